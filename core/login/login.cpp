@@ -1,0 +1,138 @@
+#include "login.h"
+
+#include "../db/session.h"
+
+#include <QByteArray>
+#include <cmath>
+#include <sodium.h>
+
+namespace login {
+
+LoginState& state()
+{
+    static LoginState s;
+    return s;
+}
+
+QString& workDir()
+{
+    static QString d;
+    return d;
+}
+
+namespace {
+bool sodiumReady()
+{
+    static const bool ok = sodium_init() >= 0;
+    return ok;
+}
+} // namespace
+
+QString HashPassword(const QString& password)
+{
+    const QByteArray pw = password.trimmed().toUtf8();
+    if (pw.isEmpty()) return {};
+    if (!sodiumReady()) return {};
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, pw.constData(), quint64(pw.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        return {};
+    return QString::fromLatin1(out);
+}
+
+bool VerifyPassword(const QString& stored, const QString& typed)
+{
+    const QString hash = stored.trimmed();
+    const QByteArray pw = typed.trimmed().toUtf8();
+    if (hash.isEmpty()) return pw.isEmpty();
+    if (pw.isEmpty() || !sodiumReady()) return false;
+    const QByteArray h = hash.toLatin1();
+    return crypto_pwhash_str_verify(h.constData(), pw.constData(), quint64(pw.size())) == 0;
+}
+
+UserMatch CheckUser(db::Session& s, const QString& login, const QString& password)
+{
+    UserMatch m;
+    QSqlQuery q = s.exec(QStringLiteral("select id, passw, uroven, fam, im, ot from userp where trim(login) = ?"),
+                         {login.trimmed()});
+    while (q.next()) {
+        if (!VerifyPassword(db::Text(q.value(1)), password)) continue;
+        ++m.matches;
+        m.userId = q.value(0).toDouble();
+        m.level = int(std::trunc(q.value(2).toDouble()));
+        m.fam = db::Text(q.value(3));
+        m.im = db::Text(q.value(4));
+        m.ot = db::Text(q.value(5));
+    }
+    return m;
+}
+
+QString LevelName(int level)
+{
+    switch (level) {
+    case 0: return QStringLiteral("РАЗРАБОТЧИК");
+    case 1: return QStringLiteral("Администратор");
+    case 2: return QStringLiteral("Бухгалтер");
+    case 3: return QStringLiteral("Кадровый работник");
+    default: return {};
+    }
+}
+
+void RecordLoginStart(db::Session& s, double loginId, double userId)
+{
+    s.exec(QStringLiteral("insert into obuser (id, iduser, timestart, datstart) "
+                          "values (?, ?, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP)"),
+           {loginId, userId});
+    s.PCommit();
+}
+
+void RecordLoginEnd(db::Session& s, double loginId)
+{
+    try {
+        s.exec(QStringLiteral("update obuser set timeend = CURRENT_TIMESTAMP where id = ?"), {loginId});
+        s.PCommit();
+    } catch (const db::Error&) {
+        // the end of a login that cannot be recorded is not worth stopping the exit for
+    }
+}
+
+} // namespace login
+
+#include <QDir>
+#include <QFile>
+
+namespace login {
+
+OrgDefaults ReadOrgDefaults(db::Session& s)
+{
+    OrgDefaults d;
+    QSqlQuery q = s.exec(QStringLiteral("select opengruppa, oplata1, oplata2 from config2"));
+    if (!q.next()) return d;
+    d.openGroupsAll = q.value(0).toDouble() == 1;
+    // a default counts only when exactly one payment kind carries that id
+    auto payKind = [&](const QVariant& id) -> double {
+        if (id.isNull()) return 0;
+        QSqlQuery k = s.exec(QStringLiteral("select id from oplata where id = ?"), {id.toDouble()});
+        double found = 0;
+        int n = 0;
+        while (k.next()) {
+            found = k.value(0).toDouble();
+            ++n;
+        }
+        return n == 1 ? found : 0;
+    };
+    const QVariant o1 = q.value(1), o2 = q.value(2);
+    d.receiptPayKind = payKind(o1);
+    d.salePayKind = payKind(o2);
+    return d;
+}
+
+void PrepareTmpXls(const QString& workDir)
+{
+    QDir dir(QDir(workDir).filePath(QStringLiteral("TMP_XLS")));
+    if (!dir.exists()) QDir(workDir).mkpath(QStringLiteral("TMP_XLS"));
+    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& f : files) QFile::remove(dir.filePath(f));
+}
+
+} // namespace login
