@@ -1,0 +1,206 @@
+// Upgrading a database of the previous shape to the program's version.
+
+#include "core/db/session.h"
+#include "core/schema/upgrade.h"
+#include "tests/support/dbfixture.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace testing;
+
+namespace {
+const QString kStep1 = QStringLiteral("Добавлены новое поле OPER.IDSKLAD\rПосле запуска программы выполните для каждого "
+                                      "типа операции (приход, продажа, списание....)\rСервис - <Привязка склада к "
+                                      "операции> в верхнем выпадающем меню");
+const QString kStep4 = QStringLiteral("Добавлены новое поле CONFIG2.OPLATA\rВ настройках организации можно указать вид "
+                                      "оплаты для операций Поступление и Продажа");
+
+int charLength(db::Session& s, const QString& table, const QString& column)
+{
+    return s.scalar(QStringLiteral("select f.rdb$character_length from rdb$relation_fields rf join rdb$fields f on "
+                                   "f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = ? and "
+                                   "rf.rdb$field_name = ?"),
+                    {table, column})
+        .toInt();
+}
+} // namespace
+
+class TestUpgrade : public QObject {
+    Q_OBJECT
+private slots:
+    void previousShapeIsUpgraded_data() { addTargetRows(); }
+    void previousShapeIsUpgraded();
+    void halfDoneStepIsFinished_data() { addTargetRows(); }
+    void halfDoneStepIsFinished();
+    void currentShapeGetsNoStatements_data() { addTargetRows(); }
+    void currentShapeGetsNoStatements();
+    void failingStatementStopsTheUpgrade_data() { addTargetRows(); }
+    void failingStatementStopsTheUpgrade();
+    void markerComparesAsTrimmedText_data();
+    void markerComparesAsTrimmedText();
+    void scriptSplitting();
+};
+
+void TestUpgrade::previousShapeIsUpgraded()
+{
+    QFETCH(QString, target);
+    WorkDir wd(previousDatabase());
+    QVERIFY(wd.ok());
+    db::Session s(QStringLiteral("t"));
+    QVERIFY(openTarget(s, wd.dbFile(), target).ok);
+    QCOMPARE(schema::VersionMarker(s), QStringLiteral("22.11"));
+    QVERIFY(!schema::FFindPole(s, QStringLiteral("oper"), QStringLiteral("idsklad")));
+    QCOMPARE(charLength(s, QStringLiteral("TOVAR"), QStringLiteral("NAME")), 100);
+    // an operation and a goods name that exist before the upgrade
+    s.exec(QStringLiteral("insert into oper (id, ttype, dat) values (5001, 1, '2022-03-01')"));
+    s.exec(QStringLiteral("insert into tovar (id, name, name2) values (5002, 'Чай', 'ЧАЙ')"));
+    s.PCommit();
+
+    QStringList shown;
+    const int ran = schema::FControlVers(s, [&](const QString& m) { shown << m; });
+    QVERIFY(ran > 0);
+    QCOMPARE(shown, (QStringList{kStep1, kStep4}));
+
+    QSqlQuery o = s.exec(QStringLiteral("select idsklad, idsklad2, oprix from oper where id = 5001"));
+    QVERIFY(o.next());
+    QCOMPARE(o.value(0).toDouble(), 0.0);
+    QCOMPARE(o.value(1).toDouble(), 0.0);
+    QCOMPARE(o.value(2).toDouble(), 1.0); // existing receipts count as received
+    QSqlQuery c = s.exec(QStringLiteral("select opengruppa, oplata1, oplata2, svyvod, atoldir, atolfname from config2"));
+    QVERIFY(c.next());
+    QCOMPARE(c.value(0).toDouble(), 1.0);
+    QCOMPARE(c.value(1).toDouble(), 1947.0);
+    QCOMPARE(c.value(2).toDouble(), 1946.0);
+    for (const auto& [t, col] : QList<QPair<QString, QString>>{
+             {"tovar", "kod5"}, {"tovar", "kod52"}, {"tovar", "atolkod"}, {"tovar", "atolok"}, {"gruppat", "atolok"}})
+        QVERIFY2(schema::FFindPole(s, t, col), qPrintable(t + "." + col));
+    QCOMPARE(charLength(s, QStringLiteral("TOVAR"), QStringLiteral("NAME")), 101);
+    QCOMPARE(charLength(s, QStringLiteral("TOVAR"), QStringLiteral("NAME2")), 101);
+    QCOMPARE(charLength(s, QStringLiteral("CONFIG2"), QStringLiteral("SVYVOD")), 100);
+    QCOMPARE(charLength(s, QStringLiteral("CONFIG2"), QStringLiteral("ATOLDIR")), 200);
+    QCOMPARE(charLength(s, QStringLiteral("CONFIG2"), QStringLiteral("ATOLFNAME")), 20);
+    QVERIFY(schema::FFindGenerator(s, QStringLiteral("atol")));
+    QCOMPARE(s.GenId(QStringLiteral("atol")), 1.0);
+    QCOMPARE(db::Text(s.scalar(QStringLiteral("select name from tovar where id = 5002"))), QStringLiteral("Чай"));
+    // the upgrade does not touch the marker; the login sets it
+    QCOMPARE(schema::VersionMarker(s), QStringLiteral("22.11"));
+
+    // a second run changes nothing and says nothing
+    s.exec(QStringLiteral("update oper set idsklad = 7 where id = 5001"));
+    s.PCommit();
+    shown.clear();
+    QCOMPARE(schema::FControlVers(s, [&](const QString& m) { shown << m; }), 0);
+    QVERIFY(shown.isEmpty());
+    QCOMPARE(s.scalar(QStringLiteral("select idsklad from oper where id = 5001")).toDouble(), 7.0);
+}
+
+void TestUpgrade::halfDoneStepIsFinished()
+{
+    QFETCH(QString, target);
+    WorkDir wd(previousDatabase());
+    QVERIFY(wd.ok());
+    db::Session s(QStringLiteral("t"));
+    QVERIFY(openTarget(s, wd.dbFile(), target).ok);
+    s.exec(QStringLiteral("insert into oper (id, ttype, dat) values (5001, 4, '2022-03-01')"));
+    s.PCommit();
+    // a run that stopped after the first statement of steps 1 and 4
+    schema::SendCommand(s, QStringLiteral("ALTER TABLE OPER ADD idsklad numeric(12,2)"));
+    schema::SendCommand(s, QStringLiteral("ALTER TABLE config2 ADD OPLATA1 Numeric(12,2)"));
+
+    schema::FControlVers(s, {});
+    QVERIFY(schema::FFindPole(s, QStringLiteral("oper"), QStringLiteral("idsklad2")));
+    QVERIFY(schema::FFindPole(s, QStringLiteral("config2"), QStringLiteral("oplata2")));
+    QSqlQuery o = s.exec(QStringLiteral("select idsklad, idsklad2 from oper where id = 5001"));
+    QVERIFY(o.next());
+    QCOMPARE(o.value(0).toDouble(), 0.0);
+    QCOMPARE(o.value(1).toDouble(), 0.0);
+    QVERIFY(!o.value(0).isNull());
+    QSqlQuery c = s.exec(QStringLiteral("select oplata1, oplata2 from config2"));
+    QVERIFY(c.next());
+    QCOMPARE(c.value(0).toDouble(), 1947.0);
+    QCOMPARE(c.value(1).toDouble(), 1946.0);
+}
+
+void TestUpgrade::currentShapeGetsNoStatements()
+{
+    QFETCH(QString, target);
+    WorkDir wd;
+    QVERIFY(wd.ok());
+    db::Session s(QStringLiteral("t"));
+    QVERIFY(openTarget(s, wd.dbFile(), target).ok);
+    // another marker but every column present: nothing to run
+    QStringList shown;
+    QCOMPARE(schema::FControlVers(s, [&](const QString& m) { shown << m; }), 0);
+    QVERIFY(shown.isEmpty());
+}
+
+void TestUpgrade::failingStatementStopsTheUpgrade()
+{
+    QFETCH(QString, target);
+    WorkDir wd(previousDatabase());
+    QVERIFY(wd.ok());
+    db::Session s(QStringLiteral("t"));
+    QVERIFY(openTarget(s, wd.dbFile(), target).ok);
+    s.exec(QStringLiteral("insert into oper (id, ttype, dat) values (6001, 1, '2022-01-01')"));
+    s.PCommit();
+    // something on the server refuses the update of the first step
+    schema::SendCommand(s, QStringLiteral("CREATE EXCEPTION oper_busy 'oper is busy'"));
+    schema::SendCommand(s, QStringLiteral("CREATE TRIGGER oper_busy FOR oper BEFORE UPDATE AS BEGIN EXCEPTION oper_busy; END"));
+
+    QStringList shown;
+    try {
+        schema::FControlVers(s, [&](const QString& m) { shown << m; });
+        QFAIL("the refused update went unnoticed");
+    } catch (const db::Error& e) {
+        QVERIFY2(e.text.contains(QStringLiteral("oper is busy")), qPrintable(e.text));
+    }
+    s.Rollback();
+    QVERIFY(shown.isEmpty());
+    // what ran before the failure stays, nothing after it ran
+    QVERIFY(schema::FFindPole(s, QStringLiteral("oper"), QStringLiteral("idsklad2")));
+    QVERIFY(!schema::FFindPole(s, QStringLiteral("config2"), QStringLiteral("opengruppa")));
+    QCOMPARE(schema::VersionMarker(s), QStringLiteral("22.11"));
+
+    // once the obstacle is gone the next run finishes the interrupted step too
+    schema::SendCommand(s, QStringLiteral("DROP TRIGGER oper_busy"));
+    schema::FControlVers(s, [&](const QString& m) { shown << m; });
+    QCOMPARE(shown, (QStringList{kStep1, kStep4}));
+    QSqlQuery o = s.exec(QStringLiteral("select idsklad, idsklad2, oprix from oper where id = 6001"));
+    QVERIFY(o.next());
+    QCOMPARE(o.value(0).toDouble(), 0.0);
+    QVERIFY(!o.value(0).isNull());
+    QCOMPARE(o.value(1).toDouble(), 0.0);
+    QCOMPARE(o.value(2).toDouble(), 1.0);
+    QCOMPARE(schema::FControlVers(s, {}), 0);
+}
+
+void TestUpgrade::markerComparesAsTrimmedText_data()
+{
+    QTest::addColumn<QString>("marker");
+    QTest::addColumn<bool>("upgrade");
+    QTest::newRow("same") << "23.02" << false;
+    QTest::newRow("blanks around") << "  23.02   " << false;
+    QTest::newRow("not a number") << "23.2" << true;
+    QTest::newRow("longer") << "23.020" << true;
+    QTest::newRow("older") << "22.11" << true;
+    QTest::newRow("empty") << "" << true;
+}
+
+void TestUpgrade::markerComparesAsTrimmedText()
+{
+    QFETCH(QString, marker);
+    QFETCH(bool, upgrade);
+    QCOMPARE(schema::NeedsUpgrade(marker, QStringLiteral("23.02")), upgrade);
+}
+
+void TestUpgrade::scriptSplitting()
+{
+    const QStringList st = schema::SplitScript(QStringLiteral("-- a comment\nCREATE TABLE a (\n  x INT\n);\n\n"
+                                                              "INSERT INTO a VALUES (1);\n-- tail\nUPDATE a SET x = 2"));
+    QCOMPARE(st, (QStringList{QStringLiteral("CREATE TABLE a (\n  x INT\n)"), QStringLiteral("INSERT INTO a VALUES (1)"),
+                              QStringLiteral("UPDATE a SET x = 2")}));
+}
+
+QTEST_GUILESS_MAIN(TestUpgrade)
+#include "test_upgrade.moc"
