@@ -55,7 +55,8 @@ void tskfb::showEvent(QShowEvent* e)
 
 bool tskfb::runLogin()
 {
-    passw_->prepare();
+    // prepared once it is on screen, so that its first-run message stands over it
+    QTimer::singleShot(0, passw_, &passw::prepare);
     passw_->exec();
     if (login::state().level == -1) return false;
     afterLogin();

@@ -217,8 +217,11 @@ void TestPassw::fourWrongPasswordsEndTheProgram()
         QCOMPARE(w.attempts(), i);
         QCOMPARE(login::state().level, -1);
     }
-    press(w, "start");
+    // the fourth by keyboard: Enter in the password field is "СТАРТ"
+    w.passwordEdit()->setFocus();
+    QTest::keyClick(w.passwordEdit(), Qt::Key_Return);
     QVERIFY(!w.isVisible());
+    QCOMPARE(w.attempts(), 4);
     QCOMPARE(w.result(), int(QDialog::Rejected));
     QCOMPARE(login::state().level, -1);
     s.close();
