@@ -1,12 +1,21 @@
 #pragma once
-// The main window. For now: the status label, the caption and "Выход";
-// it owns the login window and the life of a login.
+// The main window: the status label, the thirteen pages with their tabs drawn
+// as buttons, the main menu and the pop-up menus, the reporting period lists.
+// It owns the login window and the life of a login.
 
 #include "../login/login.h"
+#include "../mainwin/shared.h"
 
 #include <QMainWindow>
 
+class QAction;
+class QButtonGroup;
+class QComboBox;
 class QLabel;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
 class passw;
 namespace db { class Session; }
 
@@ -23,16 +32,48 @@ public:
     bool runLogin();
     // What follows a successful login.
     void afterLogin();
+    // Takes away what the level does not allow (only for a user row).
+    void applyLevel(int level);
+
+    // Pages by their number (1..13); a page whose tab is hidden can still be shown.
+    QWidget* page(int n) const;
+    void showPage(int n);
+    int currentPage() const;
+    void setTabVisible(int n, bool visible);
+    bool isTabVisible(int n) const;
+
+    // The reporting period lists of the timesheet page.
+    QComboBox* monthList() const { return month_; }
+    QComboBox* yearList() const { return year_; }
+    mainwin::Period period() const;
 
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void buildMenus();
+    void buildPages();
+    QPushButton* addExit(QWidget* page);
+    QPushButton* popupButton(QWidget* parent, const QString& name, const QString& caption, QMenu* menu);
+    void loadPeriod();
+    void periodChanged();
+    void attachPeriodHandlers();
+    void reloadOrgDefaults();
+
     db::Session& session_;
     passw* passw_;
     QLabel* status_;
+    QStackedWidget* pages_;
+    QList<QToolButton*> tabs_;
+    QButtonGroup* tabGroup_;
+    QComboBox* month_ = nullptr;
+    QComboBox* year_ = nullptr;
+    QComboBox* accrualsMonth_ = nullptr;
+    QComboBox* accrualsYear_ = nullptr;
     login::OrgDefaults defaults_;
     bool loginShown_ = false;
     bool ended_ = false;
+    bool periodHandlers_ = false;
+    bool loadingPeriod_ = false;
 };

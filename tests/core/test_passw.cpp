@@ -491,7 +491,7 @@ void TestPassw::mainWindowRecordsTheEndOfTheLogin()
     QVERIFY(main.statusLabel()->text().startsWith(QStringLiteral("Уровень доступа=")));
     const double loginId = login::state().loginId;
     main.show();
-    press(main, "exit");
+    press(main, "exit_9"); // the journal page is the one shown after login
     QVERIFY(!main.isVisible());
     QVERIFY(s.scalar(QStringLiteral("select timeend from obuser where id = ?"), {loginId}).toDateTime().isValid());
 }

@@ -1,0 +1,53 @@
+#pragma once
+// The one look of every grid of the program: Calibri 9, text 2 px from the
+// edges, money right-aligned, an optional second line from half the row
+// height, a thin black line along the bottom and right of each cell, the
+// focused cell in light blue, and empty cells when there are no rows.
+//
+// Formatting lives in the model: DisplayRole (first line), SecondLineRole,
+// TextAlignmentRole (right for money), BackgroundRole (row colours),
+// ForegroundRole (red cells).
+
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+namespace grid {
+
+enum Roles { SecondLineRole = Qt::UserRole + 100 };
+
+struct Look {
+    QColor background;        // the grid's paper; invalid = the window colour
+    bool twoLines = false;    // rows tall enough for a second line
+    bool cellLines = true;    // the black line along bottom and right
+};
+
+QFont CellFont();
+
+class GridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit GridDelegate(const Look& look, QObject* parent = nullptr);
+    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
+    const Look& look() const { return look_; }
+
+private:
+    Look look_;
+};
+
+class GridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit GridView(const Look& look = {}, QWidget* parent = nullptr);
+    void setLook(const Look& look);
+    const Look& look() const { return delegate_->look(); }
+    int rowHeight() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    GridDelegate* delegate_;
+};
+
+} // namespace grid
