@@ -3,6 +3,7 @@
 #include "../db/session.h"
 #include "../platform/platform.h"
 #include "flowlayout.h"
+#include "grid.h"
 #include "passw.h"
 
 #include <QAction>
@@ -229,6 +230,9 @@ tskfb::tskfb(db::Session& session, QWidget* parent) : QMainWindow(parent), sessi
         tab->setAutoRaise(false);
         tab->setToolButtonStyle(Qt::ToolButtonTextOnly);
         tab->setMinimumHeight(26);
+        QFont tf = grid::CellFont();
+        tf.setPointSize(10);
+        tab->setFont(tf);
         tabGroup_->addButton(tab, n);
         flow->addWidget(tab);
         tabs_ << tab;
@@ -248,8 +252,8 @@ tskfb::tskfb(db::Session& session, QWidget* parent) : QMainWindow(parent), sessi
 
     buildMenus();
     buildPages();
-    // The first page has no tab in this edition.
-    setTabVisible(PageOrg, false);
+    // These pages have no tab in this edition; the rest lose theirs after login.
+    for (int n : {int(PageOrg), int(PageAccrualsEmpty), int(PageServiceEmpty)}) setTabVisible(n, false);
     showPage(PageSettings);
     resize(1200, 760);
 

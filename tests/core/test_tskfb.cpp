@@ -156,7 +156,8 @@ void TestTskfb::afterLoginTheJournalIsActive()
     QVERIFY(logIn(main, wd.dbFile()));
     QCOMPARE(main.currentPage(), int(PageJournal));
     QVERIFY(main.findChild<QToolButton*>(QStringLiteral("tab_9"))->isChecked());
-    for (int n : {int(PageOrg), int(PageEmployees), int(PageTimesheet), int(PageAccruals), int(PageInterviews)})
+    for (int n : {int(PageOrg), int(PageEmployees), int(PageTimesheet), int(PageAccrualsEmpty), int(PageServiceEmpty),
+                  int(PageAccruals), int(PageInterviews)})
         QVERIFY2(!main.isTabVisible(n), qPrintable(PageCaption(n)));
     for (int n : {int(PageGoodsCards), int(PageJournal), int(PageInventory), int(PageSettings), int(PageReports),
                   int(PageExchange)})
