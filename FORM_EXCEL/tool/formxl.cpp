@@ -1,0 +1,186 @@
+// formxl: builds a report template (.xlsx) from its readable description.
+//
+//   formxl <description.json> <output.xlsx>
+//
+// The description (FORM_EXCEL/src/<name>.json):
+// {
+//   "sheet": "Лист1",
+//   "font": {"name": "Arial", "size": 9},              default look of the used columns
+//   "columns": [ {"col": "A", "width": 20, "format": "#,##0.00", "wrap": true,
+//                 "align": "right", "hidden": false} ],
+//   "cells": [ {"at": "A1", "value": "Прайс-лист", "bold": true, "size": 12} ],
+//   "ranges": [ {"range": "A4:F4", "bold": true, "wrap": true, "align": "center",
+//                "valign": "center", "fill": "#EFEFEF", "borders": "all"} ],
+//   "merge": ["A1:F1"],
+//   "rows": [ {"row": 4, "height": 30} ],
+//   "page": {"landscape": true, "fitToWidth": 1, "fitToHeight": 0},
+//   "gridlines": true
+// }
+// "borders" is "all", "outline" or a list of "left", "top", "bottom", "right",
+// "insideVertical", "insideHorizontal". A cell value is a text or a number.
+
+#include "reporting/xlsx/workbook.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+
+namespace {
+
+int Fail(const QString& text)
+{
+    std::fprintf(stderr, "formxl: %s\n", qPrintable(text));
+    return 1;
+}
+
+int ColumnNumber(const QJsonValue& v)
+{
+    if (v.isDouble()) return v.toInt();
+    xlsx::CellRef r;
+    return xlsx::ParseCell(v.toString() + QStringLiteral("1"), &r) ? r.col : 0;
+}
+
+bool ReadStyle(const QJsonObject& o, xlsx::StyleChange* ch, QString* error)
+{
+    if (o.contains(QLatin1String("bold"))) ch->bold = o.value(QLatin1String("bold")).toBool();
+    if (o.contains(QLatin1String("italic"))) ch->italic = o.value(QLatin1String("italic")).toBool();
+    if (o.contains(QLatin1String("size"))) ch->fontSize = o.value(QLatin1String("size")).toDouble();
+    if (o.contains(QLatin1String("fontName"))) ch->fontName = o.value(QLatin1String("fontName")).toString();
+    if (o.contains(QLatin1String("wrap"))) ch->wrap = o.value(QLatin1String("wrap")).toBool();
+    if (o.contains(QLatin1String("format"))) ch->numberFormat = o.value(QLatin1String("format")).toString();
+    if (o.contains(QLatin1String("fill"))) {
+        const QColor c(o.value(QLatin1String("fill")).toString());
+        if (!c.isValid()) {
+            *error = QStringLiteral("bad fill colour");
+            return false;
+        }
+        ch->fill = c;
+    }
+    if (o.contains(QLatin1String("align"))) {
+        const QString a = o.value(QLatin1String("align")).toString();
+        if (a == u"left") ch->hAlign = xlsx::HAlign::Left;
+        else if (a == u"center") ch->hAlign = xlsx::HAlign::Center;
+        else if (a == u"right") ch->hAlign = xlsx::HAlign::Right;
+        else {
+            *error = QStringLiteral("bad align ") + a;
+            return false;
+        }
+    }
+    if (o.contains(QLatin1String("valign"))) {
+        const QString a = o.value(QLatin1String("valign")).toString();
+        if (a == u"top") ch->vAlign = xlsx::VAlign::Top;
+        else if (a == u"center") ch->vAlign = xlsx::VAlign::Center;
+        else if (a == u"bottom") ch->vAlign = xlsx::VAlign::Bottom;
+        else {
+            *error = QStringLiteral("bad valign ") + a;
+            return false;
+        }
+    }
+    const QJsonValue b = o.value(QLatin1String("borders"));
+    if (b.isString()) {
+        if (b.toString() == u"all") ch->borders = xlsx::BorderAll;
+        else if (b.toString() == u"outline") ch->borders = xlsx::BorderOutline;
+        else {
+            *error = QStringLiteral("bad borders ") + b.toString();
+            return false;
+        }
+    } else if (b.isArray()) {
+        for (const QJsonValue& s : b.toArray()) {
+            const QString n = s.toString();
+            if (n == u"left") ch->borders |= xlsx::BorderLeft;
+            else if (n == u"top") ch->borders |= xlsx::BorderTop;
+            else if (n == u"bottom") ch->borders |= xlsx::BorderBottom;
+            else if (n == u"right") ch->borders |= xlsx::BorderRight;
+            else if (n == u"insideVertical") ch->borders |= xlsx::BorderInsideVertical;
+            else if (n == u"insideHorizontal") ch->borders |= xlsx::BorderInsideHorizontal;
+            else {
+                *error = QStringLiteral("bad border side ") + n;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3) return Fail(QStringLiteral("usage: formxl description.json output.xlsx"));
+    QFile f(args[1]);
+    if (!f.open(QIODevice::ReadOnly)) return Fail(QStringLiteral("cannot read ") + args[1]);
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
+    if (!doc.isObject()) return Fail(args[1] + QStringLiteral(": ") + pe.errorString());
+    const QJsonObject d = doc.object();
+    QString error;
+
+    xlsx::Workbook wb;
+    wb.create(d.value(QLatin1String("sheet")).toString(QStringLiteral("Лист1")));
+    xlsx::Sheet* s = wb.sheet(1);
+
+    xlsx::StyleChange font;
+    const QJsonObject fo = d.value(QLatin1String("font")).toObject();
+    if (fo.contains(QLatin1String("name"))) font.fontName = fo.value(QLatin1String("name")).toString();
+    if (fo.contains(QLatin1String("size"))) font.fontSize = fo.value(QLatin1String("size")).toDouble();
+
+    // Columns first: the cells below take their look from them.
+    int lastCol = 0;
+    for (const QJsonValue& cv : d.value(QLatin1String("columns")).toArray()) {
+        const QJsonObject c = cv.toObject();
+        const int col = ColumnNumber(c.value(QLatin1String("col")));
+        if (col < 1) return Fail(QStringLiteral("bad column in ") + args[1]);
+        lastCol = std::max(lastCol, col);
+        xlsx::StyleChange ch = font;
+        if (!ReadStyle(c, &ch, &error)) return Fail(args[1] + QStringLiteral(": ") + error);
+        if (!ch.empty()) s->applyColumnStyle(col, ch);
+        if (c.contains(QLatin1String("width"))) s->setColumnWidth(col, c.value(QLatin1String("width")).toDouble());
+        if (c.value(QLatin1String("hidden")).toBool()) s->setColumnHidden(col, true);
+    }
+    for (const QJsonValue& rv : d.value(QLatin1String("rows")).toArray()) {
+        const QJsonObject r = rv.toObject();
+        s->setRowHeight(r.value(QLatin1String("row")).toInt(), r.value(QLatin1String("height")).toDouble());
+    }
+    for (const QJsonValue& cv : d.value(QLatin1String("cells")).toArray()) {
+        const QJsonObject c = cv.toObject();
+        xlsx::CellRef at;
+        if (!xlsx::ParseCell(c.value(QLatin1String("at")).toString(), &at))
+            return Fail(args[1] + QStringLiteral(": bad cell ") + c.value(QLatin1String("at")).toString());
+        const QJsonValue v = c.value(QLatin1String("value"));
+        s->setValue(at.row, at.col, v.isDouble() ? QVariant(v.toDouble()) : QVariant(v.toString()));
+        xlsx::StyleChange ch = font;
+        if (!ReadStyle(c, &ch, &error)) return Fail(args[1] + QStringLiteral(": ") + error);
+        if (!ch.empty()) s->applyStyle(xlsx::Range::cell(at.row, at.col), ch);
+    }
+    for (const QJsonValue& rv : d.value(QLatin1String("ranges")).toArray()) {
+        const QJsonObject r = rv.toObject();
+        xlsx::Range rg;
+        if (!xlsx::ParseRange(r.value(QLatin1String("range")).toString(), &rg))
+            return Fail(args[1] + QStringLiteral(": bad range ") + r.value(QLatin1String("range")).toString());
+        xlsx::StyleChange ch;
+        if (!ReadStyle(r, &ch, &error)) return Fail(args[1] + QStringLiteral(": ") + error);
+        s->applyStyle(rg, ch);
+    }
+    for (const QJsonValue& mv : d.value(QLatin1String("merge")).toArray()) {
+        xlsx::Range rg;
+        if (!xlsx::ParseRange(mv.toString(), &rg)) return Fail(args[1] + QStringLiteral(": bad merge ") + mv.toString());
+        s->mergeCells(rg);
+    }
+    if (d.contains(QLatin1String("page"))) {
+        const QJsonObject p = d.value(QLatin1String("page")).toObject();
+        xlsx::PageSetup ps;
+        ps.landscape = p.value(QLatin1String("landscape")).toBool();
+        ps.fitToWidth = p.value(QLatin1String("fitToWidth")).toInt();
+        ps.fitToHeight = p.value(QLatin1String("fitToHeight")).toInt();
+        s->setPageSetup(ps);
+    }
+    if (d.contains(QLatin1String("gridlines"))) s->setShowGridLines(d.value(QLatin1String("gridlines")).toBool());
+    if (!wb.saveAs(args[2])) return Fail(wb.error());
+    return 0;
+}
