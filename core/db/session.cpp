@@ -5,6 +5,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QTcpSocket>
+#include <cmath>
 
 namespace db {
 
@@ -193,6 +194,12 @@ QString UpperTwin(const QString& s)
 QString Text(const QVariant& v)
 {
     return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+double Num(const QVariant& v)
+{
+    if (v.isNull()) return 0;
+    return std::round(v.toDouble() * 100.0) / 100.0;
 }
 
 QString LikeAnywhere(const QString& typed)

@@ -88,6 +88,10 @@ private:
 QString UpperTwin(const QString& s);
 // A text column as the program uses it: trimmed, a NULL reads as "".
 QString Text(const QVariant& v);
+// A NUMERIC(x,2) column as the nearest double to its two-decimal value. The
+// driver scales the stored integer by multiplying with 0.01, which leaves
+// 0.57 as 0.5700000000000001; every money, quantity or id read goes through this.
+double Num(const QVariant& v);
 // A filter pattern matching the typed text anywhere in an upper-case twin.
 QString LikeAnywhere(const QString& typed);
 

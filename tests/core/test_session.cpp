@@ -19,6 +19,7 @@ private slots:
     void identifiersComeFromGenerators();
     void userTextIsBoundNeverSpliced_data() { addTargetRows(); }
     void userTextIsBoundNeverSpliced();
+    void numbersReadBackExactly();
     void cyrillicTwinsFindPaddedNames_data() { addTargetRows(); }
     void cyrillicTwinsFindPaddedNames();
     void oneSharedTransaction_data() { addTargetRows(); }
@@ -123,6 +124,20 @@ void TestSession::userTextIsBoundNeverSpliced()
     }
     s.PCommit();
     QCOMPARE(s.scalar(QStringLiteral("select count(*) from userp")).toInt(), 1);
+}
+
+void TestSession::numbersReadBackExactly()
+{
+    WorkDir wd;
+    QVERIFY(wd.ok());
+    db::Session s(QStringLiteral("t"));
+    QVERIFY(openTarget(s, wd.dbFile(), QStringLiteral("embedded")).ok);
+    for (const double x : {0.57, 0.7, 0.29, -0.29, 1234567.89, 0.01, 99999999.99, 5001.0}) {
+        s.exec(QStringLiteral("update config set invnum = ?"), {x});
+        QCOMPARE(db::Num(s.scalar(QStringLiteral("select invnum from config"))), x);
+    }
+    QCOMPARE(db::Num(QVariant()), 0.0);
+    s.Rollback();
 }
 
 void TestSession::cyrillicTwinsFindPaddedNames()

@@ -1,0 +1,52 @@
+#pragma once
+// The shared goods filter: what the goods filter dialog collected (texts,
+// picked ids, a date range) and the one builder that turns it into SQL
+// conditions for the journal, the goods cards and the reports.
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+
+namespace warehouse {
+
+enum class DateRangeKind { Receipt = 0, WriteOff = 1, Transfer = 2 };
+
+struct GoodsFilter {
+    // text filters, matched as substrings of the upper-case columns
+    QString name, group, section, code, producer, counterparty, ownership;
+    // picked from the directories; 0 = no condition
+    double idpost = 0, idtovar = 0, idgruppa = 0, idrazdel = 0;
+    // their names, for the description
+    QString postName, tovarName, gruppaName, razdelName;
+    // the date block
+    bool dateOn = false;
+    DateRangeKind dateKind = DateRangeKind::Receipt;
+    QDate dateFrom, dateTo;
+
+    bool hasItemConditions() const;
+    // Any condition set at all (texts or picks): adding an operation is refused then.
+    bool isSet() const;
+    // The one-line description for report headers.
+    QString Description() const;
+};
+
+// The program's one filter state, written by the goods filter dialog.
+GoodsFilter& goodsFilter();
+// Clears every condition (texts, picks, names) and the date block's tick.
+void SbrosFilter();
+
+// SQL conditions with their bound values, joined by AND.
+struct Conditions {
+    QStringList where;
+    QVariantList params;
+    void add(const QString& cond, const QVariantList& values = {});
+    QString sql() const; // " and c1 and c2 ..." or ""
+};
+
+// Conditions on an item, its group and section for a query that has the item
+// as `t`, its group as `g` and the group's section as `r`.
+void AddItemConditions(Conditions& c, const GoodsFilter& f);
+// The same conditions as an EXISTS test over the lines of an operation `o`.
+void AddOperationItemConditions(Conditions& c, const GoodsFilter& f);
+
+} // namespace warehouse

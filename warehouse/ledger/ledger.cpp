@@ -1,0 +1,184 @@
+#include "ledger.h"
+
+#include "core/db/session.h"
+
+#include <QSqlQuery>
+
+namespace warehouse {
+
+TypeSel TypeOfPosition(int position)
+{
+    if (position == 4) return {Sale, 1};
+    if (position < 0 || position > 4) return {Receipt, 0};
+    return {position + 1, 0};
+}
+
+QString TypeSelectorCaption(int position)
+{
+    static const char* const captions[] = {"Поступление", "Списание", "Перемещение", "Продажа", "Возврат от Покупателя"};
+    return position >= 0 && position <= 4 ? QString::fromUtf8(captions[position]) : QString();
+}
+
+void SetOi(db::Session& s, double b)
+{
+    // 1. every balance row of the batch starts from zero
+    s.exec(QStringLiteral("update foi set plus = 0, minus = 0, prod = 0, perem1 = 0, perem2 = 0, oi = 0 "
+                          "where idobrt = ?"),
+           {b});
+    // 3.-5. the lines grouped by the warehouse of the side that counts for their
+    // type; a warehouse that is not in the directory counts only in the totals
+    s.exec(QStringLiteral(
+               "merge into foi f using ("
+               " select m.w, sum(m.plus) as plus, sum(m.minus) as minus, sum(m.prod) as prod,"
+               "  sum(m.perem1) as perem1, sum(m.perem2) as perem2"
+               " from ("
+               "  select l.idsklad as w,"
+               "   case when l.ttype = 1 then l.kolvo else 0 end as plus, 0 as minus, 0 as prod,"
+               "   case when l.ttype = 3 then l.kolvo else 0 end as perem1, 0 as perem2"
+               "  from obrt2 l where l.idobrt = ? and l.ttype in (1, 3)"
+               "  union all"
+               "  select l.idsklad2,"
+               "   0, case when l.ttype = 2 then l.kolvo else 0 end, case when l.ttype = 4 then l.kolvo else 0 end,"
+               "   0, case when l.ttype = 3 then l.kolvo else 0 end"
+               "  from obrt2 l where l.idobrt = ? and l.ttype in (2, 3, 4)"
+               " ) m join sklad k on k.id = m.w"
+               " group by m.w"
+               " having sum(m.plus) <> 0 or sum(m.minus) <> 0 or sum(m.prod) <> 0"
+               "  or sum(m.perem1) <> 0 or sum(m.perem2) <> 0"
+               ") x on f.idobrt = ? and f.idsklad = x.w "
+               "when matched then update set plus = x.plus, minus = x.minus, prod = x.prod,"
+               " perem1 = x.perem1, perem2 = x.perem2, oi = x.plus + x.perem1 - x.minus - x.prod - x.perem2 "
+               "when not matched then insert (idobrt, idsklad, plus, minus, prod, perem1, perem2, oi)"
+               " values (?, x.w, x.plus, x.minus, x.prod, x.perem1, x.perem2,"
+               " x.plus + x.perem1 - x.minus - x.prod - x.perem2)"),
+           {b, b, b, b});
+    // 4., 6. the batch totals by type and the warehouse holding the most
+    // (the smaller id on a tie); -1 when no warehouse holds a positive remainder
+    s.exec(QStringLiteral(
+               "update obrt set"
+               " plus = (select coalesce(sum(kolvo), 0) from obrt2 where idobrt = ? and ttype = 1),"
+               " minus = (select coalesce(sum(kolvo), 0) from obrt2 where idobrt = ? and ttype = 2),"
+               " perem1 = (select coalesce(sum(kolvo), 0) from obrt2 where idobrt = ? and ttype = 3),"
+               " oi = (select coalesce(sum(case ttype when 1 then kolvo when 2 then -kolvo when 4 then -kolvo"
+               "  else 0 end), 0) from obrt2 where idobrt = ? and ttype in (1, 2, 4)),"
+               " idsklad1 = coalesce((select first 1 idsklad from foi where idobrt = ? and oi > 0"
+               "  order by oi desc, idsklad), -1),"
+               " oi1 = coalesce((select first 1 oi from foi where idobrt = ? and oi > 0"
+               "  order by oi desc, idsklad), -1) "
+               "where id = ?"),
+           {b, b, b, b, b, b, b});
+    // 7.
+    s.PCommit();
+}
+
+double FGetIdSklad2(db::Session& s, int side, double idoper)
+{
+    const QString col = side == 2 ? QStringLiteral("idsklad2") : QStringLiteral("idsklad");
+    // the most lines wins; on equal counts the larger warehouse id
+    const QVariant v = s.scalar(QStringLiteral("select first 1 l.%1 from obrt2 l join obrt b on b.id = l.idobrt "
+                                               "join tovar t on t.id = b.idtovar "
+                                               "where l.idoper = ? and coalesce(t.usl, 0) <> 1 "
+                                               "group by l.%1 order by count(*) desc, l.%1 desc")
+                                    .arg(col),
+                                {idoper});
+    return v.isValid() && !v.isNull() ? v.toDouble() : 0;
+}
+
+namespace {
+QString nameOrNotFound(db::Session& s, const QString& sql, double id)
+{
+    QSqlQuery q = s.exec(sql, {id});
+    QString name;
+    int n = 0;
+    while (q.next() && n < 2) {
+        name = db::Text(q.value(0));
+        ++n;
+    }
+    return n == 1 ? name : QStringLiteral("*не найдено*");
+}
+} // namespace
+
+QString FGetNameSklad(db::Session& s, double idsklad)
+{
+    return nameOrNotFound(s, QStringLiteral("select name from sklad where id = ?"), idsklad);
+}
+
+QString FGetNameOplata(db::Session& s, double idoplata)
+{
+    return nameOrNotFound(s, QStringLiteral("select name from oplata where id = ?"), idoplata);
+}
+
+QString CheckDeleteOperation(db::Session& s, double idoper)
+{
+    const int refs = s.scalar(QStringLiteral("select (select count(*) from (select first 1 1 as x from obrt "
+                                             "where idoper = ?)) + (select count(*) from (select first 1 1 as x "
+                                             "from obrt2 where idoper = ?)) from rdb$database"),
+                              {idoper, idoper})
+                         .toInt();
+    return refs > 0 ? QStringLiteral("Удаление невозможно, имеются записи внутри операции") : QString();
+}
+
+void DeleteOperation(db::Session& s, double idoper)
+{
+    s.exec(QStringLiteral("delete from obrt2 where idoper = ?"), {idoper});
+    s.exec(QStringLiteral("delete from obrt where idoper = ?"), {idoper});
+    s.exec(QStringLiteral("delete from oper where id = ?"), {idoper});
+    s.PCommit();
+}
+
+QString CheckDeleteBatch(db::Session& s, double idobrt)
+{
+    const double idoper = s.scalar(QStringLiteral("select coalesce(idoper, 0) from obrt where id = ?"), {idobrt}).toDouble();
+    if (idoper > 0) return QStringLiteral("Удаление невозможно, Товар введен через Журнал поступления");
+    if (s.scalar(QStringLiteral("select count(*) from (select first 1 1 as x from obrt2 where idobrt = ?)"), {idobrt})
+            .toInt()
+        > 0)
+        return QStringLiteral("Удаление невозможно, имеются операции с данным товаром");
+    return {};
+}
+
+void DeleteBatch(db::Session& s, double idobrt)
+{
+    s.exec(QStringLiteral("delete from foi where idobrt = ?"), {idobrt});
+    s.exec(QStringLiteral("delete from obrt where id = ?"), {idobrt});
+    s.PCommit();
+}
+
+double AddBatch(db::Session& s)
+{
+    const double id = s.GenId(QStringLiteral("deti"));
+    s.exec(QStringLiteral("insert into obrt (id, idtovar, ttype, idsklad, idmol, idoper, idpost, idsobstv, dat) "
+                          "values (?, 0, 1, 0, 0, 0, 0, 0, current_date)"),
+           {id});
+    return id;
+}
+
+void BindWarehouses(db::Session& s, const QList<double>& idopers, const std::function<void(int)>& progress)
+{
+    // One statement per chunk of operations: the prevailing warehouse of each
+    // side is a correlated sub-select, as FGetIdSklad2 computes it.
+    auto prevailing = [](const char* col) {
+        return QStringLiteral("coalesce((select first 1 l.%1 from obrt2 l join obrt b on b.id = l.idobrt "
+                              "join tovar t on t.id = b.idtovar where l.idoper = o.id and coalesce(t.usl, 0) <> 1 "
+                              "group by l.%1 order by count(*) desc, l.%1 desc), 0)")
+            .arg(QLatin1String(col));
+    };
+    constexpr qsizetype kChunk = 200;
+    const qsizetype n = idopers.size();
+    for (qsizetype from = 0; from < n; from += kChunk) {
+        const qsizetype count = qMin(kChunk, n - from);
+        QStringList marks;
+        QVariantList ids;
+        for (qsizetype i = 0; i < count; ++i) {
+            marks << QStringLiteral("?");
+            ids << idopers.at(from + i);
+        }
+        s.exec(QStringLiteral("update oper o set idsklad = %1, idsklad2 = %2 where o.id in (%3)")
+                   .arg(prevailing("idsklad"), prevailing("idsklad2"), marks.join(QLatin1Char(','))),
+               ids);
+        if (progress) progress(int(((from + count - 1) * 100 + 100) / n));
+    }
+    s.PCommit();
+}
+
+} // namespace warehouse

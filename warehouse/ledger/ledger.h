@@ -1,0 +1,54 @@
+#pragma once
+// The stock ledger: operations (oper), batches (obrt), movement lines (obrt2)
+// and the balance rows per batch and warehouse (foi), derived by SetOi.
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace db { class Session; }
+
+namespace warehouse {
+
+// Operation types, as oper.ttype and obrt2.ttype hold them.
+enum OperType { Receipt = 1, WriteOff = 2, Transfer = 3, Sale = 4 };
+
+// The journal's type selector: positions 0..4 -> (ttype, ttype2).
+struct TypeSel {
+    int ttype;
+    int ttype2;
+};
+TypeSel TypeOfPosition(int position);
+QString TypeSelectorCaption(int position);
+
+// Recomputes the balance rows and the derived columns of one batch from its
+// lines, and commits. Reads only the lines of that batch; every warehouse
+// that has movements gets its row.
+void SetOi(db::Session& s, double idobrt);
+
+// The operation's prevailing warehouse on the [+] side (1) or the [-] side (2):
+// the warehouse named by most of its goods lines (services do not count);
+// on equal counts the larger id wins; 0 when there are no such lines.
+double FGetIdSklad2(db::Session& s, int side, double idoper);
+
+// Trimmed names, or "*не найдено*" unless exactly one row matches.
+QString FGetNameSklad(db::Session& s, double idsklad);
+QString FGetNameOplata(db::Session& s, double idoplata);
+
+// Deleting an operation: only while it holds no batches and no lines.
+// Returns the refusal text, or an empty string when it may be deleted.
+QString CheckDeleteOperation(db::Session& s, double idoper);
+// Deletes the operation with its (empty) batches and lines, and commits.
+void DeleteOperation(db::Session& s, double idoper);
+
+// Deleting a batch entered by hand on the goods cards page.
+QString CheckDeleteBatch(db::Session& s, double idobrt);
+void DeleteBatch(db::Session& s, double idobrt);
+// A new hand-made batch (no receipt operation); returns its id. Not committed.
+double AddBatch(db::Session& s);
+
+// Sets every listed operation's warehouses to its prevailing ones, in order,
+// reporting progress 0..100; commits at the end.
+void BindWarehouses(db::Session& s, const QList<double>& idopers, const std::function<void(int)>& progress);
+
+} // namespace warehouse
