@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 fWait::fWait(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fWait"));
@@ -19,20 +21,33 @@ fWait::fWait(QWidget* parent) : QDialog(parent)
     resize(360, 60);
 }
 
-void fWait::start(const QString& caption, int maximum)
+int fWait::percent(qint64 k, qint64 n)
 {
+    const qint64 p = n > 0 ? (k * 100 + 100) / n : k;
+    return int(std::clamp<qint64>(p, 0, 100));
+}
+
+void fWait::start(const QString& caption, int count)
+{
+    count_ = count;
     setWindowTitle(caption.isEmpty() ? QStringLiteral("Ожидайте") : caption);
-    bar_->setRange(0, maximum > 0 ? maximum : 100);
     bar_->setValue(0);
     if (QScreen* s = QApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
     show();
     raise();
+    bar_->repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void fWait::setPosition(int position)
+void fWait::setPosition(int k)
 {
-    bar_->setValue(position);
-    bar_->repaint();
+    const int p = percent(k, count_);
+    if (p == bar_->value()) return; // nothing the eye could see: no painting, no event round
+    bar_->setValue(p); // repaints the bar at once: the caller's loop keeps the event loop busy
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+int fWait::position() const
+{
+    return bar_->value();
 }
