@@ -30,12 +30,6 @@ quint32 ToWinColor(const QColor& c)
     return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
 }
 
-GoodsFilter& goodsFilter()
-{
-    static GoodsFilter f;
-    return f;
-}
-
 Period LoadPeriod(db::Session& s)
 {
     Period p;

@@ -1,6 +1,7 @@
 #pragma once
 // What the main window shares with every other window: the operation names,
-// the grid colours, the shared goods filter and the reporting period.
+// the grid colours and the reporting period (the shared goods filter lives
+// with the stock ledger).
 
 #include <QColor>
 #include <QString>
@@ -27,17 +28,6 @@ inline QColor cyan() { return QColor(234, 254, 255); }
 inline QColor focus() { return QColor(160, 234, 250); }
 inline QColor gridBackground() { return QColor(227, 242, 242); }
 } // namespace colors
-
-// The counterparty, item, group and section picked in the goods filter
-// dialog; 0 = no condition. The lists and reports add them to their queries.
-struct GoodsFilter {
-    double idpost = 0;
-    double idtovar = 0;
-    double idgruppa = 0;
-    double idrazdel = 0;
-    bool isEmpty() const { return idpost == 0 && idtovar == 0 && idgruppa == 0 && idrazdel == 0; }
-};
-GoodsFilter& goodsFilter();
 
 // The reporting period in config (mes, god), shared by all users of the database.
 struct Period {

@@ -280,11 +280,6 @@ void TestTskfb::sharedLists()
     QCOMPARE(FromWinColor(0x0000FF), QColor(255, 0, 0));
     QCOMPARE(FromWinColor(0xFAEAA0), QColor(160, 234, 250));
     QCOMPARE(ToWinColor(colors::focus()), quint32(0xFAEAA0));
-    goodsFilter() = GoodsFilter();
-    QVERIFY(goodsFilter().isEmpty());
-    goodsFilter().idgruppa = 5;
-    QVERIFY(!goodsFilter().isEmpty());
-    goodsFilter() = GoodsFilter();
 }
 
 void TestTskfb::gridLook()
