@@ -1,0 +1,28 @@
+#pragma once
+// Checks of a produced workbook as a package, and hand-made packages for the
+// reader: what a spreadsheet program looks at before it shows a file.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace testing {
+
+// Problems of the package at `path`: parts that are not well-formed XML,
+// parts without a content type, overrides or relationships that point at
+// missing parts, a worksheet whose rows or cells are out of order. Empty when
+// the package is sound.
+QStringList CheckPackage(const QString& path);
+
+// The text of one part of a package ("xl/workbook.xml"); empty when missing.
+QByteArray ReadPart(const QString& path, const QString& part);
+
+// Writes a package of the given parts (name, text).
+bool WritePackage(const QString& path, const QList<QPair<QString, QByteArray>>& parts);
+
+// A minimal workbook whose first sheet has `sheetData` as its rows, with
+// `sharedStrings` (the <sst> element's contents; empty: no shared strings part).
+QList<QPair<QString, QByteArray>> MinimalWorkbook(const QByteArray& sheetData, const QByteArray& sharedStrings = {});
+
+} // namespace testing
