@@ -62,6 +62,9 @@ void EntryDialog::showEvent(QShowEvent* e)
 {
     confirmed_ = false;
     prepare();
+    // fit what this showing shows (the group's section list comes and goes)
+    layout()->invalidate();
+    layout()->activate();
     adjustSize();
     if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());

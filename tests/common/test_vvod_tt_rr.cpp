@@ -182,6 +182,7 @@ void TestVvodTtRr::showsTheRow()
     QCOMPARE(d.sectionList()->accessibleName(), QStringLiteral("Раздел"));
     QCOMPARE(d.cancelButton()->text(), QStringLiteral("Отменить"));
     QCOMPARE(d.okButton()->text(), QStringLiteral("Ok !"));
+    const int height = d.height();
     press(d, "cancel");
 
     // the same dialog on another table: the section list goes away again
@@ -190,6 +191,8 @@ void TestVvodTtRr::showsTheRow()
     showModal(d);
     QVERIFY(!d.sectionList()->isVisible());
     QCOMPARE(d.field()->text(), QStringLiteral("Точка"));
+    // and the window fits what it shows, no empty band where the list was
+    if (sectionShown) QVERIFY(d.height() < height);
     press(d, "cancel");
     QVERIFY(f.ui.messages.isEmpty());
 }
