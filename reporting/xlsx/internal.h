@@ -177,7 +177,7 @@ class WorkbookData {
 public:
     QString path;
     QString error;
-    int compression = 6;
+    int compression = 3;
 
     std::vector<Part> parts; // the package in its order
     pugi::xml_document contentTypes, workbook, workbookRels;

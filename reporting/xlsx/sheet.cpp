@@ -656,6 +656,10 @@ bool Sheet::setValue(const QString& address, const QVariant& value)
 
 void Sheet::setRow(int row, int firstCol, const QVariantList& values)
 {
+    if (row >= 1 && row <= kMaxRows) {
+        Row& r = d_->rows[row];
+        if (r.cells.empty()) r.cells.reserve(size_t(values.size())); // one allocation for a new row
+    }
     int col = firstCol;
     for (const QVariant& v : values) d_->setCell(row, col++, v);
 }

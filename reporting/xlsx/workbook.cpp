@@ -90,15 +90,111 @@ bool ParseDoc(pugi::xml_document& doc, const std::string& data, unsigned options
     return bool(doc.load_buffer(data.data(), data.size(), options, pugi::encoding_auto));
 }
 
-// The rows of a sheet, written piece by piece as the archive asks for them.
-struct SheetStream {
-    SheetData* sheet = nullptr;
-    std::string head, tail, buf;
+// A part written piece by piece as the archive asks for it, so that a large
+// part never stands in memory whole.
+struct PartStream {
+    std::string buf;
     size_t pos = 0;
-    int stage = 0; // 0 head, 1 rows, 2 done
+    int stage = 0; // 0 not started, 1 writing, 2 done
+    zip_error_t error{};
+
+    PartStream() { zip_error_init(&error); }
+    virtual ~PartStream() { zip_error_fini(&error); }
+    virtual void start() = 0;  // the first piece; sets stage 1 (or 2 when that is all)
+    virtual void refill() = 0; // the next piece; sets stage 2 with the last one
+
+    static zip_int64_t callback(void* ud, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+    {
+        auto* s = static_cast<PartStream*>(ud);
+        switch (cmd) {
+        case ZIP_SOURCE_OPEN:
+            s->stage = 0;
+            s->buf.clear();
+            s->pos = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            zip_uint64_t done = 0;
+            char* out = static_cast<char*>(data);
+            while (done < len) {
+                if (s->pos >= s->buf.size()) {
+                    if (s->stage == 2) break;
+                    s->buf.clear();
+                    s->pos = 0;
+                    if (s->stage == 0) s->start();
+                    else s->refill();
+                    continue;
+                }
+                const size_t n = std::min<size_t>(len - done, s->buf.size() - s->pos);
+                std::memcpy(out + done, s->buf.data() + s->pos, n);
+                s->pos += n;
+                done += n;
+            }
+            return zip_int64_t(done);
+        }
+        case ZIP_SOURCE_CLOSE: return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            st->mtime = std::time(nullptr);
+            st->valid |= ZIP_STAT_MTIME;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&s->error, data, len);
+        case ZIP_SOURCE_FREE: return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+};
+
+constexpr size_t kPiece = 256 * 1024;
+
+// The shared strings.
+struct StringsStream : PartStream {
+    const Strings* strings = nullptr;
+    uint32_t next = 0;
+
+    void start() override
+    {
+        buf = XmlDeclaration() + "<sst xmlns=\"" + kMainNs + "\" uniqueCount=\"" + std::to_string(strings->size()) + "\">";
+        next = 0;
+        stage = 1;
+    }
+
+    void refill() override
+    {
+        while (next < strings->size() && buf.size() < kPiece) {
+            const uint32_t i = next++;
+            if (const std::string* rich = strings->rich(i)) {
+                buf += "<si>";
+                buf += *rich;
+                buf += "</si>";
+                continue;
+            }
+            const std::string& s = strings->at(i);
+            const bool keepSpace = !s.empty() && (s.front() == ' ' || s.back() == ' ' || s.front() == '\n' ||
+                                                  s.back() == '\n' || s.front() == '\t' || s.back() == '\t');
+            buf += keepSpace ? "<si><t xml:space=\"preserve\">" : "<si><t>";
+            AppendEscaped(buf, s);
+            buf += "</t></si>";
+        }
+        if (next >= strings->size()) {
+            buf += "</sst>";
+            stage = 2;
+        }
+    }
+};
+
+// The rows of a sheet between the sheet's head and tail.
+struct SheetStream : PartStream {
+    SheetData* sheet = nullptr;
+    std::string head, tail;
     std::map<int, Row>::const_iterator it;
     std::vector<std::string> letters;
-    zip_error_t error{};
 
     const std::string& columnLetters(int col)
     {
@@ -108,20 +204,18 @@ struct SheetStream {
         return s;
     }
 
-    void refill()
+    void start() override
     {
-        buf.clear();
-        pos = 0;
-        if (stage == 0) {
-            buf.swap(head);
-            it = sheet->rows.cbegin();
-            stage = 1;
-            return;
-        }
-        if (stage != 1) return;
+        buf = head;
+        it = sheet->rows.cbegin();
+        stage = 1;
+    }
+
+    void refill() override
+    {
         const std::string& p = sheet->prefix;
         const Strings& strings = sheet->book->strings;
-        while (it != sheet->rows.cend() && buf.size() < 256 * 1024) {
+        while (it != sheet->rows.cend() && buf.size() < kPiece) {
             const int r = it->first;
             const Row& row = it->second;
             ++it;
@@ -208,49 +302,6 @@ struct SheetStream {
         }
     }
 
-    static zip_int64_t callback(void* ud, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
-    {
-        auto* s = static_cast<SheetStream*>(ud);
-        switch (cmd) {
-        case ZIP_SOURCE_OPEN:
-            s->stage = 0;
-            s->buf.clear();
-            s->pos = 0;
-            return 0;
-        case ZIP_SOURCE_READ: {
-            zip_uint64_t done = 0;
-            char* out = static_cast<char*>(data);
-            while (done < len) {
-                if (s->pos >= s->buf.size()) {
-                    if (s->stage == 2) break;
-                    s->refill();
-                    continue;
-                }
-                const size_t n = std::min<size_t>(len - done, s->buf.size() - s->pos);
-                std::memcpy(out + done, s->buf.data() + s->pos, n);
-                s->pos += n;
-                done += n;
-            }
-            return zip_int64_t(done);
-        }
-        case ZIP_SOURCE_CLOSE: return 0;
-        case ZIP_SOURCE_STAT: {
-            auto* st = static_cast<zip_stat_t*>(data);
-            zip_stat_init(st);
-            st->mtime = std::time(nullptr);
-            st->valid |= ZIP_STAT_MTIME;
-            return sizeof(zip_stat_t);
-        }
-        case ZIP_SOURCE_ERROR: return zip_error_to_data(&s->error, data, len);
-        case ZIP_SOURCE_FREE: return 0;
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-        default:
-            zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
-            return -1;
-        }
-    }
 };
 
 } // namespace
@@ -600,32 +651,20 @@ bool WorkbookData::write(const QString& target)
     rebuilt[workbookPart] = DocXml(workbook);
     rebuilt[workbookRelsPart] = DocXml(workbookRels);
     rebuilt[stylesPart] = styles.save();
-    if (!stringsPart.empty()) {
-        std::string& sst = rebuilt[stringsPart];
-        sst = XmlDeclaration() + "<sst xmlns=\"" + kMainNs + "\" uniqueCount=\"" + std::to_string(strings.size()) + "\">";
-        for (uint32_t i = 0; i < strings.size(); ++i) {
-            if (const std::string* rich = strings.rich(i)) {
-                sst += "<si>" + *rich + "</si>";
-                continue;
-            }
-            const std::string& s = strings.at(i);
-            const bool keepSpace = !s.empty() && (s.front() == ' ' || s.back() == ' ' || s.front() == '\n' ||
-                                                  s.back() == '\n' || s.front() == '\t' || s.back() == '\t');
-            sst += keepSpace ? "<si><t xml:space=\"preserve\">" : "<si><t>";
-            AppendEscaped(sst, s);
-            sst += "</t></si>";
-        }
-        sst += "</sst>";
-    }
-    std::vector<std::unique_ptr<SheetStream>> streams;
-    std::map<std::string, SheetStream*> streamOf;
+    std::vector<std::unique_ptr<PartStream>> streams;
+    std::map<std::string, PartStream*> streamOf;
     for (SheetEntry& e : sheets) {
         if (!e.data) continue;
         auto s = std::make_unique<SheetStream>();
         s->sheet = e.data.get();
-        zip_error_init(&s->error);
         e.data->prepareSave(&s->head, &s->tail);
         streamOf[e.part] = s.get();
+        streams.push_back(std::move(s));
+    }
+    if (!stringsPart.empty()) {
+        auto s = std::make_unique<StringsStream>();
+        s->strings = &strings;
+        streamOf[stringsPart] = s.get();
         streams.push_back(std::move(s));
     }
 
@@ -640,7 +679,6 @@ bool WorkbookData::write(const QString& target)
         error = QStringLiteral("Не удалось записать файл %1: %2")
                     .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(zip_error_strerror(&ze)));
         zip_error_fini(&ze);
-        for (auto& s : streams) zip_error_fini(&s->error);
         return false;
     }
     bool ok = true;
@@ -664,7 +702,7 @@ bool WorkbookData::write(const QString& target)
     for (const Part& p : parts) {
         if (p.name == "[Content_Types].xml" || p.name == calcChain) continue;
         if (const auto s = streamOf.find(p.name); s != streamOf.end()) {
-            add(p.name, zip_source_function(za, &SheetStream::callback, s->second));
+            add(p.name, zip_source_function(za, &PartStream::callback, s->second));
         } else if (const auto r = rebuilt.find(p.name); r != rebuilt.end()) {
             addBuffer(p.name, r->second);
         } else {
@@ -672,7 +710,6 @@ bool WorkbookData::write(const QString& target)
         }
     }
     if (ok && zip_close(za) == 0) {
-        for (auto& s : streams) zip_error_fini(&s->error);
         if (!calcChain.empty()) {
             parts.erase(std::remove_if(parts.begin(), parts.end(), [&](const Part& p) { return p.name == calcChain; }),
                         parts.end());
@@ -683,7 +720,6 @@ bool WorkbookData::write(const QString& target)
     error = QStringLiteral("Не удалось записать файл %1: %2")
                 .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(zip_strerror(za)));
     zip_discard(za);
-    for (auto& s : streams) zip_error_fini(&s->error);
     return false;
 }
 

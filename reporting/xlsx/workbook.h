@@ -171,7 +171,9 @@ public:
     // application's area) on its first sheet.
     void setWindowMaximised();
 
-    // Deflate level of the saved parts (1 fastest … 9 smallest); default 6.
+    // Deflate level of the saved parts (1 fastest … 9 smallest). The default, 3,
+    // writes a large report about twice as fast as 6 for a file some 15% larger:
+    // work files are opened once and thrown away at the next start.
     void setCompressionLevel(int level);
     // Saves over the file it was opened from / to another file. The archive
     // is written to a temporary file beside the target and renamed over it,
