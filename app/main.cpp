@@ -2,6 +2,7 @@
 #include "core/login/login.h"
 #include "core/platform/platform_qt.h"
 #include "core/ui/tskfb.h"
+#include "warehouse/ui/pages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     int rc = 0;
     {
         tskfb w(db::Session::main());
+        warehouse::InstallPages(w, db::Session::main());
         w.show();
         rc = QApplication::exec();
     }

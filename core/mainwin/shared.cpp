@@ -64,20 +64,6 @@ bool SavePeriod(db::Session& s, const Period& p)
 
 namespace mainwin {
 
-QString MonthName(int month)
-{
-    static const char* const names[] = {"январь", "февраль", "март",     "апрель",  "май",    "июнь",
-                                        "июль",   "август",  "сентябрь", "октябрь", "ноябрь", "декабрь"};
-    return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
-}
-
-QString MonthNameGenitive(int month)
-{
-    static const char* const names[] = {"января", "февраля", "марта",    "апреля",  "мая",    "июня",
-                                        "июля",   "августа", "сентября", "октября", "ноября", "декабря"};
-    return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
-}
-
 QString PageCaption(int page)
 {
     static const char* const captions[] = {"Работодатели, филиалы, подразделения",

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QString>
+#include <Qt>
 
 namespace db { class Session; }
 
@@ -17,6 +18,9 @@ QString OperationName(int type);
 // this is the one place that turns them into colours.
 QColor FromWinColor(quint32 bgr);
 quint32 ToWinColor(const QColor& c);
+
+// The model role of a grid cell's second text line (drawn from half the row height).
+inline constexpr int SecondLineRole = Qt::UserRole + 100;
 
 // Row and background colours of the grids.
 namespace colors {
@@ -43,11 +47,6 @@ bool SavePeriod(db::Session& s, const Period& p);
 } // namespace mainwin
 
 namespace mainwin {
-
-// Month names, 1..12, in the nominative (the items of the month lists) and
-// in the genitive (dates written in words on documents).
-QString MonthName(int month);
-QString MonthNameGenitive(int month);
 
 // Pages of the main window, in their order.
 enum Page {

@@ -8,12 +8,14 @@
 // TextAlignmentRole (right for money), BackgroundRole (row colours),
 // ForegroundRole (red cells).
 
+#include "../mainwin/shared.h"
+
 #include <QStyledItemDelegate>
 #include <QTableView>
 
 namespace grid {
 
-enum Roles { SecondLineRole = Qt::UserRole + 100 };
+using mainwin::SecondLineRole;
 
 struct Look {
     QColor background;        // the grid's paper; invalid = the window colour

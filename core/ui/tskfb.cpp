@@ -1,5 +1,6 @@
 #include "tskfb.h"
 
+#include "../common/dates.h"
 #include "../db/session.h"
 #include "../platform/platform.h"
 #include "flowlayout.h"
@@ -175,7 +176,7 @@ QComboBox* monthCombo(QWidget* parent, const QString& name)
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
     c->setAccessibleName(QStringLiteral("Месяц"));
-    for (int m = 1; m <= 12; ++m) c->addItem(MonthName(m));
+    c->addItems(common::MonthNames());
     return c;
 }
 
@@ -391,6 +392,17 @@ void tskfb::buildPages()
     buttonPage(PageExchange, buttonColumn(page(PageExchange), kExchangeButtons));
 }
 
+void tskfb::setPageContent(int n, QWidget* content)
+{
+    QWidget* pg = page(n);
+    auto* v = pg ? qobject_cast<QVBoxLayout*>(pg->layout()) : nullptr;
+    if (!v) return;
+    // the header row stays; the stretch below it gives way to the content
+    if (v->count() > 1 && v->itemAt(v->count() - 1)->spacerItem()) delete v->takeAt(v->count() - 1);
+    content->setParent(pg);
+    v->addWidget(content, 1);
+}
+
 QWidget* tskfb::page(int n) const
 {
     return n >= 1 && n <= PageCount ? pages_->widget(n - 1) : nullptr;
@@ -476,6 +488,7 @@ void tskfb::applyLevel(int level)
     if (!r.serviceWindow)
         if (QAction* a = findChild<QAction*>(QStringLiteral("mnuService"))) a->setEnabled(false);
     for (int n : r.hiddenPages) setTabVisible(n, false);
+    for (const auto& hook : onLevel) hook(level);
 }
 
 mainwin::Period tskfb::period() const

@@ -7,6 +7,7 @@
 #include "../mainwin/shared.h"
 
 #include <QMainWindow>
+#include <functional>
 
 class QAction;
 class QButtonGroup;
@@ -34,6 +35,11 @@ public:
     void afterLogin();
     // Takes away what the level does not allow (only for a user row).
     void applyLevel(int level);
+
+    // Puts a subsystem's widget on a page, under the page's header row.
+    void setPageContent(int n, QWidget* content);
+    // Subsystems that take the level into account when a user logs in.
+    QList<std::function<void(int level)>> onLevel;
 
     // Pages by their number (1..13); a page whose tab is hidden can still be shown.
     QWidget* page(int n) const;

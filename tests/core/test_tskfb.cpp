@@ -272,10 +272,6 @@ void TestTskfb::sharedLists()
     QCOMPARE(OperationName(1), QStringLiteral("Поступление"));
     QCOMPARE(OperationName(4), QStringLiteral("Продажа"));
     QCOMPARE(OperationName(6), QStringLiteral("??"));
-    QCOMPARE(MonthName(3), QStringLiteral("март"));
-    QCOMPARE(MonthNameGenitive(3), QStringLiteral("марта"));
-    QCOMPARE(MonthNameGenitive(12), QStringLiteral("декабря"));
-    QCOMPARE(MonthName(13), QString());
     // Windows colour numbers are blue-green-red
     QCOMPARE(FromWinColor(0x0000FF), QColor(255, 0, 0));
     QCOMPARE(FromWinColor(0xFAEAA0), QColor(160, 234, 250));

@@ -23,6 +23,15 @@ struct GoodsFilter {
     DateRangeKind dateKind = DateRangeKind::Receipt;
     QDate dateFrom, dateTo;
 
+    // What the dialog offers, set by the window that opens it; a reset shows everything again.
+    struct Visible {
+        bool counterparty = true; // text, picker and its reset
+        bool ownership = true;
+        bool dates = true;        // the date-range block
+        bool code = true;         // the code filter and "Штрих"
+    } visible;
+    int kind = 0; // catalogue kind of the dialog's pickers: 0 goods, 1 services, 9 both
+
     bool hasItemConditions() const;
     // Any condition set at all (texts or picks): adding an operation is refused then.
     bool isSet() const;

@@ -182,3 +182,27 @@ void BindWarehouses(db::Session& s, const QList<double>& idopers, const std::fun
 }
 
 } // namespace warehouse
+
+namespace warehouse {
+
+double CreateOperation(db::Session& s, int typePosition, double receiptPayKind, double salePayKind)
+{
+    const TypeSel t = TypeOfPosition(typePosition);
+    const double payKind = t.ttype == Receipt ? receiptPayKind : t.ttype == Sale ? salePayKind : 0;
+    const double id = s.GenId(QStringLiteral("deti"));
+    s.exec(QStringLiteral("insert into oper (id, ttype, ttype2, oplata, idpost, prodavec, oplaceno, dat, idsklad, "
+                          "idsklad2, oprix, summa) values (?, ?, ?, ?, 0, 0, 0, current_date, 0, 0, 0, 0)"),
+           {id, t.ttype, t.ttype2, payKind});
+    s.PCommit();
+    return id;
+}
+
+QList<NamedId> Warehouses(db::Session& s)
+{
+    QList<NamedId> out;
+    QSqlQuery q = s.exec(QStringLiteral("select id, name from sklad where id <> 0 order by name"));
+    while (q.next()) out.append({db::Num(q.value(0)), db::Text(q.value(1))});
+    return out;
+}
+
+} // namespace warehouse

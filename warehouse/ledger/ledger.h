@@ -52,3 +52,17 @@ double AddBatch(db::Session& s);
 void BindWarehouses(db::Session& s, const QList<double>& idopers, const std::function<void(int)>& progress);
 
 } // namespace warehouse
+
+namespace warehouse {
+// A new operation of the type at the journal's selector position (0..3): today,
+// the default payment kind of receipts or sales, references and warehouses 0.
+// Commits; returns its id.
+double CreateOperation(db::Session& s, int typePosition, double receiptPayKind, double salePayKind);
+
+// Warehouses for a filter list: id and trimmed name, by name.
+struct NamedId {
+    double id;
+    QString name;
+};
+QList<NamedId> Warehouses(db::Session& s);
+} // namespace warehouse

@@ -1,0 +1,41 @@
+#include "controls.h"
+
+#include "../db/session.h"
+#include "../platform/platform.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace ui {
+
+QPushButton* MakeButton(QWidget* parent, const QString& objectName, const QString& caption, const QString& hint)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(objectName);
+    b->setAccessibleName(caption.trimmed());
+    if (!hint.isEmpty()) {
+        b->setToolTip(platform::displayText(hint));
+        b->setAccessibleDescription(platform::displayText(hint));
+    }
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* BuddyLabel(QWidget* parent, const QString& caption, QWidget* field)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setBuddy(field);
+    field->setAccessibleName(caption.trimmed());
+    return l;
+}
+
+void Guarded(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const db::Error& e) {
+        platform::current().error(e.text);
+    }
+}
+
+} // namespace ui
