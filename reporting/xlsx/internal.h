@@ -80,6 +80,9 @@ public:
     uint32_t wrapStyle(uint32_t xf);
     CellFormat format(uint32_t xf) const;
     int decimals(uint32_t xf) const; // for the width of numbers when fitting columns
+    // Does the style wrap its text, and at which font size (points)?
+    bool wraps(uint32_t xf) const;
+    double fontSize(uint32_t xf) const;
     bool grouping(uint32_t xf) const;
 
 private:
@@ -97,6 +100,7 @@ private:
     std::map<uint32_t, QString> numFmts_;
     uint32_t nextNumFmt_ = 164;
     mutable std::vector<int8_t> dateCache_;
+    mutable std::vector<float> sizeCache_; // font size, negative for a wrapping style; 0 not known yet
     std::unordered_map<uint64_t, uint32_t> dateStyles_, wrapStyles_;
 };
 
@@ -160,6 +164,9 @@ public:
     Cell& touch(int row, int col); // the cell, created with the inherited style when missing
     uint32_t inheritedStyle(int row, int col) const;
     const ColSpan* colSpan(int col) const;
+    // The height (points) a row without one of its own needs for its wrapped
+    // texts; 0 when one line is enough.
+    double autoHeight(int r, const Row& row) const;
     ColSpan& splitCol(int col); // a span of exactly this column
     void setCell(int row, int col, const QVariant& v);
     void clearValue(Cell& c, int row);

@@ -577,6 +577,42 @@ void SheetData::setCell(int row, int col, const QVariant& v)
 
 // --- saving --------------------------------------------------------------------
 
+double SheetData::autoHeight(int r, const Row& row) const
+{
+    // A spreadsheet grows an auto-height row for its wrapped text only when it
+    // lays the text out itself; not every program does that when it opens a
+    // file, so the row gets the height its lines need.
+    if ((row.flags & kRowCustomHeight) || row.height > 0) return 0;
+    const Styles& styles = book->styles;
+    const double baseSize = styles.fontSize(0);
+    double height = 0;
+    bool several = false;
+    for (const Cell& c : row.cells) {
+        if (c.type != kString || !styles.wraps(c.style)) continue;
+        bool inMerge = false;
+        for (const Range& m : merges)
+            if (r >= m.row1 && r <= m.row2 && c.col >= m.col1 && c.col <= m.col2) inMerge = true;
+        if (inMerge) continue;
+        const ColSpan* span = colSpan(c.col);
+        const double width = span && span->width > 0 ? span->width : 9.14;
+        const double size = styles.fontSize(c.style);
+        const int perLine = std::max(1, int(width * baseSize / size));
+        int lines = 0, len = 0;
+        const std::string& s = book->strings.at(c.str);
+        for (size_t i = 0; i <= s.size(); ++i) {
+            if (i == s.size() || s[i] == '\n') {
+                lines += std::max(1, (len + perLine - 1) / perLine);
+                len = 0;
+            } else if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+                ++len;
+            }
+        }
+        if (lines > 1) several = true;
+        height = std::max(height, lines * std::ceil(size * 1.3 * 4) / 4);
+    }
+    return several ? std::min(height, 409.0) : 0;
+}
+
 void SheetData::prepareSave(std::string* head, std::string* tail)
 {
     pugi::xml_node ws = dom.document_element();

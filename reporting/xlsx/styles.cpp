@@ -1,5 +1,6 @@
 #include "internal.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace xlsx {
@@ -104,6 +105,7 @@ bool StyleChange::empty() const
 bool Styles::load(const std::string& xml, QString* error)
 {
     dateCache_.clear();
+    sizeCache_.clear();
     dateStyles_.clear();
     wrapStyles_.clear();
     fonts_.clear();
@@ -421,6 +423,25 @@ CellFormat Styles::format(uint32_t xf) const
     f.numberFormat = numFmtCode(x.attribute("numFmtId").as_uint());
     f.isDate = isDate(xf);
     return f;
+}
+
+double Styles::fontSize(uint32_t xf) const
+{
+    if (xf >= xfs_.size()) xf = 0;
+    if (sizeCache_.size() < xfs_.size()) sizeCache_.resize(xfs_.size(), 0.0f);
+    float& c = sizeCache_[xf];
+    if (c == 0.0f) {
+        const CellFormat f = format(xf);
+        const double size = f.fontSize > 0 ? f.fontSize : 10.0;
+        c = float(f.wrap ? -size : size);
+    }
+    return std::fabs(c);
+}
+
+bool Styles::wraps(uint32_t xf) const
+{
+    fontSize(xf);
+    return sizeCache_[xf < xfs_.size() ? xf : 0] < 0;
 }
 
 int Styles::decimals(uint32_t xf) const

@@ -228,7 +228,11 @@ struct SheetStream : PartStream {
             if ((row.flags & kRowCustomHeight) || row.height > 0) {
                 buf += " ht=\"";
                 AppendNumber(buf, row.height > 0 ? row.height : 12.75);
-                buf += "\" customHeight=\"1\"";
+                buf += (row.flags & kRowCustomHeight) ? "\" customHeight=\"1\"" : "\"";
+            } else if (const double h = sheet->autoHeight(r, row); h > 0) {
+                buf += " ht=\"";
+                AppendNumber(buf, h);
+                buf += '"';
             }
             if (row.flags & kRowHidden) buf += " hidden=\"1\"";
             if (row.flags & kRowCustomFormat) {

@@ -235,6 +235,9 @@ void TestXlsx::lineFeedWraps()
         wb.create();
         wb.sheet(1)->setValue(6, 2, QStringLiteral("Гвозди\n4600000000000 ООО Завод"));
         wb.sheet(1)->setValue(6, 3, QStringLiteral("одна строка"));
+        wb.sheet(1)->setValue(7, 2, QStringLiteral("одна строка"));
+        wb.sheet(1)->setValue(8, 2, QStringLiteral("свои\nстроки"));
+        wb.sheet(1)->setRowHeight(8, 40); // a height of its own stays
         QVERIFY(wb.saveAs(path));
     }
     Workbook rd;
@@ -242,6 +245,10 @@ void TestXlsx::lineFeedWraps()
     QVERIFY(rd.sheet(1)->format(6, 2).wrap);
     QVERIFY(!rd.sheet(1)->format(6, 3).wrap);
     QCOMPARE(rd.sheet(1)->text(6, 2), QStringLiteral("Гвозди\n4600000000000 ООО Завод"));
+    // the row is as high as its two lines need; a one-line row keeps the default
+    QVERIFY2(rd.sheet(1)->rowHeight(6) >= 25, qPrintable(QString::number(rd.sheet(1)->rowHeight(6))));
+    QCOMPARE(rd.sheet(1)->rowHeight(7), 0.0);
+    QCOMPARE(rd.sheet(1)->rowHeight(8), 40.0);
 }
 
 void TestXlsx::bordersOnRange_data()
