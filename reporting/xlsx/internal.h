@@ -171,6 +171,7 @@ public:
     void setCell(int row, int col, const QVariant& v);
     void clearValue(Cell& c, int row);
 
+    void dropOrphanSharedFormulas();
     // The sheet XML in three pieces: everything before the rows, the rows, the rest.
     void prepareSave(std::string* head, std::string* tail);
 };

@@ -613,8 +613,38 @@ double SheetData::autoHeight(int r, const Row& row) const
     return several ? std::min(height, 409.0) : 0;
 }
 
+void SheetData::dropOrphanSharedFormulas()
+{
+    // A cell that shares the formula of another ("<f t=\"shared\" si=\"0\"/>")
+    // needs that other cell's formula; once a value was written over it the
+    // spreadsheet would have to repair the file. Such cells keep their values.
+    std::vector<std::string> masters;
+    auto tagAttrs = [](const std::string& f) {
+        Tag t;
+        return ReadTag(f, 0, &t) ? std::string(t.attrs) : std::string();
+    };
+    for (const auto& [key, f] : formulas) {
+        const std::string a = tagAttrs(f);
+        std::string_view type, si, ref;
+        if (Attr(a, "t", &type) && type == "shared" && Attr(a, "ref", &ref) && Attr(a, "si", &si))
+            masters.emplace_back(si);
+    }
+    for (auto it = formulas.begin(); it != formulas.end();) {
+        const std::string a = tagAttrs(it->second);
+        std::string_view type, si, ref;
+        if (Attr(a, "t", &type) && type == "shared" && !Attr(a, "ref", &ref) && Attr(a, "si", &si) &&
+            std::find(masters.begin(), masters.end(), si) == masters.end()) {
+            if (Cell* c = find(int(it->first >> 16), int(it->first & 0xFFFF))) c->flags &= uint8_t(~kHasFormula);
+            it = formulas.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void SheetData::prepareSave(std::string* head, std::string* tail)
 {
+    if (!formulas.empty()) dropOrphanSharedFormulas();
     pugi::xml_node ws = dom.document_element();
     // the used range
     int r1 = 0, r2 = 0, c1 = 0, c2 = 0;

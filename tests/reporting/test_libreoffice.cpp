@@ -176,6 +176,8 @@ void TestLibreOffice::convertsWhatWeWrite()
     QCOMPARE(r->format(7, 3).borders, int(BorderLeft | BorderTop | BorderBottom | BorderRight));
     QVERIFY(r->format(5, 1).wrap);
     QVERIFY(r->isColumnHidden(5));
+    QVERIFY2(qAbs(r->columnWidth(2) - 16) < 1, qPrintable(QString::number(r->columnWidth(2))));
+    QVERIFY2(r->columnWidth(1) > 18, qPrintable(QString::number(r->columnWidth(1)))); // fitted to "4600000000000 Завод"
     // (the view settings, such as the gridlines, are not kept by a headless
     // conversion, which has no view: test_xlsx checks them in our own files)
 }

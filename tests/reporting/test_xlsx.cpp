@@ -39,6 +39,7 @@ private slots:
     void refusesDamagedFiles();
     void failedSaveKeepsOldFile();
     void templateFormulasSurvive();
+    void sharedFormulaWithoutItsMaster();
 
 private:
     QTemporaryDir dir_;
@@ -612,6 +613,31 @@ void TestXlsx::templateFormulasSurvive()
     QVERIFY(testing::ReadPart(path, QStringLiteral("xl/calcChain.xml")).isEmpty());
     QVERIFY(testing::ReadPart(path, QStringLiteral("xl/workbook.xml")).contains("fullCalcOnLoad=\"1\""));
     QVERIFY(testing::ReadPart(path, QStringLiteral("xl/worksheets/sheet1.xml")).contains("<f>A1*2</f>"));
+}
+
+void TestXlsx::sharedFormulaWithoutItsMaster()
+{
+    const QString path = file(QStringLiteral("shared.xlsx"));
+    QVERIFY(testing::WritePackage(path, testing::MinimalWorkbook(
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f t=\"shared\" ref=\"B1:B3\" si=\"0\">A1*2</f><v>2</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"><f t=\"shared\" si=\"0\"/><v>4</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\"><v>3</v></c><c r=\"B3\"><f t=\"shared\" si=\"0\"/><v>6</v></c></row>")));
+    {
+        Workbook wb;
+        QVERIFY(wb.open(path));
+        QVERIFY(wb.save()); // untouched: the shared formulas stay
+    }
+    QVERIFY(testing::ReadPart(path, QStringLiteral("xl/worksheets/sheet1.xml")).contains("<f t=\"shared\" si=\"0\"/>"));
+    Workbook wb;
+    QVERIFY(wb.open(path));
+    wb.sheet(1)->setValue(QStringLiteral("B1"), QStringLiteral("итого")); // over the formula the others share
+    QVERIFY(wb.save());
+    const QByteArray sheet = testing::ReadPart(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+    QVERIFY(!sheet.contains("<f"));
+    Workbook rd;
+    QVERIFY(rd.open(path));
+    QCOMPARE(rd.sheet(1)->text(QStringLiteral("B3")), QStringLiteral("6")); // the values stay
+    QVERIFY(!rd.sheet(1)->hasFormula(3, 2));
 }
 
 QTEST_GUILESS_MAIN(TestXlsx)
