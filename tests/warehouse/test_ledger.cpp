@@ -51,6 +51,7 @@ class TestLedger : public QObject {
 private slots:
     void balancesFollowTheLines_data() { addTargetRows(); }
     void balancesFollowTheLines();
+    void wholeLedgerAgreesWithOneBatch();
     void tiesAndEmptyBatches_data() { addTargetRows(); }
     void tiesAndEmptyBatches();
     void everyWarehouseCounts();
@@ -110,6 +111,53 @@ void TestLedger::balancesFollowTheLines()
     SetOi(s, batch2);
     QCOMPARE(foi(s, batch2, c).oi, 0.7);
     QCOMPARE(obrtTotals(s, batch2), (QList<double>{1, 0, 0, 0.7, c, 0.7}));
+}
+
+void TestLedger::wholeLedgerAgreesWithOneBatch()
+{
+    WorkDir wd;
+    db::Session s(QStringLiteral("t"));
+    QVERIFY(openTarget(s, wd.dbFile(), QStringLiteral("embedded")).ok);
+    Shop shop(s);
+    QList<double> sklads, batches;
+    for (int i = 0; i < 4; ++i) sklads << shop.sklad(QStringLiteral("W%1").arg(i));
+    const double item = shop.tovar(QStringLiteral("Q"));
+    // a deterministic tangle of lines over a few batches and warehouses
+    quint32 r = 12345;
+    auto rnd = [&](int n) {
+        r = r * 1103515245u + 12345u;
+        return int((r >> 16) % quint32(n));
+    };
+    for (int b = 0; b < 6; ++b) batches << shop.batch(item);
+    for (int i = 0; i < 80; ++i) {
+        const double b = batches.at(rnd(6));
+        const int type = 1 + rnd(4);
+        const double to = sklads.at(rnd(4)), from = sklads.at(rnd(4));
+        const double q = (1 + rnd(300)) / 100.0 * (type == 4 && rnd(5) == 0 ? -1 : 1);
+        shop.line(b, type, type == 1 || type == 3 ? to : 0, type == 1 ? 0 : from, q);
+    }
+    SetOiAll(s);
+    auto snapshot = [&] {
+        QStringList out;
+        QSqlQuery q = s.exec(QStringLiteral("select idobrt, idsklad, plus, minus, prod, perem1, perem2, oi from foi "
+                                            "order by idobrt, idsklad"));
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < 8; ++i) row << QString::number(db::Num(q.value(i)), 'f', 2);
+            out << row.join(',');
+        }
+        QSqlQuery o = s.exec(QStringLiteral("select id, plus, minus, perem1, oi, idsklad1, oi1 from obrt order by id"));
+        while (o.next()) {
+            QStringList row;
+            for (int i = 0; i < 7; ++i) row << QString::number(db::Num(o.value(i)), 'f', 2);
+            out << row.join(',');
+        }
+        return out;
+    };
+    const QStringList bulk = snapshot();
+    QVERIFY(bulk.size() > 6);
+    for (double b : batches) SetOi(s, b);
+    QCOMPARE(snapshot(), bulk);
 }
 
 void TestLedger::tiesAndEmptyBatches()

@@ -19,55 +19,79 @@ QString TypeSelectorCaption(int position)
     return position >= 0 && position <= 4 ? QString::fromUtf8(captions[position]) : QString();
 }
 
-void SetOi(db::Session& s, double b)
+namespace {
+// The balance computation for one batch (`one` set) or for every batch at
+// once (a freshly loaded ledger); one set of statements serves both.
+void setOiFor(db::Session& s, const double* one)
 {
-    // 1. every balance row of the batch starts from zero
+    const QString byBatch = one ? QStringLiteral(" = ?") : QStringLiteral(" is not null");
+    auto params = [&](int n) {
+        QVariantList p;
+        if (one)
+            for (int i = 0; i < n; ++i) p << *one;
+        return p;
+    };
+    // 1. every balance row starts from zero
     s.exec(QStringLiteral("update foi set plus = 0, minus = 0, prod = 0, perem1 = 0, perem2 = 0, oi = 0 "
-                          "where idobrt = ?"),
-           {b});
+                          "where idobrt") + byBatch,
+           params(1));
     // 3.-5. the lines grouped by the warehouse of the side that counts for their
     // type; a warehouse that is not in the directory counts only in the totals
     s.exec(QStringLiteral(
                "merge into foi f using ("
-               " select m.w, sum(m.plus) as plus, sum(m.minus) as minus, sum(m.prod) as prod,"
+               " select m.b, m.w, sum(m.plus) as plus, sum(m.minus) as minus, sum(m.prod) as prod,"
                "  sum(m.perem1) as perem1, sum(m.perem2) as perem2"
                " from ("
-               "  select l.idsklad as w,"
+               "  select l.idobrt as b, l.idsklad as w,"
                "   case when l.ttype = 1 then l.kolvo else 0 end as plus, 0 as minus, 0 as prod,"
                "   case when l.ttype = 3 then l.kolvo else 0 end as perem1, 0 as perem2"
-               "  from obrt2 l where l.idobrt = ? and l.ttype in (1, 3)"
+               "  from obrt2 l where l.idobrt%1 and l.ttype in (1, 3)"
                "  union all"
-               "  select l.idsklad2,"
+               "  select l.idobrt, l.idsklad2,"
                "   0, case when l.ttype = 2 then l.kolvo else 0 end, case when l.ttype = 4 then l.kolvo else 0 end,"
                "   0, case when l.ttype = 3 then l.kolvo else 0 end"
-               "  from obrt2 l where l.idobrt = ? and l.ttype in (2, 3, 4)"
+               "  from obrt2 l where l.idobrt%1 and l.ttype in (2, 3, 4)"
                " ) m join sklad k on k.id = m.w"
-               " group by m.w"
+               " group by m.b, m.w"
                " having sum(m.plus) <> 0 or sum(m.minus) <> 0 or sum(m.prod) <> 0"
                "  or sum(m.perem1) <> 0 or sum(m.perem2) <> 0"
-               ") x on f.idobrt = ? and f.idsklad = x.w "
+               ") x on f.idobrt = x.b and f.idsklad = x.w "
                "when matched then update set plus = x.plus, minus = x.minus, prod = x.prod,"
                " perem1 = x.perem1, perem2 = x.perem2, oi = x.plus + x.perem1 - x.minus - x.prod - x.perem2 "
                "when not matched then insert (idobrt, idsklad, plus, minus, prod, perem1, perem2, oi)"
-               " values (?, x.w, x.plus, x.minus, x.prod, x.perem1, x.perem2,"
-               " x.plus + x.perem1 - x.minus - x.prod - x.perem2)"),
-           {b, b, b, b});
+               " values (x.b, x.w, x.plus, x.minus, x.prod, x.perem1, x.perem2,"
+               " x.plus + x.perem1 - x.minus - x.prod - x.perem2)")
+               .arg(byBatch),
+           params(2));
     // 4., 6. the batch totals by type and the warehouse holding the most
     // (the smaller id on a tie); -1 when no warehouse holds a positive remainder
     s.exec(QStringLiteral(
-               "update obrt set"
-               " plus = (select coalesce(sum(kolvo), 0) from obrt2 where idobrt = ? and ttype = 1),"
-               " minus = (select coalesce(sum(kolvo), 0) from obrt2 where idobrt = ? and ttype = 2),"
-               " perem1 = (select coalesce(sum(kolvo), 0) from obrt2 where idobrt = ? and ttype = 3),"
+               "update obrt b set"
+               " plus = (select coalesce(sum(kolvo), 0) from obrt2 where idobrt = b.id and ttype = 1),"
+               " minus = (select coalesce(sum(kolvo), 0) from obrt2 where idobrt = b.id and ttype = 2),"
+               " perem1 = (select coalesce(sum(kolvo), 0) from obrt2 where idobrt = b.id and ttype = 3),"
                " oi = (select coalesce(sum(case ttype when 1 then kolvo when 2 then -kolvo when 4 then -kolvo"
-               "  else 0 end), 0) from obrt2 where idobrt = ? and ttype in (1, 2, 4)),"
-               " idsklad1 = coalesce((select first 1 idsklad from foi where idobrt = ? and oi > 0"
+               "  else 0 end), 0) from obrt2 where idobrt = b.id and ttype in (1, 2, 4)),"
+               " idsklad1 = coalesce((select first 1 idsklad from foi where idobrt = b.id and oi > 0"
                "  order by oi desc, idsklad), -1),"
-               " oi1 = coalesce((select first 1 oi from foi where idobrt = ? and oi > 0"
+               " oi1 = coalesce((select first 1 oi from foi where idobrt = b.id and oi > 0"
                "  order by oi desc, idsklad), -1) "
-               "where id = ?"),
-           {b, b, b, b, b, b, b});
+               "where b.id%1")
+               .arg(byBatch),
+           params(1));
+}
+} // namespace
+
+void SetOi(db::Session& s, double b)
+{
+    setOiFor(s, &b);
     // 7.
+    s.PCommit();
+}
+
+void SetOiAll(db::Session& s)
+{
+    setOiFor(s, nullptr);
     s.PCommit();
 }
 

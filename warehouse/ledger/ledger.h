@@ -25,6 +25,8 @@ QString TypeSelectorCaption(int position);
 // lines, and commits. Reads only the lines of that batch; every warehouse
 // that has movements gets its row.
 void SetOi(db::Session& s, double idobrt);
+// The same for every batch at once, for a ledger loaded in bulk.
+void SetOiAll(db::Session& s);
 
 // The operation's prevailing warehouse on the [+] side (1) or the [-] side (2):
 // the warehouse named by most of its goods lines (services do not count);
