@@ -125,6 +125,7 @@ void CardsTab::resetOnShow()
     GoodsFilter& f = goodsFilter();
     f.dateFrom = f.dateTo = QDate::currentDate();
     idsklad_ = idmol_ = -1;
+    edit_->setEnabled(bool(openBatch)); // the batch card comes with the receipt windows
     const QSignalBlocker b1(order_), b2(nonZero_);
     nonZero_->setChecked(false);
     order_->setCurrentIndex(int(CardsOrder::ByName));

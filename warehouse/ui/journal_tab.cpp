@@ -79,7 +79,7 @@ JournalTab::JournalTab(db::Session& s, QWidget* parent) : QWidget(parent), s_(s)
     connect(apply, &QPushButton::clicked, this, [this] { ui::Guarded([&] { ZaprosOper(currentId()); }); });
 
     // filters
-    auto* filters = new QGridLayout;
+    auto* filters = new QVBoxLayout;
     idEdit_ = new QLineEdit(this);
     idEdit_->setObjectName(QStringLiteral("idFilter"));
     idEdit_->setMaximumWidth(110);
@@ -137,30 +137,39 @@ JournalTab::JournalTab(db::Session& s, QWidget* parent) : QWidget(parent), s_(s)
         {QStringLiteral("Все статусы оприх."), QStringLiteral("Не оприходовано"), QStringLiteral("Оприходовано")});
     received_->setAccessibleName(QStringLiteral("Статус оприходования"));
 
-    filters->addWidget(ui::BuddyLabel(this, QStringLiteral("ID"), idEdit_), 0, 0);
-    filters->addWidget(idEdit_, 0, 1);
-    filters->addWidget(idReset, 0, 2);
-    filters->addWidget(ui::BuddyLabel(this, QStringLiteral("Склад"), sklad_), 0, 3);
-    filters->addWidget(sklad_, 0, 4);
-    filters->addWidget(skladReset, 0, 5);
-    filters->addWidget(paid_, 0, 6);
-    filters->addWidget(received_, 0, 7);
-    filters->addWidget(dateOn_, 1, 0, 1, 2);
-    filters->addWidget(dateFrom_, 1, 2, 1, 2);
-    filters->addWidget(dateTo_, 1, 4);
-    filters->addWidget(sumOn_, 1, 5, 1, 2);
-    filters->addWidget(sumFrom_, 1, 7);
-    filters->addWidget(sumTo_, 1, 8);
-    filters->addWidget(ui::BuddyLabel(this, QStringLiteral("Фильтр по полю Примечание"), note_), 2, 0, 1, 2);
-    filters->addWidget(note_, 2, 2, 1, 4);
-    filters->setColumnStretch(9, 1);
+    for (QPushButton* x : {idReset, skladReset}) x->setFixedWidth(28);
+    auto* row1 = new QHBoxLayout;
+    row1->addWidget(ui::BuddyLabel(this, QStringLiteral("ID"), idEdit_));
+    row1->addWidget(idEdit_);
+    row1->addWidget(idReset);
+    row1->addSpacing(12);
+    row1->addWidget(ui::BuddyLabel(this, QStringLiteral("Склад"), sklad_));
+    row1->addWidget(sklad_);
+    row1->addWidget(skladReset);
+    row1->addSpacing(12);
+    row1->addWidget(paid_);
+    row1->addWidget(received_);
+    row1->addSpacing(12);
+    row1->addWidget(ui::BuddyLabel(this, QStringLiteral("Фильтр по полю Примечание"), note_));
+    row1->addWidget(note_, 1);
+    auto* row2 = new QHBoxLayout;
+    row2->addWidget(dateOn_);
+    row2->addWidget(dateFrom_);
+    row2->addWidget(dateTo_);
+    row2->addSpacing(24);
+    row2->addWidget(sumOn_);
+    row2->addWidget(sumFrom_);
+    row2->addWidget(sumTo_);
+    row2->addStretch(1);
+    filters->addLayout(row1);
+    filters->addLayout(row2);
 
     view_ = new grid::GridView({mainwin::colors::gridBackground(), true, true}, this);
     view_->setObjectName(QStringLiteral("journalGrid"));
     view_->setAccessibleName(QStringLiteral("Журнал операций"));
     view_->setModel(model_);
     view_->installEventFilter(this);
-    const int widths[] = {80, 150, 110, 220, 160, 260, 200, 70};
+    const int widths[] = {78, 140, 100, 190, 140, 250, 180, 70};
     for (int c = 0; c < JournalModel::ColumnCount; ++c) view_->setColumnWidth(c, widths[c]);
     view_->horizontalHeader()->setStretchLastSection(true);
     connect(view_, &QAbstractItemView::doubleClicked, this, [this] { ui::Guarded([&] { editOperation(); }); });
