@@ -1,0 +1,235 @@
+#include "gruppa.h"
+
+#include "catalogue.h"
+#include "core/common/vvod_tt_rr.h"
+#include "core/common/vvodstroka.h"
+#include "core/db/session.h"
+#include "core/platform/platform.h"
+#include "core/ui/controls.h"
+#include "models.h"
+#include "window_parts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+using catalogue::Directory;
+
+gruppa::gruppa(db::Session& s, QWidget* parent) : QDialog(parent), s_(s)
+{
+    setObjectName(QStringLiteral("gruppa"));
+    setWindowTitle(QStringLiteral("Группа товаров"));
+    setModal(true);
+    model_ = new catalogue::DirectoryModel(s_, this);
+    nameEntry_ = new vvod_tt_rr(s_, this);
+    textEntry_ = new VvodStroka(this);
+
+    filter_ = new QLineEdit(this);
+    filter_->setObjectName(QStringLiteral("nameFilter"));
+    QLabel* filterLabel = ui::BuddyLabel(this, QStringLiteral("Фильтр по наименованию"), filter_);
+    connect(filter_, &QLineEdit::textChanged, this, [this] { ui::Guarded([&] { load(currentId()); }); });
+
+    view_ = catalogue::MakeGrid(this, QStringLiteral("directoryGrid"), QStringLiteral("Список"), false);
+    view_->setModel(model_);
+    view_->setColumnWidth(catalogue::DirectoryModel::ColName, 300);
+    catalogue::OnEnter(view_, [this] { ui::Guarded([&] { okPressed(); }); });
+    catalogue::OnEnter(filter_, [this] { view_->setFocus(); });
+    connect(view_, &QAbstractItemView::doubleClicked, this, [this] {
+        ui::Guarded([&] {
+            if (mode_ == Selection)
+                okPressed();
+            else if (writable())
+                edit();
+        });
+    });
+
+    add_ = ui::MakeButton(this, QStringLiteral("addRow"), QStringLiteral("Добавить запись"));
+    edit_ = ui::MakeButton(this, QStringLiteral("editRow"), QStringLiteral("Редактировать запись"));
+    delete_ = ui::MakeButton(this, QStringLiteral("deleteRow"), QStringLiteral("Удалить запись"));
+    ok_ = ui::MakeButton(this, QStringLiteral("ok"), QStringLiteral("Ok !"));
+    cancel_ = ui::MakeButton(this, QStringLiteral("cancel"), QStringLiteral("Отмена"));
+    connect(add_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { add(); }); });
+    connect(edit_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { edit(); }); });
+    connect(delete_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { deleteRow(); }); });
+    connect(ok_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { okPressed(); }); });
+    connect(cancel_, &QPushButton::clicked, this, &gruppa::reject);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(filterLabel);
+    top->addWidget(filter_, 1);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {add_, edit_, delete_}) buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    auto* lay = new QVBoxLayout(this);
+    lay->addLayout(top);
+    lay->addWidget(view_, 1);
+    lay->addLayout(buttons);
+    resize(620, 480);
+}
+
+bool gruppa::setTable(const QString& table)
+{
+    table_ = catalogue::DirectoryFromString(table);
+    return table_.has_value();
+}
+
+bool gruppa::writable() const
+{
+    return !catalogue::ReadOnlyLevel();
+}
+
+int gruppa::exec()
+{
+    if (!table_) {
+        reject();
+        return Rejected;
+    }
+    return QDialog::exec();
+}
+
+void gruppa::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (e->spontaneous() || !table_) return;
+    {
+        const QSignalBlocker block(filter_);
+        filter_->clear();
+    }
+    setWindowTitle(catalogue::DirectoryCaption(*table_));
+    view_->setAccessibleName(catalogue::DirectoryCaption(*table_));
+    view_->setColumnHidden(catalogue::DirectoryModel::ColSection, *table_ != Directory::gruppat);
+    selected_ = false;
+    name_.clear();
+    const bool w = writable();
+    add_->setVisible(w);
+    edit_->setVisible(w);
+    delete_->setVisible(w);
+    // the counterparty card comes with the counterparty directory
+    edit_->setEnabled(*table_ != Directory::post || bool(editCounterparty));
+    ui::Guarded([&] { load(positionId_, positionName_); });
+    view_->setFocus();
+}
+
+void gruppa::reject()
+{
+    selected_ = false;
+    QDialog::reject();
+}
+
+void gruppa::done(int r)
+{
+    kind_ = 0;
+    QDialog::done(r);
+}
+
+double gruppa::currentId() const
+{
+    const QModelIndex i = view_->currentIndex();
+    return i.isValid() && i.row() < model_->rowCount() ? model_->idAt(i.row()) : 0;
+}
+
+void gruppa::load(double positionId, const QString& positionName)
+{
+    if (!table_) return;
+    const warehouse::Query q = catalogue::DirectoryQuery(*table_, kind_, filter_->text());
+    model_->run(q.sql, q.params);
+    int row = model_->findRow(QStringLiteral("id"), positionId);
+    const QString wanted = db::UpperTwin(positionName);
+    if (!wanted.isEmpty()) {
+        model_->fetchAll();
+        for (int r = 0; r < model_->rowCount(); ++r)
+            if (db::UpperTwin(model_->nameAt(r)) == wanted) {
+                row = r;
+                break;
+            }
+    }
+    if (row < 0) row = 0;
+    if (model_->rowCount() > 0) view_->setCurrentIndex(model_->index(row, 0));
+}
+
+bool gruppa::enterName(double id)
+{
+    if (*table_ == Directory::gruppat || *table_ == Directory::razdel) {
+        nameEntry_->setInput(catalogue::DirectoryTable(*table_), id);
+        nameEntry_->exec();
+        return nameEntry_->confirmed();
+    }
+    textEntry_->setLabel(QStringLiteral("Наименование"));
+    textEntry_->setText(catalogue::DirectoryName(s_, *table_, id));
+    textEntry_->exec();
+    if (!textEntry_->confirmed()) return false;
+    catalogue::WriteDirectoryName(s_, *table_, id, textEntry_->text());
+    return true;
+}
+
+void gruppa::add()
+{
+    if (!table_ || !writable()) return;
+    const double keep = currentId();
+    const double id = catalogue::AddDirectoryRow(s_, *table_, kind_);
+    if (id == 0) return;
+    bool named = false;
+    try {
+        named = enterName(id);
+    } catch (...) {
+        catalogue::DiscardDirectoryRow(s_, *table_, id);
+        throw;
+    }
+    // a cancelled entry leaves no nameless row behind
+    if (!named) catalogue::DiscardDirectoryRow(s_, *table_, id);
+    s_.PCommit();
+    if (named && *table_ == Directory::sklad && warehousesChanged) warehousesChanged();
+    load(named ? id : keep);
+}
+
+void gruppa::edit()
+{
+    if (!table_ || !writable() || model_->rowCount() == 0) return;
+    const double id = currentId();
+    if (id == 0) return;
+    if (*table_ == Directory::post) {
+        if (!editCounterparty) return;
+        editCounterparty(id);
+    } else {
+        enterName(id);
+    }
+    s_.PCommit();
+    load(id);
+}
+
+void gruppa::deleteRow()
+{
+    if (!table_ || !writable() || model_->rowCount() == 0) return;
+    const int row = view_->currentIndex().isValid() ? view_->currentIndex().row() : 0;
+    const double id = model_->idAt(row);
+    if (id == 0) return;
+    const QString refusal = catalogue::CheckDeleteDirectoryRow(s_, *table_, id);
+    if (!refusal.isEmpty()) {
+        platform::current().warning(refusal);
+        return;
+    }
+    if (!platform::current().question(QStringLiteral("Удалить запись"))) return;
+    const double next = row + 1 < model_->rowCount() ? model_->idAt(row + 1) : row > 0 ? model_->idAt(row - 1) : 0;
+    catalogue::DeleteDirectoryRow(s_, *table_, id);
+    s_.PCommit();
+    load(next);
+}
+
+void gruppa::okPressed()
+{
+    if (mode_ == Browse) {
+        accept();
+        return;
+    }
+    if (model_->rowCount() == 0) return;
+    const int row = view_->currentIndex().isValid() ? view_->currentIndex().row() : 0;
+    selected_ = true;
+    id_ = model_->idAt(row);
+    name_ = model_->nameAt(row);
+    accept();
+}
