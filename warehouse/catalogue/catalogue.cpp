@@ -162,8 +162,11 @@ bool MarksChange(const Baseline& b, const ItemInput& in)
 QList<Duplicate> FindDuplicates(db::Session& s, double id, const QString& kod, const QString& atolkod)
 {
     QList<Duplicate> out;
-    const QString ext = atolkod.trimmed();
-    const QString code = db::UpperTwin(kod);
+    // a text longer than its column is in no row (and the server would refuse it as a value)
+    QString ext = atolkod.trimmed();
+    QString code = db::UpperTwin(kod);
+    if (ext.size() > kAtolkodWidth) ext.clear();
+    if (code.size() > kKodWidth) code.clear();
     if (ext.isEmpty() && code.isEmpty()) return out;
     QStringList tests;
     QVariantList params{id};
@@ -222,7 +225,7 @@ SaveResult SaveItem(db::Session& s, double id, const ItemInput& in, const Baseli
     params << id;
     s.exec(sql, params);
     r.saved = true;
-    r.duplicates = FindDuplicates(s, id, kod, in.atolkod);
+    r.duplicates = FindDuplicates(s, id, kod, in.atolkod.trimmed().left(kAtolkodWidth));
     return r;
 }
 
