@@ -2,6 +2,11 @@
 #include "core/login/login.h"
 #include "core/platform/platform_qt.h"
 #include "core/ui/tskfb.h"
+#include "warehouse/catalogue/install.h"
+#include "personnel/ui/install.h"
+#include "warehouse/barcode/install.h"
+#include "warehouse/partners/install.h"
+#include "warehouse/pickers/install.h"
 #include "warehouse/ui/pages.h"
 
 #include <QApplication>
@@ -19,7 +24,12 @@ int main(int argc, char** argv)
     int rc = 0;
     {
         tskfb w(db::Session::main());
-        warehouse::InstallPages(w, db::Session::main());
+        const warehouse::Pages pages = warehouse::InstallPages(w, db::Session::main());
+        catalogue::Install(w, db::Session::main(), pages);
+        partners::Install(w, db::Session::main(), pages);
+        barcode::Install(w, db::Session::main());
+        pickers::Install(w, db::Session::main(), pages);
+        personnel::Install(w, db::Session::main(), pages);
         w.show();
         rc = QApplication::exec();
     }

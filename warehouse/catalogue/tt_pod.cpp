@@ -134,7 +134,7 @@ tt_pod::tt_pod(db::Session& s, gruppa& groups, cenar_histoty& history, dubl_tova
     form->addWidget(edizm_, row++, 1);
     form->addWidget(ui::BuddyLabel(this, QStringLiteral("Код во внешней программе"), atolkod_), row, 0);
     form->addWidget(atolkod_, row++, 1);
-    form->addWidget(unlock_, row++, 1, 1, 2, Qt::AlignLeft);
+    form->addWidget(unlock_, row++, 1, Qt::AlignLeft);
     form->addWidget(groupLabel_, row, 0);
     auto* groupRow = new QHBoxLayout;
     groupRow->addWidget(group_, 1);
@@ -153,7 +153,7 @@ tt_pod::tt_pod(db::Session& s, gruppa& groups, cenar_histoty& history, dubl_tova
     barcodeCol->addWidget(scan_);
     barcodeCol->addWidget(ean_);
     barcodeCol->addStretch(1);
-    form->addLayout(barcodeCol, 1, 2, 5, 2, Qt::AlignTop);
+    form->addLayout(barcodeCol, 1, 3, 5, 1, Qt::AlignTop);
     form->setColumnStretch(3, 1);
 
     auto* buttons = new QHBoxLayout;
