@@ -1,0 +1,105 @@
+#include "install.h"
+
+#include "core/ui/controls.h"
+#include "core/ui/tskfb.h"
+#include "models.h"
+#include "obrt2.h"
+#include "obrt_edit.h"
+#include "obrt_oplata.h"
+#include "oper_oplata.h"
+#include "oper_postupl.h"
+#include "warehouse/catalogue/VyborT_G.h"
+#include "warehouse/catalogue/gruppa.h"
+#include "warehouse/ledger/ledger.h"
+#include "warehouse/ui/cards_tab.h"
+#include "warehouse/ui/journal_tab.h"
+#include "warehouse/ui/pages.h"
+
+#include <QPushButton>
+
+namespace operations {
+
+namespace {
+
+// The small-directory window on one table in selection mode, positioned on the current row.
+std::function<std::optional<Picked>(double)> directoryPicker(tskfb& main, const char* table)
+{
+    return [&main, table](double current) -> std::optional<Picked> {
+        gruppa* d = main.findChild<gruppa*>();
+        if (!d || !d->setTable(QString::fromLatin1(table))) return std::nullopt;
+        d->setMode(gruppa::Selection);
+        d->setKind(0);
+        d->setPositionId(current);
+        d->setPositionName({});
+        d->exec();
+        if (!d->selected()) return std::nullopt;
+        return Picked{d->id(), d->name()};
+    };
+}
+
+void fillPickers(tskfb& main, db::Session& s, Pickers& p)
+{
+    Q_UNUSED(s);
+    p.chooseItem = [&main](int kind) -> std::optional<PickedItem> {
+        VyborT_G* c = main.findChild<VyborT_G*>();
+        if (!c) return std::nullopt;
+        c->setKind(kind);
+        c->setMode(VyborT_G::Selection);
+        c->setPositionId(0);
+        c->exec();
+        if (!c->selected()) return std::nullopt;
+        return PickedItem{c->id(), c->name(), c->stnds(), c->edizm(), c->cenar()};
+    };
+    p.chooseWarehouse = directoryPicker(main, "sklad");
+    p.choosePayKind = directoryPicker(main, "oplata");
+    p.chooseOwnership = directoryPicker(main, "sobstv");
+}
+
+} // namespace
+
+Installed Install(tskfb& main, db::Session& s, const warehouse::Pages& pages)
+{
+    Installed w;
+    w.pickers = new Pickers;
+    fillPickers(main, s, *w.pickers);
+    ReceiptBatchesModel::barcodeForm() = w.pickers->barcodeForm;
+    w.line = new obrt2(s, *w.pickers, &main);
+    w.batch = new obrt_edit(s, *w.pickers, *w.line, &main);
+    w.payment = new obrt_oplata(s, *w.pickers, &main);
+    w.receipt = new oper_postupl(s, *w.pickers, *w.batch, *w.payment, &main);
+    w.payments = new oper_oplata(s, *w.pickers, *w.payment, &main);
+    // the pickers live as long as the windows that use them
+    QObject::connect(w.receipt, &QObject::destroyed, [p = w.pickers] { delete p; });
+
+    if (warehouse::JournalTab* journal = pages.journal) {
+        // receipts open here; the other types stay with whoever handled them before
+        auto previous = journal->openOperation;
+        oper_postupl* receipt = w.receipt;
+        journal->openOperation = [receipt, previous](double idoper, int ttype, int ttype2) {
+            if (ttype == warehouse::Receipt) {
+                receipt->setOperation(idoper);
+                receipt->exec();
+            } else if (previous) {
+                previous(idoper, ttype, ttype2);
+            }
+        };
+        if (QPushButton* pay = journal->findChild<QPushButton*>(QStringLiteral("payments"))) {
+            pay->setEnabled(true);
+            oper_oplata* payments = w.payments;
+            QObject::connect(pay, &QPushButton::clicked, journal, [payments, journal] {
+                payments->exec();
+                ui::Guarded([&] { journal->ZaprosOper(journal->currentId()); });
+            });
+        }
+    }
+    if (warehouse::CardsTab* cards = pages.cards) {
+        obrt_edit* batch = w.batch;
+        cards->openBatch = [batch](double idobrt, bool editable) {
+            batch->setBatch(idobrt, editable, 0);
+            batch->exec();
+        };
+    }
+    return w;
+}
+
+} // namespace operations
