@@ -148,12 +148,12 @@ tt_pod::tt_pod(db::Session& s, gruppa& groups, cenar_histoty& history, dubl_tova
     form->addWidget(ui::BuddyLabel(this, QStringLiteral("Цена с НДС"), priceVat_), row, 0);
     form->addWidget(priceVat_, row++, 1, Qt::AlignLeft);
     form->addWidget(priceBox, row++, 1, 1, 2, Qt::AlignLeft);
-    auto* barcodeCol = new QVBoxLayout;
-    barcodeCol->addWidget(barcode_);
-    barcodeCol->addWidget(scan_);
-    barcodeCol->addWidget(ean_);
-    barcodeCol->addStretch(1);
-    form->addLayout(barcodeCol, 1, 3, 5, 1, Qt::AlignTop);
+    barcodeColumn_ = new QVBoxLayout;
+    barcodeColumn_->addWidget(barcode_);
+    barcodeColumn_->addWidget(scan_);
+    barcodeColumn_->addWidget(ean_);
+    barcodeColumn_->addStretch(1);
+    form->addLayout(barcodeColumn_, 1, 3, 5, 1, Qt::AlignTop);
     form->setColumnStretch(3, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -219,10 +219,22 @@ void tt_pod::prepare()
     const bool locked = !it.atolkod.isEmpty();
     shade(atolkod_, locked);
     unlock_->setVisible(locked);
+    if (prepared) prepared(restricted_);
     if (name_->isEnabled())
         name_->setFocus();
     else
         cenar_->setFocus();
+}
+
+void tt_pod::setBarcodePanel(QWidget* panel)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{barcode_, scan_, ean_}) {
+        w->hide();
+        barcodeColumn_->removeWidget(w);
+    }
+    panel->setParent(this);
+    barcodeColumn_->insertWidget(0, panel);
+    panel->show();
 }
 
 void tt_pod::done(int r)

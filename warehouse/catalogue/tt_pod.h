@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 class cenar_histoty;
 class dubl_tovar;
 class gruppa;
@@ -42,6 +43,11 @@ public:
     std::function<void(QLabel* picture, const QString& code)> drawBarcode;
     std::function<QString()> readScanner;
     std::function<QString()> generateEan13;
+    // Or a whole barcode panel of their own takes the place of the picture
+    // and both buttons; `prepared` tells it each showing's restricted mode,
+    // once the fields are filled.
+    void setBarcodePanel(QWidget* panel);
+    std::function<void(bool restricted)> prepared;
 
     void okPressed();
     void unlockExternalCode();
@@ -103,6 +109,7 @@ private:
     QPushButton* ean_;
     QPushButton* unlock_;
     QPushButton* historyButton_;
+    QVBoxLayout* barcodeColumn_;
     QPushButton* ok_;
     QPushButton* cancel_;
 };

@@ -597,6 +597,21 @@ void TestCatalogueWindows::editorFieldsAndSave()
     QCOMPARE(w.ed.kodEdit()->text(), QStringLiteral("2000000000015"));
     QCOMPARE(drawn, QStringLiteral("2000000000015"));
     w.ed.reject();
+    // or a panel of their own takes the place of the picture and its buttons
+    auto* panel = new QLabel(QStringLiteral("панель"));
+    panel->setObjectName(QStringLiteral("panel"));
+    QList<bool> restrictedShowings;
+    w.ed.prepared = [&](bool restricted) { restrictedShowings << restricted; };
+    w.ed.setBarcodePanel(panel);
+    w.ed.setItem(f.rice);
+    w.ed.setRestricted(true);
+    w.ed.show();
+    QCOMPARE(panel->window(), static_cast<QWidget*>(&w.ed));
+    QVERIFY(panel->isVisible());
+    QVERIFY(!w.ed.barcodePicture()->isVisible());
+    QVERIFY(!ModalScript::button(&w.ed, "generateEan13")->isVisible());
+    QCOMPARE(restrictedShowings, QList<bool>{true});
+    w.ed.reject();
 }
 
 void TestCatalogueWindows::editorRestrictedAndExternalCode()
