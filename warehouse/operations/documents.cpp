@@ -71,15 +71,45 @@ QString laterDateText(const QDate& d)
     return common::IsEmptyDate(d) ? QString() : common::DateText(d);
 }
 
-// The template's spare rows first..lastSpare wait for data; after n rows the
-// rest of them go, so that what the template has below them follows the last
-// row. Returns how far a row below the spare rows moved (negative: up).
-int dropSpareRows(xlsx::Sheet& sh, int first, int lastSpare, int n)
-{
-    const int next = first + n;
-    if (next <= lastSpare) sh.deleteRows(next, lastSpare);
-    return n - (lastSpare - first + 1);
-}
+// The template's rows first..lastSpare wait for data; below them it has its
+// footer (totals, signatures). Rows the data does not need are removed after
+// writing, so the footer follows the last row; data that needs more rows than
+// there are pushes the footer down instead of running over it.
+class SpareRows {
+public:
+    SpareRows(xlsx::Sheet& sh, int first, int lastSpare, int n)
+        : sh_(sh), first_(first), lastSpare_(lastSpare), n_(n), shift_(n - (lastSpare - first + 1))
+    {
+        if (shift_ <= 0) return;
+        for (int r = lastSpare + 1; r <= sh.lastRow(); ++r)
+            for (int c = 1; c <= sh.lastColumn(); ++c) {
+                const QVariant v = sh.value(r, c);
+                if (!v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) continue;
+                footer_.append({r, c, v, sh.format(r, c).bold});
+                sh.setValue(r, c, QVariant());
+            }
+    }
+    // Call once the rows are written; returns how far the footer moved (negative: up).
+    int finish()
+    {
+        if (shift_ < 0) sh_.deleteRows(first_ + n_, lastSpare_);
+        for (const Cell& c : footer_) {
+            sh_.setValue(c.row + shift_, c.col, c.value);
+            if (c.bold) sh_.setBold(xlsx::Range::cell(c.row + shift_, c.col));
+        }
+        return shift_;
+    }
+
+private:
+    struct Cell {
+        int row, col;
+        QVariant value;
+        bool bold;
+    };
+    xlsx::Sheet& sh_;
+    int first_, lastSpare_, n_, shift_;
+    QList<Cell> footer_;
+};
 
 void put(ExcelReport& r, const CellMap& cells)
 {
@@ -261,6 +291,7 @@ Result PrintReceiptAct(db::Session& s, const ReceiptHeader& h, QString* workFile
                                        + QStringLiteral(", Документ № ") + h.numdok + QStringLiteral(" от ")
                                        + laterDateText(h.datdok));
     rep.beginRows(10, 11, 9);
+    SpareRows spare(rep.sheet(), 11, 153, int(lines.size()));
     Kopecks total;
     int n = 0;
     for (const BatchLine& l : lines) {
@@ -278,10 +309,8 @@ Result PrintReceiptAct(db::Session& s, const ReceiptHeader& h, QString* workFile
         total += l.amounts.cost;
     }
     rep.drawBorders();
-    const int shift = dropSpareRows(rep.sheet(), 11, 153, n);
-    const int row = 154 + shift;
-    if (shift > 0) rep.cell(QStringLiteral("H%1").arg(row), QStringLiteral("Итого:"));
-    rep.cell(QStringLiteral("I%1").arg(row), total.amount());
+    // the next row's I: the total cost
+    rep.cell(QStringLiteral("I%1").arg(154 + spare.finish()), total.amount());
     return finishReport(rep, workFile);
 }
 
@@ -298,6 +327,7 @@ Result PrintReceiptNote(db::Session& s, const ReceiptHeader& h, double idmol, co
     rep.cell(QStringLiteral("C5"), h.dat);
     rep.cell(QStringLiteral("B7"), person);
     rep.beginRows(10, 11, 8);
+    SpareRows spare(rep.sheet(), 11, 30, int(lines.size()));
     Kopecks total;
     int n = 0;
     for (const BatchLine& l : lines) {
@@ -315,10 +345,7 @@ Result PrintReceiptNote(db::Session& s, const ReceiptHeader& h, double idmol, co
     }
     rep.drawBorders();
     // G31 holds the total; the spare rows above it go
-    const int shift = dropSpareRows(rep.sheet(), 11, 30, n);
-    const int row = 31 + shift;
-    if (shift > 0) rep.cell(QStringLiteral("F%1").arg(row), QStringLiteral("Итого:"));
-    rep.cell(QStringLiteral("G%1").arg(row), total.amount());
+    rep.cell(QStringLiteral("G%1").arg(31 + spare.finish()), total.amount());
     return finishReport(rep, workFile);
 }
 
@@ -341,6 +368,7 @@ Result PrintDeliveryNote(db::Session& s, const ReceiptHeader& h, QString* workFi
     rep.cell(QStringLiteral("H8"), BankLine(sup));
     rep.cell(QStringLiteral("H10"), h.note);
     rep.beginRows(13, 14, 31);
+    SpareRows spare(rep.sheet(), 14, 59, int(lines.size()));
     Kopecks total;
     int n = 0;
     for (const BatchLine& l : lines) {
@@ -356,11 +384,7 @@ Result PrintDeliveryNote(db::Session& s, const ReceiptHeader& h, QString* workFi
         total += l.amounts.total;
     }
     rep.sheet().setBorders(xlsx::Range{13, 3, rep.lastRow(), 31}, xlsx::BorderAll);
-    const int shift = dropSpareRows(rep.sheet(), 14, 59, n);
-    if (shift > 0) {
-        rep.cell(QStringLiteral("W%1").arg(60 + shift), QStringLiteral("Всего с НДС:"));
-        rep.cell(QStringLiteral("W%1").arg(61 + shift), QStringLiteral("Всего к оплате:"));
-    }
+    const int shift = spare.finish();
     rep.cell(QStringLiteral("AB%1").arg(60 + shift), total.amount());
     rep.cell(QStringLiteral("AB%1").arg(61 + shift), total.amount());
     rep.cell(QStringLiteral("C%1").arg(63 + shift),
