@@ -24,6 +24,36 @@ bool CopyPicture(const QImage& img)
     return true;
 }
 
+QImage ShowPicture(QLabel* label, const QString& code)
+{
+    const QImage img = FValidBarCode(code) ? DrawBarCode(code) : QImage();
+    if (label) {
+        if (img.isNull()) label->clear();
+        else label->setPixmap(QPixmap::fromImage(img));
+    }
+    return img;
+}
+
+QString ReadFromScanner(db::Session& s)
+{
+    Findtovar_Barcode& w = barcodeSearch(s);
+    const QString caption = w.windowTitle();
+    w.setMode(Findtovar_Barcode::Read);
+    w.setWindowTitle(QStringLiteral("Считать штрих-код со сканера"));
+    w.exec();
+    w.setWindowTitle(caption);
+    w.setMode(Findtovar_Barcode::Choose);
+    return w.confirmed() ? w.code() : QString();
+}
+
+QString FindCodeByScanner(db::Session& s)
+{
+    Findtovar_Barcode& w = barcodeSearch(s);
+    w.setMode(Findtovar_Barcode::Choose);
+    w.exec();
+    return w.confirmed() && w.id() >= 0 ? w.code() : QString();
+}
+
 BarcodePanel::BarcodePanel(db::Session& s, QWidget* parent) : QWidget(parent), s_(s)
 {
     setObjectName(QStringLiteral("barcodePanel"));
@@ -74,9 +104,7 @@ QString BarcodePanel::code() const
 
 void BarcodePanel::redraw()
 {
-    image_ = FValidBarCode(code()) ? DrawBarCode(code()) : QImage();
-    if (image_.isNull()) picture_->clear();
-    else picture_->setPixmap(QPixmap::fromImage(image_));
+    image_ = ShowPicture(picture_, code());
 }
 
 void BarcodePanel::generate()
@@ -99,14 +127,8 @@ void BarcodePanel::readFromScanner()
     const QString text = current.isEmpty() ? QStringLiteral("Считать штрих-код со сканера")
                                            : QStringLiteral("Считать новый штрих-код со сканера вместо имеющегося\r") + current;
     if (!platform::current().question(text)) return;
-    Findtovar_Barcode& w = barcodeSearch(s_);
-    const QString caption = w.windowTitle();
-    w.setMode(Findtovar_Barcode::Read);
-    w.setWindowTitle(QStringLiteral("Считать штрих-код со сканера"));
-    w.exec();
-    w.setWindowTitle(caption);
-    w.setMode(Findtovar_Barcode::Choose);
-    if (w.confirmed()) field_->setText(w.code());
+    const QString read = ReadFromScanner(s_);
+    if (barcodeSearch(s_).confirmed()) field_->setText(read);
     redraw();
 }
 

@@ -18,6 +18,15 @@ namespace barcode {
 
 // Puts the picture on the clipboard; false when there is no clipboard.
 bool CopyPicture(const QImage& img);
+// Shows the picture of a valid EAN-13 code in a label; clears it otherwise.
+// Returns the picture (null when cleared).
+QImage ShowPicture(QLabel* label, const QString& code);
+// The barcode search window in read mode, titled "Считать штрих-код со
+// сканера" for the call: the code typed or scanned, empty when cancelled.
+QString ReadFromScanner(db::Session& s);
+// The barcode search window in choose mode: the code of the item found,
+// empty when none was chosen.
+QString FindCodeByScanner(db::Session& s);
 
 class BarcodePanel : public QWidget {
     Q_OBJECT

@@ -1,0 +1,46 @@
+#include "install.h"
+
+#include "VybKart.h"
+#include "core/ui/controls.h"
+#include "core/ui/tskfb.h"
+#include "employees_tab.h"
+#include "warehouse/ui/cards_tab.h"
+#include "warehouse/ui/pages.h"
+
+#include <QAction>
+#include <QPushButton>
+
+namespace personnel {
+
+Installed Install(tskfb& main, db::Session& s, const warehouse::Pages& pages)
+{
+    Installed w;
+    w.page = new EmployeesTab(s);
+    main.setPageContent(mainwin::PageEmployees, w.page);
+    w.directory = &employeePicker(s);
+    w.directory->setParent(&main, w.directory->windowFlags());
+
+    VybKart* dir = w.directory;
+    warehouse::CardsTab* cards = pages.cards;
+    auto open = [&main, dir, cards] {
+        dir->setMode(VybKart::Directory);
+        dir->setId(0);
+        dir->exec();
+        dir->setMode(VybKart::Picking);
+        main.showPage(mainwin::PageSettings);
+        if (cards) ui::Guarded([&] { cards->ZaprosObrt(); });
+    };
+    if (auto* a = main.findChild<QAction*>(QStringLiteral("mnuEmployees"))) {
+        a->setEnabled(true);
+        QObject::connect(a, &QAction::triggered, &main, open);
+    }
+    if (auto* b = main.findChild<QPushButton*>(QStringLiteral("btnEmployees"))) {
+        b->setEnabled(true);
+        QObject::connect(b, &QPushButton::clicked, &main, open);
+    }
+    EmployeesTab* page = w.page;
+    main.onLevel.append([page](int level) { page->setReadOnly(level == 4 || level == 5); });
+    return w;
+}
+
+} // namespace personnel

@@ -1,0 +1,11 @@
+#include "directory.h"
+
+namespace pickers {
+
+DirectoryChooser& smallDirectory()
+{
+    static DirectoryChooser chooser;
+    return chooser;
+}
+
+} // namespace pickers
