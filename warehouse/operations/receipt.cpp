@@ -45,7 +45,8 @@ std::optional<ReceiptHeader> ReadReceipt(db::Session& s, double idoper)
     h.summa = db::Num(q.value(10));
     h.postName = db::Text(q.value(11));
     h.skladName = warehouse::FGetNameSklad(s, h.idsklad);
-    h.oplataName = warehouse::FGetNameOplata(s, h.oplata);
+    // no kind chosen shows as nothing chosen
+    h.oplataName = h.oplata != 0 ? warehouse::FGetNameOplata(s, h.oplata) : QString();
     return h;
 }
 

@@ -1,0 +1,646 @@
+// The receipt and payment windows driven through their controls, as a user
+// goes: from the journal into the receipt, its batch card and line card, the
+// payment record, the payments journal and the documents.
+
+#include "core/common/numberedit.h"
+#include "core/mainwin/shared.h"
+#include "core/ui/grid.h"
+#include "core/ui/tskfb.h"
+#include "op_fixture.h"
+#include "reporting/xlsx/workbook.h"
+#include "tests/common/typing.h"
+#include "tests/warehouse/catalogue/modal_script.h"
+#include "warehouse/catalogue/VyborT_G.h"
+#include "warehouse/catalogue/gruppa.h"
+#include "warehouse/catalogue/install.h"
+#include "warehouse/catalogue/models.h"
+#include "warehouse/operations/install.h"
+#include "warehouse/operations/models.h"
+#include "warehouse/operations/obrt2.h"
+#include "warehouse/operations/obrt_edit.h"
+#include "warehouse/operations/obrt_oplata.h"
+#include "warehouse/operations/oper_oplata.h"
+#include "warehouse/operations/oper_postupl.h"
+#include "warehouse/operations/window_parts.h"
+#include "warehouse/ui/cards_tab.h"
+#include "warehouse/ui/journal_tab.h"
+#include "warehouse/ui/pages.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace testing;
+using namespace operations;
+
+namespace {
+
+// A failed check inside a window's step leaves that window open; every modal
+// window is then closed, so that the test ends instead of waiting.
+void closeModals()
+{
+    for (int guard = 0; guard < 20; ++guard) {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        d->done(QDialog::Rejected);
+    }
+}
+
+struct Script : ModalScript {
+    template <class T>
+    void then(std::function<void(T*)> act)
+    {
+        ModalScript::then<T>([act](T* w) {
+            act(w);
+            if (QTest::currentTestFailed()) QTimer::singleShot(0, [] { closeModals(); });
+        });
+    }
+};
+
+// The program's windows on the shop, with the scripted pickers (or, with
+// `realCatalogue`, the catalogue's own item and directory windows).
+struct Program {
+    OpShop& f;
+    ScriptedPickers sp;
+    tskfb main;
+    warehouse::Pages pages;
+    Installed ops;
+    explicit Program(OpShop& shop, bool realCatalogue = false) : f(shop), main(shop.s)
+    {
+        pages = warehouse::InstallPages(main, f.s);
+        if (realCatalogue) catalogue::Install(main, f.s, pages);
+        ops = operations::Install(main, f.s, pages);
+        if (!realCatalogue) *ops.pickers = sp.p;
+        pages.journal->resetOnShow();
+    }
+};
+
+void click(QWidget* w, const char* name)
+{
+    // a window's own button, or one of a page
+    QPushButton* b = w->isWindow() ? ModalScript::button(w, name) : w->findChild<QPushButton*>(QString::fromLatin1(name));
+    QVERIFY2(b, name);
+    QVERIFY2(b->isEnabled(), name);
+    b->click();
+}
+
+QLineEdit* edit(QWidget* w, const char* name)
+{
+    return w->findChild<QLineEdit*>(QString::fromLatin1(name));
+}
+
+// Types into a field the way a user replaces its text.
+void type(QWidget* w, const char* name, const QString& text)
+{
+    QLineEdit* e = edit(w, name);
+    QVERIFY2(e, name);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    typeText(e, text);
+}
+
+double num(OpShop& f, const QString& sql, const QVariantList& params = {})
+{
+    return f.num(sql, params);
+}
+
+double batchWithLines(OpShop& f, double op, double item, double kolvo, double cena, double stnds,
+                      const QList<QPair<double, double>>& lines)
+{
+    NewBatch nb;
+    nb.idoper = op;
+    nb.idtovar = item;
+    nb.stnds = stnds;
+    nb.dat = QDate::currentDate();
+    nb.idpost = f.sup;
+    double b = 0;
+    AddReceiptBatch(f.s, nb, &b);
+    for (const auto& [sklad, qty] : lines) {
+        double l = 0;
+        AddReceiptLine(f.s, b, sklad, qty, QDate::currentDate(), &l);
+        SaveLine(f.s, *ReadLine(f.s, l));
+    }
+    BatchSave bs;
+    bs.id = b;
+    bs.idtovar = item;
+    bs.dat = QDate::currentDate();
+    bs.kolvo = kolvo;
+    bs.cena = cena;
+    bs.stnds = stnds;
+    bs.idpost = f.sup;
+    SaveBatch(f.s, bs);
+    f.s.exec(QStringLiteral("update oper set idpost = ? where id = ?"), {f.sup, op});
+    f.s.PCommit();
+    return b;
+}
+
+QComboBox* combo(QWidget* w, const char* name)
+{
+    return w->findChild<QComboBox*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class TestReceiptWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void roadOfAReceipt();
+    void cancelTellsWhatWasSaved();
+    void batchCardReceivesWhatCame();
+    void readOnlyLevels_data();
+    void readOnlyLevels();
+    void paymentFromTheReceipt();
+    void paymentsJournal();
+    void catalogueWindowsChooseForTheReceipt();
+};
+
+void TestReceiptWindows::roadOfAReceipt()
+{
+    OpShop f;
+    QVERIFY(f.ok);
+    Program p(f);
+    Script script;
+    p.sp.counterparty = Picked{f.sup, QStringLiteral("ООО Ромашка")};
+    p.sp.warehouse = Picked{f.a, QStringLiteral("Склад А")};
+    p.sp.item = PickedItem{f.tea, QStringLiteral("Чай зеленый"), 20, QStringLiteral("шт."), 150};
+    // the organisation's default kind of receipts, as the login reads it
+    p.pages.journal->receiptPayKind = [] { return 1947.0; };
+    double op = 0;
+    script.then<oper_postupl>([&](oper_postupl* w) {
+        op = w->operation();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Операция,    [ID=%1]").arg(qint64(op)));
+        QCOMPARE(edit(w, "type")->text(), QStringLiteral("Поступление"));
+        QCOMPARE(edit(w, "oplata")->text(), QStringLiteral("Расчетный счет")); // the receipt's kind
+        QCOMPARE(combo(w, "receivedStatus")->currentText(), QStringLiteral("Не оприходовано"));
+        click(w, "postChoose");
+        click(w, "skladChoose");
+        type(w, "numdok", QStringLiteral("N-1"));
+        script.then<obrt_edit>([&](obrt_edit* c) {
+            QCOMPARE(c->windowTitle(), QStringLiteral("Карточка Товара,    [ID=%1]").arg(qint64(c->batch())));
+            QCOMPARE(edit(c, "stnds")->text(), QStringLiteral("20"));
+            type(c, "kolvo", QStringLiteral("10"));
+            type(c, "cena", QStringLiteral("100"));
+            QCOMPARE(edit(c, "cost")->text(), QStringLiteral("1\u00a0000,00"));
+            QCOMPARE(edit(c, "vat")->text(), QStringLiteral("200,00"));
+            QCOMPARE(edit(c, "total")->text(), QStringLiteral("1\u00a0200,00"));
+            // 6 of the 10 into the receipt's warehouse, the rest into B
+            script.then<obrt2>([&](obrt2* l) {
+                QCOMPARE(edit(l, "kolvo")->text(), QStringLiteral("10"));
+                QCOMPARE(edit(l, "plusSklad")->text(), QStringLiteral("Склад А"));
+                QVERIFY(edit(l, "minusSklad")->isHidden());
+                type(l, "kolvo", QStringLiteral("6"));
+                click(l, "ok");
+            });
+            click(c, "addLine");
+            p.sp.warehouse = Picked{f.b, QStringLiteral("Склад Б")};
+            script.then<obrt2>([&](obrt2* l) {
+                QCOMPARE(edit(l, "kolvo")->text(), QStringLiteral("4"));
+                click(l, "plusSkladChoose");
+                click(l, "ok");
+            });
+            click(c, "addLine");
+            QCOMPARE(c->received(), 10.0);
+            QCOMPARE(c->lines()->rowCount(), 2);
+            QCOMPARE(c->lines()->index(0, BatchLinesModel::ColType).data().toString(), QStringLiteral("Поступление"));
+            QCOMPARE(c->lines()->index(1, BatchLinesModel::ColPlus).data().toString(), QStringLiteral("Склад Б"));
+            QCOMPARE(c->summary()->rowCount(), 2);
+            click(c, "ok");
+        });
+        click(w, "addBatch");
+        // one line each into A and B: the larger warehouse id prevails
+        QCOMPARE(f.ui.texts(QStringLiteral("information")), QStringList{QStringLiteral("Изменен склад операции")});
+        QCOMPARE(edit(w, "sklad")->text(), QStringLiteral("Склад Б"));
+        QCOMPARE(w->model()->rowCount(), 1);
+        QCOMPARE(w->model()->index(0, ReceiptBatchesModel::ColReceived).data().toString(), QStringLiteral("10"));
+        QVERIFY(!w->model()->index(0, ReceiptBatchesModel::ColReceived).data(Qt::BackgroundRole).isValid());
+        QCOMPARE(w->model()->index(0, ReceiptBatchesModel::ColSklad).data().toString(), QStringLiteral("Склад А"));
+        QCOMPARE(combo(w, "receivedStatus")->currentText(), QStringLiteral("Оприходовано"));
+        QCOMPARE(edit(w, "sumCost")->text(), QStringLiteral("1\u00a0000,00"));
+        QCOMPARE(edit(w, "sumVat")->text(), QStringLiteral("200,00"));
+        QCOMPARE(edit(w, "sumTotal")->text(), QStringLiteral("1\u00a0200,00"));
+        // the batch's first line went into A
+        f.ui.expectQuestion(QStringLiteral("Имеются записи в списке товаров с параметром СКЛАД, отличным от параметра "
+                                           "СКЛАД ОПЕРАЦИИ\rПродолжить ?"),
+                            true);
+        click(w, "ok");
+    });
+    f.ui.expectQuestion(QStringLiteral("Создать новую операцию\rПоступление"), true);
+    click(p.pages.journal, "addOperation");
+    QVERIFY(script.done());
+    QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(u',')));
+    QVERIFY(op != 0);
+    QCOMPARE(p.pages.journal->currentId(), op);
+
+    QCOMPARE(num(f, QStringLiteral("select summa from oper where id = ?"), {op}), 1200.0);
+    QCOMPARE(num(f, QStringLiteral("select oprix from oper where id = ?"), {op}), 1.0);
+    QCOMPARE(num(f, QStringLiteral("select idsklad from oper where id = ?"), {op}), f.b);
+    QCOMPARE(num(f, QStringLiteral("select idpost from oper where id = ?"), {op}), f.sup);
+    QCOMPARE(db::Text(f.s.scalar(QStringLiteral("select numdok from oper where id = ?"), {op})), QStringLiteral("N-1"));
+    const double b = num(f, QStringLiteral("select id from obrt where idoper = ?"), {op});
+    QCOMPARE(num(f, QStringLiteral("select kolvo from obrt where id = ?"), {b}), 10.0);
+    QCOMPARE(num(f, QStringLiteral("select cena from obrt where id = ?"), {b}), 100.0);
+    QCOMPARE(num(f, QStringLiteral("select idpost from obrt where id = ?"), {b}), f.sup);
+    QCOMPARE(num(f, QStringLiteral("select plus from foi where idobrt = ? and idsklad = ?"), {b, f.a}), 6.0);
+    QCOMPARE(num(f, QStringLiteral("select plus from foi where idobrt = ? and idsklad = ?"), {b, f.b}), 4.0);
+    QCOMPARE(num(f, QStringLiteral("select idsklad1 from obrt where id = ?"), {b}), f.a);
+    QCOMPARE(num(f, QStringLiteral("select oi1 from obrt where id = ?"), {b}), 6.0);
+    QCOMPARE(num(f, QStringLiteral("select count(*) from obrt2 where idobrt = ? and idoper = ?"), {b, op}), 2.0);
+
+    // "Накладная" from the receipt opened again
+    script.then<oper_postupl>([&](oper_postupl* w) {
+        click(w, "printInvoice");
+        f.ui.expectQuestion(QStringLiteral("Продолжить ?"), true);
+        click(w, "ok");
+    });
+    click(p.pages.journal, "editOperation");
+    QVERIFY(script.done());
+    const QStringList made = QDir(QDir(f.wd.path()).filePath(QStringLiteral("TMP_XLS"))).entryList({QStringLiteral("J*.xlsx")});
+    QCOMPARE(made.size(), 1);
+    QCOMPARE(f.ui.opened.size(), 1);
+    xlsx::Workbook wb;
+    QVERIFY(wb.open(f.ui.opened.first()));
+    QCOMPARE(wb.sheet(1)->text(QStringLiteral("C3")),
+             QStringLiteral("Накладная № N-1\nот %1 г.").arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
+    QCOMPARE(wb.sheet(1)->text(QStringLiteral("D14")), QStringLiteral("Чай зеленый"));
+    QCOMPARE(wb.sheet(1)->number(QStringLiteral("AB15")), 1200.0);
+    QCOMPARE(wb.sheet(1)->text(QStringLiteral("C18")), QStringLiteral("Всего к оплате: Одна тысяча двести рублей 00 копеек"));
+}
+
+// "Отмена" after the inner windows saved lines says that they stay, and the
+// stored header agrees with them.
+void TestReceiptWindows::cancelTellsWhatWasSaved()
+{
+    OpShop f;
+    QVERIFY(f.ok);
+    Program p(f);
+    Script script;
+    const double op = f.oper();
+    p.sp.item = PickedItem{f.tea, QStringLiteral("Чай зеленый"), 20, QStringLiteral("шт."), 150};
+    p.sp.warehouse = Picked{f.a, QStringLiteral("Склад А")};
+    script.then<oper_postupl>([&](oper_postupl* w) {
+        type(w, "note", QStringLiteral("never saved"));
+        script.then<obrt_edit>([&](obrt_edit* c) {
+            type(c, "kolvo", QStringLiteral("5"));
+            type(c, "cena", QStringLiteral("10"));
+            script.then<obrt2>([&](obrt2* l) {
+                click(l, "plusSkladChoose");
+                click(l, "ok");
+            });
+            click(c, "addLine");
+            f.ui.expectQuestion(CancelQuestion(true), true);
+            click(c, "cancel");
+        });
+        click(w, "addBatch");
+        // the line stayed; the batch's quantity was never saved: not received
+        QCOMPARE(w->model()->rowCount(), 1);
+        QCOMPARE(combo(w, "receivedStatus")->currentText(), QStringLiteral("Не оприходовано"));
+        QVERIFY(w->model()->index(0, ReceiptBatchesModel::ColReceived).data(Qt::BackgroundRole).isValid());
+        f.ui.expectQuestion(CancelQuestion(true), true);
+        click(w, "cancel");
+    });
+    p.ops.receipt->setOperation(op);
+    p.ops.receipt->exec();
+    QVERIFY(script.done());
+    QVERIFY(f.ui.scriptDone());
+    QVERIFY(!f.ui.texts(QStringLiteral("question")).contains(CancelQuestion(false)));
+    QCOMPARE(db::Text(f.s.scalar(QStringLiteral("select note from oper where id = ?"), {op})), QString());
+    QCOMPARE(num(f, QStringLiteral("select oprix from oper where id = ?"), {op}), 0.0);
+    QCOMPARE(num(f, QStringLiteral("select summa from oper where id = ?"), {op}), 0.0);
+    QCOMPARE(num(f, QStringLiteral("select count(*) from obrt2 where idoper = ?"), {op}), 1.0);
+    QCOMPARE(num(f, QStringLiteral("select idsklad2 from obrt where idoper = ?"), {op}), f.a);
+
+    // nothing committed: the usual question, and the batch added goes with the rollback
+    f.ui.clear();
+    p.sp.item = PickedItem{f.cups, QStringLiteral("Чашка"), 0, QStringLiteral("шт."), 80};
+    script.then<oper_postupl>([&](oper_postupl* w) {
+        script.then<obrt_edit>([&](obrt_edit* c) {
+            type(c, "kolvo", QStringLiteral("3"));
+            f.ui.expectQuestion(QStringLiteral("Выйти без сохранения. Все изменения в карточке будут утеряны."), true);
+            click(c, "cancel");
+        });
+        click(w, "addBatch");
+        QCOMPARE(w->model()->rowCount(), 1);
+        f.ui.expectQuestion(QStringLiteral("Выйти без сохранения. Все изменения в карточке будут утеряны."), true);
+        click(w, "cancel");
+    });
+    p.ops.receipt->exec();
+    QVERIFY(script.done());
+    QVERIFY(f.ui.scriptDone());
+    QCOMPARE(num(f, QStringLiteral("select count(*) from obrt where idoper = ?"), {op}), 1.0);
+}
+
+void TestReceiptWindows::batchCardReceivesWhatCame()
+{
+    OpShop f;
+    QVERIFY(f.ok);
+    Program p(f);
+    Script script;
+    const double op = f.oper();
+    const double b = batchWithLines(f, op, f.tea, 4, 10, 20, {});
+    p.sp.warehouse = Picked{f.a, QStringLiteral("Склад А")};
+    script.then<obrt_edit>([&](obrt_edit* c) {
+        // more received than came: the card asks to go back, adds no line of 0
+        script.then<obrt2>([&](obrt2* l) {
+            type(l, "kolvo", QStringLiteral("5"));
+            click(l, "plusSkladChoose");
+            click(l, "ok");
+        });
+        click(c, "addLine");
+        f.ui.expectQuestion(QStringLiteral("Оприходовано: 5\rОприходовано больше, чем поступило. Вернуться к карточке ?"), true);
+        click(c, "ok");
+        QVERIFY(c->isVisible());
+        QCOMPARE(c->lines()->rowCount(), 1);
+        // a cancelled line card leaves nothing behind
+        script.then<obrt2>([&](obrt2* l) {
+            QCOMPARE(edit(l, "kolvo")->text(), QStringLiteral("0"));
+            click(l, "cancel");
+        });
+        click(c, "addLine");
+        QCOMPARE(c->lines()->rowCount(), 1);
+        // a line of 0 is refused
+        script.then<obrt2>([&](obrt2* l) {
+            click(l, "ok");
+            QVERIFY(l->isVisible());
+            click(l, "cancel");
+        });
+        click(c, "addLine");
+        QCOMPARE(f.ui.texts(QStringLiteral("warning")).last(), QStringLiteral("Количество должно быть больше 0"));
+        // the quantity set right: 10 came, 5 received, Yes receives the rest
+        type(c, "kolvo", QStringLiteral("10"));
+        script.then<obrt2>([&](obrt2* l) {
+            QCOMPARE(edit(l, "kolvo")->text(), QStringLiteral("5"));
+            click(l, "ok");
+        });
+        f.ui.expectQuestion(QStringLiteral("Предупреждение по оприходованию Товара.\rПоступило: 10\rОприходовано: 5\rОприходывать Товар ?"), true);
+        click(c, "ok");
+        QVERIFY(c->isVisible());
+        QCOMPARE(c->received(), 10.0);
+        click(c, "ok");
+    });
+    p.ops.batch->setBatch(b, true, 0);
+    p.ops.batch->exec();
+    QVERIFY(script.done());
+    QVERIFY(f.ui.scriptDone());
+    QCOMPARE(num(f, QStringLiteral("select count(*) from obrt2 where idobrt = ?"), {b}), 2.0);
+    QCOMPARE(num(f, QStringLiteral("select count(*) from obrt2 where idobrt = ? and kolvo <= 0"), {b}), 0.0);
+    QCOMPARE(num(f, QStringLiteral("select kolvo from obrt where id = ?"), {b}), 10.0);
+    QCOMPARE(num(f, QStringLiteral("select oprix from oper where id = ?"), {op}), 1.0);
+    QCOMPARE(num(f, QStringLiteral("select summa from oper where id = ?"), {op}), 120.0);
+}
+
+void TestReceiptWindows::readOnlyLevels_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::newRow("level 4") << 4;
+    QTest::newRow("level 5") << 5;
+}
+
+void TestReceiptWindows::readOnlyLevels()
+{
+    QFETCH(int, level);
+    OpShop f;
+    QVERIFY(f.ok);
+    Program p(f);
+    Script script;
+    const double op = f.oper();
+    const double b = batchWithLines(f, op, f.tea, 2, 10, 20, {{f.a, 2}});
+    login::state().level = level;
+    script.then<oper_postupl>([&](oper_postupl* w) {
+        for (const char* hidden : {"addBatch", "editBatch", "deleteBatch", "barcode", "cancel"})
+            QVERIFY2(ModalScript::button(w, hidden)->isHidden(), hidden);
+        for (const char* off : {"dat", "numdok", "note", "postChoose"})
+            QVERIFY2(!w->findChild<QWidget*>(QString::fromLatin1(off))->isEnabled(), off);
+        edit(w, "note")->setText(QStringLiteral("changed"));
+        // nothing to pay yet, and no record is made at this level
+        click(w, "paymentInfo");
+        // a double click on a batch opens nothing
+        w->view()->doubleClicked(w->model()->index(0, 0));
+        click(w, "ok");
+    });
+    p.ops.receipt->setOperation(op);
+    p.ops.receipt->exec();
+    QVERIFY(script.done());
+    QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(u',')));
+    QCOMPARE(db::Text(f.s.scalar(QStringLiteral("select note from oper where id = ?"), {op})), QString());
+    QCOMPARE(num(f, QStringLiteral("select count(*) from oboplata")), 0.0);
+
+    // the batch card from the goods cards: read-only, "Ok !" saves nothing
+    script.then<obrt_edit>([&](obrt_edit* c) {
+        QVERIFY(edit(c, "kolvo")->isReadOnly());
+        for (const char* hidden : {"addLine", "editLine", "deleteLine", "cancel"})
+            QVERIFY2(ModalScript::button(c, hidden)->isHidden(), hidden);
+        edit(c, "kolvo")->setText(QStringLiteral("7"));
+        click(c, "ok");
+    });
+    p.ops.batch->setBatch(b, true, 0);
+    p.ops.batch->exec();
+    QVERIFY(script.done());
+    QCOMPARE(num(f, QStringLiteral("select kolvo from obrt where id = ?"), {b}), 2.0);
+}
+
+void TestReceiptWindows::paymentFromTheReceipt()
+{
+    OpShop f;
+    QVERIFY(f.ok);
+    Program p(f);
+    Script script;
+    const double op = f.oper();
+    batchWithLines(f, op, f.tea, 10, 100, 20, {{f.a, 10}});
+    script.then<oper_postupl>([&](oper_postupl* w) {
+        QCOMPARE(combo(w, "paidStatus")->currentText(), QStringLiteral("Оплата не проведена"));
+        // a part payment
+        f.ui.expectQuestion(QStringLiteral("Создать Оплату по данной операции ?"), true);
+        script.then<obrt_oplata>([&](obrt_oplata* e) {
+            QCOMPARE(edit(e, "type")->text(), QStringLiteral("Расход"));
+            QCOMPARE(edit(e, "summa")->text(), QStringLiteral("1200"));
+            QCOMPARE(edit(e, "post")->text(), QStringLiteral("ООО Ромашка"));
+            QVERIFY(!ModalScript::button(e, "postChoose")->isEnabled());
+            QVERIFY(ModalScript::button(e, "document")->isHidden()); // not the cash desk
+            type(e, "summa", QStringLiteral("0"));
+            click(e, "ok");
+            QVERIFY(e->isVisible());
+            type(e, "summa", QStringLiteral("1000"));
+            click(e, "ok");
+        });
+        click(w, "paymentInfo");
+        QCOMPARE(f.ui.texts(QStringLiteral("warning")),
+                 (QStringList{QStringLiteral("Сумма оплаты должна быть больше 0"),
+                              QStringLiteral("Статус операции <Не оплачено>\rПроверьте Вид оплаты и сумму оплаты")}));
+        QCOMPARE(combo(w, "paidStatus")->currentText(), QStringLiteral("Оплата не проведена"));
+        // the supplier stays while a payment names it
+        click(w, "postChoose");
+        QCOMPARE(f.ui.texts(QStringLiteral("error")), QStringList{SupplierLockedText()});
+        // the one record opens again; paid in the cash desk, it pays
+        p.sp.payKind = Picked{1946, QStringLiteral("Касса")};
+        script.then<obrt_oplata>([&](obrt_oplata* e) {
+            QCOMPARE(edit(e, "summa")->text(), QStringLiteral("1000"));
+            click(e, "oplataChoose");
+            QVERIFY(!ModalScript::button(e, "document")->isHidden());
+            type(e, "summa", QStringLiteral("1200"));
+            click(e, "ok");
+        });
+        click(w, "paymentInfo");
+        QCOMPARE(combo(w, "paidStatus")->currentText(), QStringLiteral("Оплата проведена"));
+        QCOMPARE(edit(w, "oplata")->text(), QStringLiteral("Касса"));
+        QCOMPARE(f.ui.texts(QStringLiteral("warning")).size(), 2);
+        f.ui.expectQuestion(CancelQuestion(true), true);
+        click(w, "cancel");
+    });
+    p.ops.receipt->setOperation(op);
+    p.ops.receipt->exec();
+    QVERIFY(script.done());
+    QVERIFY(f.ui.scriptDone());
+    // kept although the receipt was left with "Отмена": it was committed with the payment
+    QCOMPARE(num(f, QStringLiteral("select oplaceno from oper where id = ?"), {op}), 1.0);
+    QCOMPARE(num(f, QStringLiteral("select oplata from oper where id = ?"), {op}), 1946.0);
+    QCOMPARE(num(f, QStringLiteral("select summa from oboplata where idoper = ?"), {op}), 1200.0);
+    QCOMPARE(num(f, QStringLiteral("select ttype from oboplata where idoper = ?"), {op}), 2.0);
+}
+
+void TestReceiptWindows::paymentsJournal()
+{
+    OpShop f;
+    QVERIFY(f.ok);
+    Program p(f);
+    Script script;
+    const double op = f.oper();
+    batchWithLines(f, op, f.tea, 1, 100, 0, {{f.a, 1}});
+    double linked = 0;
+    OperationPayment pay;
+    pay.idoper = op;
+    pay.total = 100;
+    pay.idpost = f.sup;
+    pay.oplata = 1946;
+    QVERIFY(CreateOperationPayment(f.s, pay, &linked).ok);
+    f.s.exec(QStringLiteral("update oboplata set dat = ? where id = ?"), {QDate::currentDate().addDays(-40), linked});
+    SetOperPaid(f.s, op, true);
+    f.s.PCommit();
+    QCOMPARE(num(f, QStringLiteral("select oplaceno from oper where id = ?"), {op}), 1.0);
+    const double other = Shop(f.s).post(QStringLiteral("ИП Васильков"));
+    f.s.PCommit();
+
+    QPushButton* payments = p.pages.journal->findChild<QPushButton*>(QStringLiteral("payments"));
+    QVERIFY(payments->isEnabled());
+    script.then<oper_oplata>([&](oper_oplata* j) {
+        QCOMPARE(edit(j, "oplata")->text(), QStringLiteral("Касса"));
+        QCOMPARE(j->model()->rowCount(), 1);
+        QCOMPARE(j->figure("out"), QStringLiteral("100,00"));
+        QCOMPARE(j->figure("closing"), QStringLiteral("-100,00"));
+        // an incoming record of today
+        script.then<obrt_oplata>([&](obrt_oplata* e) {
+            QCOMPARE(edit(e, "type")->text(), QStringLiteral("Приход"));
+            QVERIFY(ModalScript::button(e, "postChoose")->isEnabled());
+            type(e, "summa", QStringLiteral("250,5"));
+            type(e, "numdoc", QStringLiteral("12"));
+            click(e, "ok");
+        });
+        j->findChild<QAction*>(QStringLiteral("addIncoming"))->trigger();
+        QCOMPARE(j->model()->rowCount(), 2);
+        QCOMPARE(j->figure("in"), QStringLiteral("250,50"));
+        // the period: today only; what came before is the opening balance
+        j->dateOn()->setChecked(true);
+        QCOMPARE(j->model()->rowCount(), 1);
+        QCOMPARE(j->figure("opening"), QStringLiteral("-100,00"));
+        QCOMPARE(j->figure("in"), QStringLiteral("250,50"));
+        QCOMPARE(j->figure("out"), QStringLiteral("0,00"));
+        QCOMPARE(j->figure("closing"), QStringLiteral("150,50"));
+        // a counterparty hides the balances
+        p.sp.counterparty = Picked{other, QStringLiteral("ИП Васильков")};
+        click(j, "postChoose");
+        QVERIFY(edit(j, "opening")->isHidden());
+        QVERIFY(edit(j, "closing")->isHidden());
+        QCOMPARE(j->model()->rowCount(), 0);
+        click(j, "resetPost");
+        QVERIFY(!edit(j, "opening")->isHidden());
+        // the record paying the receipt, lowered in the journal: the receipt is no longer paid
+        j->dateOn()->setChecked(false);
+        const int row = j->model()->findRow(QStringLiteral("id"), linked);
+        j->view()->setCurrentIndex(j->model()->index(row, 0));
+        script.then<obrt_oplata>([&](obrt_oplata* e) {
+            type(e, "summa", QStringLiteral("99,99"));
+            click(e, "ok");
+        });
+        click(j, "edit");
+        QCOMPARE(num(f, QStringLiteral("select oplaceno from oper where id = ?"), {op}), 0.0);
+        // the cash report of the period
+        f.ui.expectQuestion(QStringLiteral("Сформировать отчет за период "), true);
+        click(j, "report");
+        QVERIFY(j->dateOn()->isChecked());
+        QCOMPARE(f.ui.opened.size(), 1);
+        QVERIFY(QFileInfo(f.ui.opened.first()).fileName().startsWith(QStringLiteral("kn")));
+        // deleting the receipt's record
+        j->dateOn()->setChecked(false);
+        j->view()->setCurrentIndex(j->model()->index(j->model()->findRow(QStringLiteral("id"), linked), 0));
+        f.ui.expectQuestion(QStringLiteral("Удалить запись ?"), true);
+        click(j, "delete");
+        QCOMPARE(j->model()->rowCount(), 1);
+        click(j, "ok");
+    });
+    payments->click();
+    QVERIFY(script.done());
+    QVERIFY(f.ui.scriptDone());
+    QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(u',')));
+    QCOMPARE(num(f, QStringLiteral("select count(*) from oboplata where idoper = ?"), {op}), 0.0);
+    QCOMPARE(num(f, QStringLiteral("select oplaceno from oper where id = ?"), {op}), 0.0);
+    QCOMPARE(num(f, QStringLiteral("select oplata from oper where id = ?"), {op}), 0.0);
+    QCOMPARE(num(f, QStringLiteral("select summa from oboplata where numdoc = '12'")), 250.5);
+}
+
+// With the catalogue's own windows: the item from the catalogue window, the
+// warehouse from the small directory.
+void TestReceiptWindows::catalogueWindowsChooseForTheReceipt()
+{
+    OpShop f;
+    QVERIFY(f.ok);
+    Program p(f, true);
+    Script script;
+    const double op = f.oper();
+    script.then<oper_postupl>([&](oper_postupl* w) {
+        script.then<gruppa>([&](gruppa* g) {
+            QCOMPARE(g->windowTitle(), catalogue::DirectoryCaption(catalogue::Directory::sklad));
+            const int row = g->model()->findRow(QStringLiteral("id"), f.b);
+            QVERIFY(row >= 0);
+            g->view()->setCurrentIndex(g->model()->index(row, 0));
+            click(g, "ok");
+        });
+        click(w, "skladChoose");
+        QCOMPARE(edit(w, "sklad")->text(), QStringLiteral("Склад Б"));
+        script.then<VyborT_G>([&](VyborT_G* c) {
+            QCOMPARE(c->mode(), VyborT_G::Selection);
+            c->allGroupsBox()->setChecked(true);
+            const int row = c->items()->findRow(QStringLiteral("id"), f.tea);
+            QVERIFY(row >= 0);
+            c->itemsView()->setCurrentIndex(c->items()->index(row, 0));
+            click(c, "ok");
+        });
+        script.then<obrt_edit>([&](obrt_edit* c) {
+            QVERIFY(edit(c, "item")->text().startsWith(QStringLiteral("Чай зеленый / Напитки")));
+            QCOMPARE(edit(c, "stnds")->text(), QStringLiteral("20"));
+            type(c, "kolvo", QStringLiteral("3"));
+            type(c, "cena", QStringLiteral("7"));
+            script.then<obrt2>([&](obrt2* l) {
+                QCOMPARE(edit(l, "plusSklad")->text(), QStringLiteral("Склад Б"));
+                click(l, "ok");
+            });
+            click(c, "addLine");
+            click(c, "ok");
+        });
+        click(w, "addBatch");
+        click(w, "ok");
+    });
+    p.ops.receipt->setOperation(op);
+    p.ops.receipt->exec();
+    QVERIFY(script.done());
+    QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(u',')));
+    QCOMPARE(num(f, QStringLiteral("select idsklad from oper where id = ?"), {op}), f.b);
+    QCOMPARE(num(f, QStringLiteral("select summa from oper where id = ?"), {op}), 25.2);
+    QCOMPARE(num(f, QStringLiteral("select oprix from oper where id = ?"), {op}), 1.0);
+}
+
+QTEST_MAIN(TestReceiptWindows)
+#include "test_receipt_windows.moc"
