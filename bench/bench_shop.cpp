@@ -1,0 +1,516 @@
+// The hot paths of the warehouse pages on a large shop, each measured with
+// its floor, and the table of both:
+//
+//   bench_shop [--size=large|small] [--dir=<folder>] [--from=<shipped DB1.FDB>]
+//              [--reps=N] [--once] [--rebuild] [--plans] [google benchmark options]
+//
+// A list case does what its window does (the journal: the total under
+// "Итого сумма", then the list and its first page of rows); its floor is the
+// same SQL run by a plain forward-only QSqlQuery loop that reads the same rows
+// on the same connection. Both run in every iteration, in alternating order,
+// and the table shows the medians, so that the ratio holds on a busy machine.
+// SetOi is measured on the large ledger against the same batch in a ledger
+// of nothing else: there the floor is the empty database.
+//
+// The databases live in --dir (default: the folder of this program) and are
+// built when missing: shop_<size>.fdb by the generator, shop_empty.fdb as
+// the shipped database plus the two probe batches.
+
+#include "core/db/paged_model.h"
+#include "core/db/session.h"
+#include "shopgen.h"
+#include "warehouse/ledger/ledger.h"
+#include "warehouse/ledger/models.h"
+#include "warehouse/ledger/queries.h"
+#include "warehouse/catalogue/catalogue.h"
+#include "warehouse/catalogue/models.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+#include <ibase.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using warehouse::Query;
+
+// ------------------------------------------------------------------ floors
+
+// The bare statement: prepared, bound, run and read row by row with nothing
+// of ours in between. Reads every column of up to `limit` rows; `firstId`
+// gets the first column of the first row.
+int plainRows(db::Session& s, const Query& q, int limit, double* firstId = nullptr)
+{
+    QSqlQuery r(s.database());
+    r.setForwardOnly(true);
+    if (!r.prepare(q.sql)) throw db::Error(r.lastError().text());
+    for (int i = 0; i < q.params.size(); ++i) r.bindValue(i, q.params.at(i));
+    if (!r.exec()) throw db::Error(r.lastError().text());
+    const int columns = r.record().count();
+    int n = 0;
+    while (n < limit && r.next()) {
+        for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(r.value(c));
+        if (n == 0 && firstId) *firstId = r.value(0).toDouble();
+        ++n;
+    }
+    return n;
+}
+
+// The engine's plan of a statement (for --plans), read from the prepared
+// statement the driver holds.
+QString planOf(db::Session& s, const Query& q)
+{
+    QSqlQuery r(s.database());
+    r.setForwardOnly(true);
+    if (!r.prepare(q.sql)) return r.lastError().text();
+    const QVariant h = r.result()->handle();
+    if (!h.isValid() || h.metaType().sizeOf() != sizeof(isc_stmt_handle)) return QStringLiteral("(no handle)");
+    isc_stmt_handle stmt = *static_cast<const isc_stmt_handle*>(h.constData());
+    const char items[] = {isc_info_sql_get_plan};
+    std::vector<char> buf(65536);
+    ISC_STATUS_ARRAY status{};
+    if (isc_dsql_sql_info(status, &stmt, sizeof items, items, short(buf.size() - 1), buf.data()) || buf[0] != isc_info_sql_get_plan)
+        return QStringLiteral("(no plan)");
+    const int len = isc_vax_integer(buf.data() + 1, 2);
+    return QString::fromUtf8(buf.data() + 3, len).trimmed();
+}
+
+// --------------------------------------------------------------- the cases
+
+struct Case {
+    std::string name;
+    std::function<int()> run;   // what the program does; returns the rows it shows
+    std::function<int()> floor; // the bare SQL; returns the rows it read
+    std::string floorNote;      // what the floor is, when not the bare SQL
+    std::vector<Query> sql;     // its statements, for --plans
+};
+
+struct Result {
+    double time = 0, floor = 0; // seconds, medians
+    int rows = 0;
+    std::string floorNote;
+    bool ok = true;
+};
+
+std::vector<std::unique_ptr<Case>> g_cases;
+std::map<std::string, Result> g_results;
+bool g_once = false;
+
+double median(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+template <class F>
+double timed(F&& f, int* rows)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    *rows = f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void RunCase(benchmark::State& st, const Case* c)
+{
+    Result r;
+    r.floorNote = c->floorNote;
+    std::vector<double> times, floors;
+    int rows = 0, floorRows = 0;
+    try {
+        // the first run of a statement warms the page cache; it is not counted
+        if (!g_once) {
+            c->run();
+            c->floor();
+        }
+        bool floorFirst = false;
+        for (auto _ : st) {
+            double t, f;
+            if (floorFirst) {
+                f = timed(c->floor, &floorRows);
+                t = timed(c->run, &rows);
+            } else {
+                t = timed(c->run, &rows);
+                f = timed(c->floor, &floorRows);
+            }
+            floorFirst = !floorFirst;
+            st.SetIterationTime(t);
+            times.push_back(t);
+            floors.push_back(f);
+        }
+    } catch (const db::Error& e) {
+        st.SkipWithError(e.what());
+        r.ok = false;
+    }
+    if (r.ok && rows != floorRows) {
+        st.SkipWithError("the case and its floor read different numbers of rows");
+        r.ok = false;
+    }
+    r.time = median(times);
+    r.floor = median(floors);
+    r.rows = rows;
+    st.counters["floor_ms"] = r.floor * 1000;
+    st.counters["ratio"] = r.floor > 0 ? r.time / r.floor : 0;
+    st.counters["rows"] = rows;
+    g_results[c->name] = r;
+}
+
+void add(std::string name, std::vector<Query> sql, std::function<int()> run, std::function<int()> floor,
+         std::string floorNote = {})
+{
+    g_cases.push_back(std::make_unique<Case>(
+        Case{std::move(name), std::move(run), std::move(floor), std::move(floorNote), std::move(sql)}));
+}
+
+// ------------------------------------------------------------ the shop
+
+struct Shop {
+    db::Session& s;
+    db::Session& empty;
+    QDate last;    // the last day of the generated years
+    double shop;   // a shop warehouse, for the warehouse filters
+};
+
+const char* const kTypeNames[] = {"Поступление", "Списание", "Перемещение", "Продажа", "Возврат"};
+
+// The journal as its page runs it: "Итого сумма", then the list with its first page.
+void journalCases(Shop& shop)
+{
+    static std::vector<std::unique_ptr<warehouse::JournalModel>> models;
+    for (int pos = 0; pos < 5; ++pos) {
+        for (int filter = 0; filter < 3; ++filter) {
+            warehouse::JournalFilter jf;
+            jf.typePosition = pos;
+            warehouse::GoodsFilter gf;
+            std::string what;
+            if (filter == 1) {
+                jf.dateOn = true;
+                jf.dateFrom = shop.last.addMonths(-3).addDays(1);
+                jf.dateTo = shop.last;
+                what = ", за квартал";
+            } else if (filter == 2) {
+                gf.name = QStringLiteral("молот");
+                what = ", товар \"молот\"";
+            }
+            const Query list = warehouse::ZaprosOper(jf, gf), total = warehouse::ZaprosOperTotal(jf, gf);
+            models.push_back(std::make_unique<warehouse::JournalModel>(shop.s));
+            warehouse::JournalModel* m = models.back().get();
+            m->setTypePosition(pos);
+            db::Session* s = &shop.s;
+            add(std::string("журнал ") + kTypeNames[pos] + what, {total, list},
+                [=] {
+                    s->scalar(total.sql, total.params);
+                    m->run(list.sql, list.params);
+                    return m->rowCount();
+                },
+                [=] {
+                    plainRows(*s, total, 1);
+                    return plainRows(*s, list, db::PagedQueryModel::kPage);
+                });
+        }
+    }
+    for (int pos = 0; pos < 5; ++pos) {
+        warehouse::JournalFilter jf;
+        jf.typePosition = pos;
+        const Query total = warehouse::ZaprosOperTotal(jf, warehouse::GoodsFilter());
+        db::Session* s = &shop.s;
+        add(std::string("Итого сумма ") + kTypeNames[pos], {total},
+            [=] { return s->scalar(total.sql, total.params).isValid() ? 1 : 0; },
+            [=] { return plainRows(*s, total, 1); });
+    }
+}
+
+// The goods cards as their page runs them: the list with its first page and
+// the balance grid of the first row.
+void cardsCases(Shop& shop)
+{
+    static std::vector<std::unique_ptr<db::PagedQueryModel>> models;
+    struct Variant {
+        const char* name;
+        warehouse::CardsOrder order;
+        bool nonZero;
+        bool warehouse;
+    };
+    const Variant variants[] = {
+        {"карточки по дате поступления", warehouse::CardsOrder::ByDate, false, false},
+        {"карточки по наименованию", warehouse::CardsOrder::ByName, false, false},
+        {"карточки по группе, по наименованию", warehouse::CardsOrder::ByGroupName, false, false},
+        {"карточки по дате по убыванию", warehouse::CardsOrder::ByDateDesc, false, false},
+        {"карточки, остаток<>0", warehouse::CardsOrder::ByName, true, false},
+        {"карточки, склад", warehouse::CardsOrder::ByName, false, true},
+    };
+    for (const Variant& v : variants) {
+        warehouse::CardsFilter cf;
+        cf.order = v.order;
+        cf.nonZeroOnly = v.nonZero;
+        if (v.warehouse) cf.idsklad = shop.shop;
+        const Query list = warehouse::ZaprosObrt(cf, warehouse::GoodsFilter());
+        models.push_back(std::make_unique<warehouse::CardsModel>(shop.s));
+        auto* cards = static_cast<warehouse::CardsModel*>(models.back().get());
+        models.push_back(std::make_unique<warehouse::FoiModel>(shop.s));
+        auto* foi = static_cast<warehouse::FoiModel*>(models.back().get());
+        db::Session* s = &shop.s;
+        add(v.name, {list, warehouse::ZaorosFOi(0)},
+            [=] {
+                cards->run(list.sql, list.params);
+                if (cards->rowCount() > 0) {
+                    const Query f = warehouse::ZaorosFOi(cards->idAt(0));
+                    foi->run(f.sql, f.params);
+                }
+                return cards->rowCount();
+            },
+            [=] {
+                double first = 0;
+                const int n = plainRows(*s, list, db::PagedQueryModel::kPage, &first); // b.id comes first
+                if (n > 0) plainRows(*s, warehouse::ZaorosFOi(first), 1000);
+                return n;
+            });
+    }
+}
+
+// SetOi of the probe batches, on the large ledger and on the empty one.
+void setOiCases(Shop& shop)
+{
+    for (int lines : {10, 2000}) {
+        const QString note = shopgen::ProbeNote(lines);
+        auto idIn = [&](db::Session& s) {
+            const QVariant v = s.scalar(QStringLiteral("select id from obrt where note = ?"), {note});
+            if (!v.isValid()) throw db::Error(QStringLiteral("no probe batch: ") + note);
+            return v.toDouble();
+        };
+        const double large = idIn(shop.s), empty = idIn(shop.empty);
+        db::Session *s = &shop.s, *e = &shop.empty;
+        add("SetOi, партия " + std::to_string(lines) + " строк", {},
+            [=] {
+                warehouse::SetOi(*s, large);
+                return lines;
+            },
+            [=] {
+                warehouse::SetOi(*e, empty);
+                return lines;
+            },
+            "пустая база");
+    }
+}
+
+// Opening the catalogue window with a text filter typed: its group list and
+// its item list ("Все группы" ticked, as the organisation's setting has it
+// by default; sorted by name), each with its first page.
+void catalogueCase(Shop& shop)
+{
+    static catalogue::GroupsModel groups(shop.s);
+    static catalogue::ItemsModel items(shop.s);
+    catalogue::ListFilter f;
+    f.kind = catalogue::Goods;
+    f.name = QStringLiteral("молот");
+    f.allGroups = true;
+    const Query list = catalogue::ItemsQuery(f);
+    const Query groupList = catalogue::GroupsQuery(catalogue::Goods);
+    db::Session* s = &shop.s;
+    add("справочник товаров, фильтр \"молот\"", {groupList, list},
+        [=] {
+            groups.run(groupList.sql, groupList.params);
+            items.run(list.sql, list.params);
+            return items.rowCount();
+        },
+        [=] {
+            plainRows(*s, groupList, db::PagedQueryModel::kPage);
+            return plainRows(*s, list, db::PagedQueryModel::kPage);
+        });
+}
+
+// ------------------------------------------------------------- the table
+
+// Reports as the console does and keeps nothing else: the table comes from g_results.
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+    return QString::fromLatin1(f.readLine()).section(QLatin1Char(' '), 0, 2);
+}
+
+// Pads a UTF-8 text to a width in characters (Cyrillic is two bytes a letter).
+std::string pad(const std::string& s, int width)
+{
+    const int chars = QString::fromStdString(s).size();
+    return s + std::string(size_t(std::max(0, width - chars)), ' ');
+}
+
+void printTable(const QString& title)
+{
+    std::printf("\n%s\n", qPrintable(title));
+    std::printf("%s %10s %10s %7s %6s\n", pad("case", 44).c_str(), "time, ms", "floor, ms", "ratio", "rows");
+    std::printf("%s\n", std::string(82, '-').c_str());
+    bool listsWithin = true;
+    double worst = 0;
+    for (const auto& c : g_cases) {
+        const auto it = g_results.find(c->name);
+        if (it == g_results.end()) continue;
+        const Result& r = it->second;
+        if (!r.ok) {
+            std::printf("%s %s\n", pad(c->name, 44).c_str(), "failed");
+            continue;
+        }
+        const double ratio = r.floor > 0 ? r.time / r.floor : 0;
+        std::printf("%s %10.2f %10.2f %7.2f %6d%s\n", pad(c->name, 44).c_str(), r.time * 1000, r.floor * 1000, ratio,
+                    r.rows, r.floorNote.empty() ? "" : ("   floor: " + r.floorNote).c_str());
+        if (r.floorNote.empty()) {
+            worst = std::max(worst, ratio);
+            if (ratio > 1.5) listsWithin = false;
+        }
+    }
+    std::printf("%s\n", std::string(82, '-').c_str());
+    std::printf("time and floor: medians of the iterations; the worst list ratio is %.2f%s\n", worst,
+                listsWithin ? "" : " (above 1.5)");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QString sizeName = QStringLiteral("large");
+    QString dir = QCoreApplication::applicationDirPath();
+    QString from = QDir(dir).filePath(QStringLiteral("../dist/DB/DB1.FDB"));
+    int reps = 9;
+    bool rebuild = false, plans = false;
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a.startsWith(QLatin1String("--size=")))
+            sizeName = a.mid(7);
+        else if (a.startsWith(QLatin1String("--dir=")))
+            dir = a.mid(6);
+        else if (a.startsWith(QLatin1String("--from=")))
+            from = a.mid(7);
+        else if (a.startsWith(QLatin1String("--reps=")))
+            reps = std::max(1, a.mid(7).toInt());
+        else if (a == QLatin1String("--once"))
+            g_once = true;
+        else if (a == QLatin1String("--rebuild"))
+            rebuild = true;
+        else if (a == QLatin1String("--plans"))
+            plans = true;
+        else
+            rest.push_back(argv[i]);
+    }
+    const shopgen::Size size = shopgen::SizeByName(sizeName);
+    if (size.name.isEmpty()) {
+        std::fprintf(stderr, "bench_shop: --size is large or small\n");
+        return 2;
+    }
+    int n = int(rest.size());
+    benchmark::Initialize(&n, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(n, rest.data())) return 2;
+
+    // the databases, built when missing
+    QDir().mkpath(dir);
+    const QString shopFile = QDir(dir).absoluteFilePath(QStringLiteral("shop_%1.fdb").arg(size.name));
+    const QString emptyFile = QDir(dir).absoluteFilePath(QStringLiteral("shop_empty.fdb"));
+    if (rebuild) {
+        QFile::remove(shopFile);
+        QFile::remove(emptyFile);
+    }
+    if (!QFileInfo(shopFile).isFile()) {
+        std::printf("building %s ...\n", qPrintable(shopFile));
+        std::fflush(stdout);
+        QElapsedTimer clock;
+        clock.start();
+        const QString err = shopgen::BuildFile(from, shopFile, [&](db::Session& s) {
+            int last = -1;
+            shopgen::Generate(s, size, shopgen::kSeed, [&](const QString& phase, int percent) {
+                if (percent / 25 == last / 25 && percent != 100) return;
+                last = percent;
+                std::printf("  %6.1f s  %s %d%%\n", clock.elapsed() / 1000.0, qPrintable(phase), percent);
+                std::fflush(stdout);
+            });
+        });
+        if (!err.isEmpty()) {
+            std::fprintf(stderr, "bench_shop: %s\n", qPrintable(err));
+            return 1;
+        }
+        std::printf("built in %.1f s\n", clock.elapsed() / 1000.0);
+    }
+    if (!QFileInfo(emptyFile).isFile()) {
+        const QString err = shopgen::BuildFile(from, emptyFile, [](db::Session& s) { shopgen::GenerateEmpty(s); });
+        if (!err.isEmpty()) {
+            std::fprintf(stderr, "bench_shop: %s\n", qPrintable(err));
+            return 1;
+        }
+    }
+
+    db::Session s(QStringLiteral("bench_shop")), empty(QStringLiteral("bench_empty"));
+    for (auto [session, file] : {std::pair{&s, shopFile}, std::pair{&empty, emptyFile}}) {
+        db::ConnectParams p;
+        p.database = file;
+        const db::ConnectResult r = session->open(p);
+        if (!r.ok) {
+            std::fprintf(stderr, "bench_shop: %s: %s\n", qPrintable(file), qPrintable(r.error));
+            return 1;
+        }
+    }
+
+    QString title;
+    try {
+        Shop shop{s, empty, size.first.addDays(size.days - 1),
+                  s.scalar(QStringLiteral("select min(id) from sklad where name starting with ?"),
+                           {QStringLiteral("Магазин")})
+                      .toDouble()};
+        journalCases(shop);
+        cardsCases(shop);
+        setOiCases(shop);
+        catalogueCase(shop);
+        const auto count = [&](const char* table) {
+            return s.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toLongLong();
+        };
+        title = QStringLiteral("%1: %2 items, %3 operations, %4 batches, %5 movement lines, %6 payments")
+                    .arg(QDir::toNativeSeparators(shopFile))
+                    .arg(count("tovar") - 1)
+                    .arg(count("oper"))
+                    .arg(count("obrt"))
+                    .arg(count("obrt2"))
+                    .arg(count("oboplata"));
+        s.PCommit();
+    } catch (const db::Error& e) {
+        std::fprintf(stderr, "bench_shop: %s\n", e.what());
+        return 1;
+    }
+
+    if (plans) {
+        for (const auto& c : g_cases)
+            for (const Query& q : c->sql)
+                std::printf("%s\n  %s\n  %s\n", c->name.c_str(), qPrintable(q.sql), qPrintable(planOf(s, q)));
+        return 0;
+    }
+    for (const auto& c : g_cases) {
+        auto* b = benchmark::RegisterBenchmark(c->name.c_str(), RunCase, c.get());
+        b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(g_once ? 1 : reps);
+    }
+    const QString loadBefore = loadAverage();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printTable(title + QStringLiteral("\nload average before %1, after %2").arg(loadBefore, loadAverage()));
+
+    bool failed = false;
+    for (const auto& [name, r] : g_results) failed = failed || !r.ok;
+    return failed ? 1 : 0;
+}
