@@ -36,7 +36,11 @@ void setOiFor(db::Session& s, const double* one)
                           "where idobrt") + byBatch,
            params(1));
     // 3.-5. the lines grouped by the warehouse of the side that counts for their
-    // type; a warehouse that is not in the directory counts only in the totals
+    // type; a warehouse that is not in the directory counts only in the totals.
+    // The lines are picked by batch alone and sorted by type in the CASEs: a
+    // test on ttype in the WHERE lets the engine add the index on (ttype, dat)
+    // to that of the batch, and then one batch costs as much as every line of
+    // that type in the ledger.
     s.exec(QStringLiteral(
                "merge into foi f using ("
                " select m.b, m.w, sum(m.plus) as plus, sum(m.minus) as minus, sum(m.prod) as prod,"
@@ -45,12 +49,12 @@ void setOiFor(db::Session& s, const double* one)
                "  select l.idobrt as b, l.idsklad as w,"
                "   case when l.ttype = 1 then l.kolvo else 0 end as plus, 0 as minus, 0 as prod,"
                "   case when l.ttype = 3 then l.kolvo else 0 end as perem1, 0 as perem2"
-               "  from obrt2 l where l.idobrt%1 and l.ttype in (1, 3)"
+               "  from obrt2 l where l.idobrt%1"
                "  union all"
                "  select l.idobrt, l.idsklad2,"
                "   0, case when l.ttype = 2 then l.kolvo else 0 end, case when l.ttype = 4 then l.kolvo else 0 end,"
                "   0, case when l.ttype = 3 then l.kolvo else 0 end"
-               "  from obrt2 l where l.idobrt%1 and l.ttype in (2, 3, 4)"
+               "  from obrt2 l where l.idobrt%1"
                " ) m join sklad k on k.id = m.w"
                " group by m.b, m.w"
                " having sum(m.plus) <> 0 or sum(m.minus) <> 0 or sum(m.prod) <> 0"
@@ -67,11 +71,14 @@ void setOiFor(db::Session& s, const double* one)
     // (the smaller id on a tie); -1 when no warehouse holds a positive remainder
     s.exec(QStringLiteral(
                "update obrt b set"
-               " plus = (select coalesce(sum(kolvo), 0) from obrt2 where idobrt = b.id and ttype = 1),"
-               " minus = (select coalesce(sum(kolvo), 0) from obrt2 where idobrt = b.id and ttype = 2),"
-               " perem1 = (select coalesce(sum(kolvo), 0) from obrt2 where idobrt = b.id and ttype = 3),"
+               " plus = (select coalesce(sum(case when ttype = 1 then kolvo else 0 end), 0) from obrt2"
+               "  where idobrt = b.id),"
+               " minus = (select coalesce(sum(case when ttype = 2 then kolvo else 0 end), 0) from obrt2"
+               "  where idobrt = b.id),"
+               " perem1 = (select coalesce(sum(case when ttype = 3 then kolvo else 0 end), 0) from obrt2"
+               "  where idobrt = b.id),"
                " oi = (select coalesce(sum(case ttype when 1 then kolvo when 2 then -kolvo when 4 then -kolvo"
-               "  else 0 end), 0) from obrt2 where idobrt = b.id and ttype in (1, 2, 4)),"
+               "  else 0 end), 0) from obrt2 where idobrt = b.id),"
                " idsklad1 = coalesce((select first 1 idsklad from foi where idobrt = b.id and oi > 0"
                "  order by oi desc, idsklad), -1),"
                " oi1 = coalesce((select first 1 oi from foi where idobrt = b.id and oi > 0"
