@@ -3,6 +3,7 @@
 #include "core/platform/platform_qt.h"
 #include "core/ui/tskfb.h"
 #include "warehouse/catalogue/install.h"
+#include "warehouse/operations/install.h"
 #include "personnel/ui/install.h"
 #include "warehouse/barcode/install.h"
 #include "warehouse/partners/install.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
         barcode::Install(w, db::Session::main());
         pickers::Install(w, db::Session::main(), pages);
         personnel::Install(w, db::Session::main(), pages);
+        operations::Install(w, db::Session::main(), pages);
         w.show();
         rc = QApplication::exec();
     }

@@ -49,7 +49,7 @@ struct OpShop {
                {sup});
         section = shop.razdel(QStringLiteral("Продукты"));
         group = shop.gruppa(QStringLiteral("Напитки"), section);
-        tea = shop.tovar(QStringLiteral("Чай зеленый"), 0, group, QStringLiteral("4600000000060"), QStringLiteral("4601234567894"), 150);
+        tea = shop.tovar(QStringLiteral("Чай зеленый"), 0, group, QStringLiteral("4600000000060"), QStringLiteral("4601234567893"), 150);
         cups = shop.tovar(QStringLiteral("Чашка"), 0, group, QStringLiteral("2000000000015"), QString(), 80);
         s.exec(QStringLiteral("update tovar set stnds = 20 where id = ?"), {tea});
         mol = s.GenId(QStringLiteral("deti"));

@@ -200,7 +200,7 @@ void TestDocuments::receiptAct()
     QCOMPARE(b.text("A5"), QStringLiteral("Оприходование товаров  от 05.03.2024г., Документ № Н-17 от 04.03.2024"));
     QCOMPARE(b.text("A7"), QStringLiteral("Поставщик: ООО Ромашка"));
     QCOMPARE(b.number("A11"), 1.0);
-    QCOMPARE(b.text("D11"), QStringLiteral("Чай зеленый\n4600000000060 4601234567894 Напитки\nПРОДУКТЫ"));
+    QCOMPARE(b.text("D11"), QStringLiteral("Чай зеленый\n4600000000060 4601234567893 Напитки\nПРОДУКТЫ"));
     QCOMPARE(b.text("E11"), QStringLiteral("Склад А"));
     QCOMPARE(b.number("F11"), 10.0);
     QCOMPARE(b.text("G11"), QStringLiteral("шт."));
@@ -232,7 +232,7 @@ void TestDocuments::receiptNote()
     QCOMPARE(b.sh->date(5, 3), QDate(2024, 3, 5));
     QCOMPARE(b.text("B7"), QStringLiteral("ПЕТРОВ ИВАН СЕРГЕЕВИЧ"));
     // only the person's batch: the tea went to him, the cups to nobody
-    QCOMPARE(b.text("B11"), QStringLiteral("Чай зеленый\n4600000000060 4601234567894 Напитки\nПРОДУКТЫ"));
+    QCOMPARE(b.text("B11"), QStringLiteral("Чай зеленый\n4600000000060 4601234567893 Напитки\nПРОДУКТЫ"));
     QCOMPARE(b.text("C11"), QStringLiteral("Склад А"));
     QCOMPARE(b.number("D11"), 10.0);
     QCOMPARE(b.text("E11"), QStringLiteral("шт."));
@@ -291,7 +291,7 @@ void TestDocuments::deliveryNote()
     QCOMPARE(b.text("H10"), QStringLiteral("по счету 5"));
     QCOMPARE(b.number("C14"), 1.0);
     QCOMPARE(b.text("D14"), QStringLiteral("Чай зеленый"));
-    QCOMPARE(b.text("M14"), QStringLiteral("4600000000060 4601234567894"));
+    QCOMPARE(b.text("M14"), QStringLiteral("4600000000060 4601234567893"));
     QCOMPARE(b.text("Q14"), QStringLiteral("шт."));
     QCOMPARE(b.number("T14"), 10.0);
     QCOMPARE(b.number("W14"), 100.0);

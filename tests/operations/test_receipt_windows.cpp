@@ -14,6 +14,10 @@
 #include "warehouse/catalogue/gruppa.h"
 #include "warehouse/catalogue/install.h"
 #include "warehouse/catalogue/models.h"
+#include "personnel/ui/VybKart.h"
+#include "warehouse/barcode/Findtovar_Barcode.h"
+#include "warehouse/partners/vyb_kagent.h"
+#include "warehouse/pickers/windows.h"
 #include "warehouse/operations/install.h"
 #include "warehouse/operations/models.h"
 #include "warehouse/operations/obrt2.h"
@@ -156,7 +160,7 @@ private slots:
     void readOnlyLevels();
     void paymentFromTheReceipt();
     void paymentsJournal();
-    void catalogueWindowsChooseForTheReceipt();
+    void programPickersChooseForTheReceipt();
 };
 
 void TestReceiptWindows::roadOfAReceipt()
@@ -591,31 +595,41 @@ void TestReceiptWindows::paymentsJournal()
     QCOMPARE(num(f, QStringLiteral("select summa from oboplata where numdoc = '12'")), 250.5);
 }
 
-// With the catalogue's own windows: the item from the catalogue window, the
-// warehouse from the small directory.
-void TestReceiptWindows::catalogueWindowsChooseForTheReceipt()
+// With the program's own pickers: the supplier from the counterparty
+// directory, the warehouse from the small directory, the item from the
+// catalogue window and from the barcode search, the person of a receipt line
+// from the employee picker and the person of the receipt note from the person picker.
+void TestReceiptWindows::programPickersChooseForTheReceipt()
 {
     OpShop f;
     QVERIFY(f.ok);
     Program p(f, true);
     Script script;
     const double op = f.oper();
+    auto pick = [](grid::GridView* v, db::PagedQueryModel* m, double id) {
+        const int row = m->findRow(QStringLiteral("id"), id);
+        QVERIFY(row >= 0);
+        v->setCurrentIndex(m->index(row, 0));
+    };
     script.then<oper_postupl>([&](oper_postupl* w) {
+        script.then<partners::vyb_kagent>([&](partners::vyb_kagent* k) {
+            pick(k->view(), k->model(), f.sup);
+            click(k, "ok");
+        });
+        click(w, "postChoose");
+        QCOMPARE(edit(w, "post")->text(), QStringLiteral("ООО Ромашка"));
         script.then<gruppa>([&](gruppa* g) {
             QCOMPARE(g->windowTitle(), catalogue::DirectoryCaption(catalogue::Directory::sklad));
-            const int row = g->model()->findRow(QStringLiteral("id"), f.b);
-            QVERIFY(row >= 0);
-            g->view()->setCurrentIndex(g->model()->index(row, 0));
+            pick(g->view(), g->model(), f.b);
             click(g, "ok");
         });
         click(w, "skladChoose");
         QCOMPARE(edit(w, "sklad")->text(), QStringLiteral("Склад Б"));
+        // the first batch from the catalogue window, its line for the storekeeper
         script.then<VyborT_G>([&](VyborT_G* c) {
             QCOMPARE(c->mode(), VyborT_G::Selection);
             c->allGroupsBox()->setChecked(true);
-            const int row = c->items()->findRow(QStringLiteral("id"), f.tea);
-            QVERIFY(row >= 0);
-            c->itemsView()->setCurrentIndex(c->items()->index(row, 0));
+            pick(c->itemsView(), c->items(), f.tea);
             click(c, "ok");
         });
         script.then<obrt_edit>([&](obrt_edit* c) {
@@ -625,12 +639,41 @@ void TestReceiptWindows::catalogueWindowsChooseForTheReceipt()
             type(c, "cena", QStringLiteral("7"));
             script.then<obrt2>([&](obrt2* l) {
                 QCOMPARE(edit(l, "plusSklad")->text(), QStringLiteral("Склад Б"));
+                script.then<personnel::VybKart>([&](personnel::VybKart* k) {
+                    pick(k->view(), k->model(), f.mol);
+                    click(k, "ok");
+                });
+                click(l, "plusMolChoose");
                 click(l, "ok");
             });
             click(c, "addLine");
+            QCOMPARE(c->lines()->index(0, BatchLinesModel::ColPlus).data().toString(), QStringLiteral("Склад Б / Петров И.С."));
             click(c, "ok");
         });
         click(w, "addBatch");
+        // the second by its barcode
+        script.then<barcode::Findtovar_Barcode>([&](barcode::Findtovar_Barcode* b) {
+            b->codeField()->setText(QStringLiteral("2000000000015"));
+            click(b, "ok");
+        });
+        script.then<obrt_edit>([&](obrt_edit* c) {
+            QVERIFY(edit(c, "item")->text().startsWith(QStringLiteral("Чашка")));
+            type(c, "kolvo", QStringLiteral("1"));
+            type(c, "cena", QStringLiteral("4"));
+            script.then<obrt2>([&](obrt2* l) { click(l, "ok"); });
+            click(c, "addLine");
+            click(c, "ok");
+        });
+        click(w, "barcode");
+        QCOMPARE(w->model()->rowCount(), 2);
+        QCOMPARE(w->model()->index(0, ReceiptBatchesModel::ColCode).data(mainwin::SecondLineRole).toString(),
+                 QStringLiteral("4 601234 567893"));
+        // the receipt note of the storekeeper
+        script.then<pickers::VyborMol>([&](pickers::VyborMol* m) {
+            pick(m->view(), m->model(), f.mol);
+            click(m, "ok");
+        });
+        click(w, "printNote");
         click(w, "ok");
     });
     p.ops.receipt->setOperation(op);
@@ -638,8 +681,16 @@ void TestReceiptWindows::catalogueWindowsChooseForTheReceipt()
     QVERIFY(script.done());
     QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(u',')));
     QCOMPARE(num(f, QStringLiteral("select idsklad from oper where id = ?"), {op}), f.b);
-    QCOMPARE(num(f, QStringLiteral("select summa from oper where id = ?"), {op}), 25.2);
+    QCOMPARE(num(f, QStringLiteral("select idpost from oper where id = ?"), {op}), f.sup);
+    QCOMPARE(num(f, QStringLiteral("select summa from oper where id = ?"), {op}), 29.2); // 21 + 4.20 VAT, 4
     QCOMPARE(num(f, QStringLiteral("select oprix from oper where id = ?"), {op}), 1.0);
+    QCOMPARE(num(f, QStringLiteral("select count(*) from obrt2 where idoper = ? and idmol = ?"), {op, f.mol}), 1.0);
+    QCOMPARE(f.ui.opened.size(), 1);
+    xlsx::Workbook wb;
+    QVERIFY(wb.open(f.ui.opened.first()));
+    QCOMPARE(wb.sheet(1)->text(QStringLiteral("B7")), QStringLiteral("ПЕТРОВ ИВАН СЕРГЕЕВИЧ"));
+    QVERIFY(wb.sheet(1)->text(QStringLiteral("B11")).startsWith(QStringLiteral("Чай зеленый")));
+    QCOMPARE(wb.sheet(1)->number(QStringLiteral("G12")), 21.0); // the cups went to nobody
 }
 
 QTEST_MAIN(TestReceiptWindows)

@@ -8,8 +8,13 @@
 #include "obrt_oplata.h"
 #include "oper_oplata.h"
 #include "oper_postupl.h"
+#include "personnel/ui/VybKart.h"
+#include "warehouse/barcode/FBarCod.h"
+#include "warehouse/barcode/Findtovar_Barcode.h"
 #include "warehouse/catalogue/VyborT_G.h"
 #include "warehouse/catalogue/gruppa.h"
+#include "warehouse/partners/vyb_kagent.h"
+#include "warehouse/pickers/windows.h"
 #include "warehouse/ledger/ledger.h"
 #include "warehouse/ui/cards_tab.h"
 #include "warehouse/ui/journal_tab.h"
@@ -39,7 +44,6 @@ std::function<std::optional<Picked>(double)> directoryPicker(tskfb& main, const 
 
 void fillPickers(tskfb& main, db::Session& s, Pickers& p)
 {
-    Q_UNUSED(s);
     p.chooseItem = [&main](int kind) -> std::optional<PickedItem> {
         VyborT_G* c = main.findChild<VyborT_G*>();
         if (!c) return std::nullopt;
@@ -53,6 +57,33 @@ void fillPickers(tskfb& main, db::Session& s, Pickers& p)
     p.chooseWarehouse = directoryPicker(main, "sklad");
     p.choosePayKind = directoryPicker(main, "oplata");
     p.chooseOwnership = directoryPicker(main, "sobstv");
+    p.chooseCounterparty = [&s](double current) -> std::optional<Picked> {
+        Picked r;
+        if (!partners::PickCounterparty(s, current, &r.id, &r.name)) return std::nullopt;
+        return r;
+    };
+    p.choosePerson = [&s](double current) -> std::optional<Picked> {
+        Picked r;
+        if (!personnel::PickEmployee(s, current, &r.id, &r.name)) return std::nullopt;
+        return r;
+    };
+    p.chooseMol = [&main, &s](double current) -> std::optional<Picked> {
+        // the person picker of the pickers' installation, or one of our own
+        pickers::VyborMol* m = main.findChild<pickers::VyborMol*>();
+        if (!m) m = new pickers::VyborMol(s, &main);
+        m->setId(current);
+        m->exec();
+        if (!m->selected()) return std::nullopt;
+        return Picked{m->id(), m->fio2()};
+    };
+    p.findByBarcode = [&s]() -> std::optional<PickedItem> {
+        barcode::Findtovar_Barcode& w = barcode::barcodeSearch(s);
+        w.setMode(barcode::Findtovar_Barcode::Choose);
+        w.exec();
+        if (!w.confirmed() || w.id() < 0) return std::nullopt;
+        return PickedItem{w.id(), w.name(), w.stnds(), w.edizm(), w.cenar()};
+    };
+    p.barcodeForm = [](const QString& code) { return barcode::FormatBarCode(code); };
 }
 
 } // namespace
