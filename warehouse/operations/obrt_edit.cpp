@@ -124,14 +124,14 @@ obrt_edit::obrt_edit(db::Session& s, const Pickers& pickers, obrt2& lineCard, QW
     linesView_->setObjectName(QStringLiteral("linesGrid"));
     linesView_->setAccessibleName(QStringLiteral("Движение"));
     linesView_->setModel(lines_);
-    const int lw[] = {90, 70, 60, 230, 230};
+    const int lw[] = {85, 60, 50, 170, 160};
     for (int c = 0; c < BatchLinesModel::ColumnCount; ++c) linesView_->setColumnWidth(c, lw[c]);
     summary_ = new SummaryModel(this);
     summaryView_ = new grid::GridView({mainwin::colors::gridBackground(), false, true}, this);
     summaryView_->setObjectName(QStringLiteral("summaryGrid"));
     summaryView_->setAccessibleName(QStringLiteral("Свод"));
     summaryView_->setModel(summary_);
-    const int sw[] = {130, 110, 60, 55, 55, 65, 65, 65};
+    const int sw[] = {105, 95, 52, 46, 46, 62, 62, 60};
     for (int c = 0; c < SummaryModel::ColumnCount; ++c) summaryView_->setColumnWidth(c, sw[c]);
     nonZero_ = new QCheckBox(QStringLiteral("Только <>0"), this);
     nonZero_->setObjectName(QStringLiteral("nonZero"));
@@ -163,8 +163,8 @@ obrt_edit::obrt_edit(db::Session& s, const Pickers& pickers, obrt2& lineCard, QW
     svod->addLayout(svodTitle);
     svod->addWidget(summaryView_, 1);
     auto* grids = new QHBoxLayout;
-    grids->addLayout(movement, 5);
-    grids->addLayout(svod, 4);
+    grids->addLayout(movement, 1);
+    grids->addLayout(svod, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(ok);
