@@ -13,6 +13,7 @@
 #include "warehouse/catalogue/VyborT_G.h"
 #include "warehouse/catalogue/gruppa.h"
 #include "warehouse/catalogue/install.h"
+#include "warehouse/catalogue/tt_pod.h"
 #include "warehouse/catalogue/models.h"
 #include "personnel/ui/VybKart.h"
 #include "warehouse/barcode/Findtovar_Barcode.h"
@@ -65,20 +66,22 @@ struct Script : ModalScript {
     }
 };
 
-// The program's windows on the shop, with the scripted pickers (or, with
-// `realCatalogue`, the catalogue's own item and directory windows).
+// The program's windows on the shop, with the scripted pickers or with the
+// program's own (the catalogue's windows installed by the catalogue, or made
+// by the receipt windows when it was not installed).
 struct Program {
     OpShop& f;
     ScriptedPickers sp;
     tskfb main;
     warehouse::Pages pages;
     Installed ops;
-    explicit Program(OpShop& shop, bool realCatalogue = false) : f(shop), main(shop.s)
+    enum Kind { Scripted, ProgramPickers, ReceiptWindowsAlone };
+    explicit Program(OpShop& shop, Kind kind = Scripted) : f(shop), main(shop.s)
     {
         pages = warehouse::InstallPages(main, f.s);
-        if (realCatalogue) catalogue::Install(main, f.s, pages);
+        if (kind == ProgramPickers) catalogue::Install(main, f.s, pages);
         ops = operations::Install(main, f.s, pages);
-        if (!realCatalogue) *ops.pickers = sp.p;
+        if (kind == Scripted) *ops.pickers = sp.p;
         pages.journal->resetOnShow();
     }
 };
@@ -160,6 +163,7 @@ private slots:
     void readOnlyLevels();
     void paymentFromTheReceipt();
     void paymentsJournal();
+    void programPickersChooseForTheReceipt_data();
     void programPickersChooseForTheReceipt();
 };
 
@@ -599,11 +603,19 @@ void TestReceiptWindows::paymentsJournal()
 // directory, the warehouse from the small directory, the item from the
 // catalogue window and from the barcode search, the person of a receipt line
 // from the employee picker and the person of the receipt note from the person picker.
+void TestReceiptWindows::programPickersChooseForTheReceipt_data()
+{
+    QTest::addColumn<bool>("catalogueInstalled");
+    QTest::newRow("catalogue installed") << true;
+    QTest::newRow("receipt windows alone") << false;
+}
+
 void TestReceiptWindows::programPickersChooseForTheReceipt()
 {
+    QFETCH(bool, catalogueInstalled);
     OpShop f;
     QVERIFY(f.ok);
-    Program p(f, true);
+    Program p(f, catalogueInstalled ? Program::ProgramPickers : Program::ReceiptWindowsAlone);
     Script script;
     const double op = f.oper();
     auto pick = [](grid::GridView* v, db::PagedQueryModel* m, double id) {
@@ -625,29 +637,41 @@ void TestReceiptWindows::programPickersChooseForTheReceipt()
         });
         click(w, "skladChoose");
         QCOMPARE(edit(w, "sklad")->text(), QStringLiteral("Склад Б"));
-        // the first batch from the catalogue window, its line for the storekeeper
+        // the first batch of a new item made in the catalogue window, its line for the storekeeper
         script.then<VyborT_G>([&](VyborT_G* c) {
             QCOMPARE(c->mode(), VyborT_G::Selection);
             c->allGroupsBox()->setChecked(true);
-            pick(c->itemsView(), c->items(), f.tea);
-            click(c, "ok");
-        });
-        script.then<obrt_edit>([&](obrt_edit* c) {
-            QVERIFY(edit(c, "item")->text().startsWith(QStringLiteral("Чай зеленый / Напитки")));
-            QCOMPARE(edit(c, "stnds")->text(), QStringLiteral("20"));
-            type(c, "kolvo", QStringLiteral("3"));
-            type(c, "cena", QStringLiteral("7"));
-            script.then<obrt2>([&](obrt2* l) {
-                QCOMPARE(edit(l, "plusSklad")->text(), QStringLiteral("Склад Б"));
-                script.then<personnel::VybKart>([&](personnel::VybKart* k) {
-                    pick(k->view(), k->model(), f.mol);
-                    click(k, "ok");
-                });
-                click(l, "plusMolChoose");
-                click(l, "ok");
+            script.then<tt_pod>([&](tt_pod* e) {
+                type(e, "name", QStringLiteral("Кофе"));
+                type(e, "edizm", QStringLiteral("кг"));
+                type(e, "kod5", QStringLiteral("4601234567893"));
+                type(e, "stnds", QStringLiteral("20"));
+                type(e, "cenar", QStringLiteral("500"));
+                click(e, "ok");
             });
-            click(c, "addLine");
-            QCOMPARE(c->lines()->index(0, BatchLinesModel::ColPlus).data().toString(), QStringLiteral("Склад Б / Петров И.С."));
+            f.ui.expectQuestion(QStringLiteral("Добавить новую запись в Справочник"), true);
+            click(c, "addItem");
+            QCOMPARE(c->items()->field(c->itemsView()->currentIndex().row(), QStringLiteral("name")).toString().trimmed(),
+                     QStringLiteral("Кофе"));
+            // the batch card follows the catalogue window
+            script.then<obrt_edit>([&](obrt_edit* c) {
+                QVERIFY(edit(c, "item")->text().startsWith(QStringLiteral("Кофе")));
+                QCOMPARE(edit(c, "stnds")->text(), QStringLiteral("20"));
+                type(c, "kolvo", QStringLiteral("3"));
+                type(c, "cena", QStringLiteral("7"));
+                script.then<obrt2>([&](obrt2* l) {
+                    QCOMPARE(edit(l, "plusSklad")->text(), QStringLiteral("Склад Б"));
+                    script.then<personnel::VybKart>([&](personnel::VybKart* k) {
+                        pick(k->view(), k->model(), f.mol);
+                        click(k, "ok");
+                    });
+                    click(l, "plusMolChoose");
+                    click(l, "ok");
+                });
+                click(c, "addLine");
+                QCOMPARE(c->lines()->index(0, BatchLinesModel::ColPlus).data().toString(), QStringLiteral("Склад Б / Петров И.С."));
+                click(c, "ok");
+            });
             click(c, "ok");
         });
         click(w, "addBatch");
@@ -689,7 +713,7 @@ void TestReceiptWindows::programPickersChooseForTheReceipt()
     xlsx::Workbook wb;
     QVERIFY(wb.open(f.ui.opened.first()));
     QCOMPARE(wb.sheet(1)->text(QStringLiteral("B7")), QStringLiteral("ПЕТРОВ ИВАН СЕРГЕЕВИЧ"));
-    QVERIFY(wb.sheet(1)->text(QStringLiteral("B11")).startsWith(QStringLiteral("Чай зеленый")));
+    QVERIFY(wb.sheet(1)->text(QStringLiteral("B11")).startsWith(QStringLiteral("Кофе")));
     QCOMPARE(wb.sheet(1)->number(QStringLiteral("G12")), 21.0); // the cups went to nobody
 }
 

@@ -12,7 +12,10 @@
 #include "warehouse/barcode/FBarCod.h"
 #include "warehouse/barcode/Findtovar_Barcode.h"
 #include "warehouse/catalogue/VyborT_G.h"
+#include "warehouse/catalogue/cenar_histoty.h"
+#include "warehouse/catalogue/dubl_tovar.h"
 #include "warehouse/catalogue/gruppa.h"
+#include "warehouse/catalogue/tt_pod.h"
 #include "warehouse/partners/vyb_kagent.h"
 #include "warehouse/pickers/windows.h"
 #include "warehouse/ledger/ledger.h"
@@ -26,12 +29,29 @@ namespace operations {
 
 namespace {
 
-// The small-directory window on one table in selection mode, positioned on the current row.
-std::function<std::optional<Picked>(double)> directoryPicker(tskfb& main, const char* table)
+// The catalogue's windows as the catalogue's installation made them; made
+// here on first use when it did not run (they are the same windows).
+gruppa* directoryWindow(tskfb& main, db::Session& s)
 {
-    return [&main, table](double current) -> std::optional<Picked> {
-        gruppa* d = main.findChild<gruppa*>();
-        if (!d || !d->setTable(QString::fromLatin1(table))) return std::nullopt;
+    if (gruppa* d = main.findChild<gruppa*>()) return d;
+    return new gruppa(s, &main);
+}
+
+VyborT_G* catalogueWindow(tskfb& main, db::Session& s)
+{
+    if (VyborT_G* c = main.findChild<VyborT_G*>()) return c;
+    auto* duplicates = new dubl_tovar(&main);
+    auto* history = new cenar_histoty(s, &main);
+    auto* editor = new tt_pod(s, *directoryWindow(main, s), *history, *duplicates, &main);
+    return new VyborT_G(s, *editor, &main);
+}
+
+// The small-directory window on one table in selection mode, positioned on the current row.
+std::function<std::optional<Picked>(double)> directoryPicker(tskfb& main, db::Session& s, const char* table)
+{
+    return [&main, &s, table](double current) -> std::optional<Picked> {
+        gruppa* d = directoryWindow(main, s);
+        if (!d->setTable(QString::fromLatin1(table))) return std::nullopt;
         d->setMode(gruppa::Selection);
         d->setKind(0);
         d->setPositionId(current);
@@ -44,9 +64,8 @@ std::function<std::optional<Picked>(double)> directoryPicker(tskfb& main, const 
 
 void fillPickers(tskfb& main, db::Session& s, Pickers& p)
 {
-    p.chooseItem = [&main](int kind) -> std::optional<PickedItem> {
-        VyborT_G* c = main.findChild<VyborT_G*>();
-        if (!c) return std::nullopt;
+    p.chooseItem = [&main, &s](int kind) -> std::optional<PickedItem> {
+        VyborT_G* c = catalogueWindow(main, s);
         c->setKind(kind);
         c->setMode(VyborT_G::Selection);
         c->setPositionId(0);
@@ -54,9 +73,9 @@ void fillPickers(tskfb& main, db::Session& s, Pickers& p)
         if (!c->selected()) return std::nullopt;
         return PickedItem{c->id(), c->name(), c->stnds(), c->edizm(), c->cenar()};
     };
-    p.chooseWarehouse = directoryPicker(main, "sklad");
-    p.choosePayKind = directoryPicker(main, "oplata");
-    p.chooseOwnership = directoryPicker(main, "sobstv");
+    p.chooseWarehouse = directoryPicker(main, s, "sklad");
+    p.choosePayKind = directoryPicker(main, s, "oplata");
+    p.chooseOwnership = directoryPicker(main, s, "sobstv");
     p.chooseCounterparty = [&s](double current) -> std::optional<Picked> {
         Picked r;
         if (!partners::PickCounterparty(s, current, &r.id, &r.name)) return std::nullopt;
