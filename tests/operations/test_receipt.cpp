@@ -7,6 +7,9 @@
 #include "warehouse/operations/batch.h"
 #include "warehouse/operations/payments.h"
 #include "warehouse/operations/receipt.h"
+#include "reporting/worktable.h"
+
+#include <QSqlQuery>
 
 #include <QTest>
 
@@ -78,6 +81,7 @@ private slots:
     void readOnlyLevelsWriteNothing_data();
     void readOnlyLevelsWriteNothing();
     void foreignWarehouseAndSupplierLock();
+    void summaryPerPersonAndWarehouse();
 };
 
 void TestReceipt::amounts_data()
@@ -402,6 +406,61 @@ void TestReceipt::foreignWarehouseAndSupplierLock()
     QVERIFY(HasPaymentRecords(f.s, op));
     QCOMPARE(SupplierLockedText(),
              QStringLiteral("По данной операции имеются проводки по оплате\rИзменение Контрагента невозможно."));
+}
+
+// "Свод": pairs in the order of their first use, the placeholder pair hidden.
+void TestReceipt::summaryPerPersonAndWarehouse()
+{
+    OpShop f;
+    QVERIFY(f.ok);
+    const double op = f.oper();
+    const double b = newBatch(f, op, f.tea, 20);
+    double l = 0;
+    QVERIFY(AddReceiptLine(f.s, b, f.a, 10, QDate(2024, 1, 1), &l).ok);
+    LineCard lc = *ReadLine(f.s, l);
+    lc.idmol = f.mol;
+    QVERIFY(SaveLine(f.s, lc).ok);
+    Shop shop(f.s);
+    shop.line(b, warehouse::Transfer, f.b, f.a, 4, 0, QDate(2024, 1, 2), 0, f.mol);
+    shop.line(b, warehouse::Sale, 0, f.a, 5, 0, QDate(2024, 1, 3), 0, f.mol);
+    shop.line(b, warehouse::WriteOff, 0, f.b, 4, 0, QDate(2024, 1, 4));
+    reporting::WorkTable t(QStringLiteral("tmpr65"));
+    QCOMPARE(FillSummary(f.s, b, t), 10.0);
+    QCOMPARE(t.count(), 3);
+    struct Row {
+        QString names, namem;
+        double plus, minus, perem1, perem2, prod, oi, g;
+    };
+    auto shown = [&] {
+        QList<Row> rows;
+        QSqlQuery q = t.shown();
+        auto v = [&](const char* n) { return q.value(t.fieldIndex(QString::fromLatin1(n)) + 1); };
+        while (q.next())
+            rows.append({v("NAMES").toString(), v("NAMEM").toString(), v("PLUS").toDouble(), v("MINUS").toDouble(),
+                         v("PEREM1").toDouble(), v("PEREM2").toDouble(), v("PROD").toDouble(), v("OI").toDouble(),
+                         v("G").toDouble()});
+        return rows;
+    };
+    ShowSummary(t, false);
+    QList<Row> all = shown();
+    QCOMPARE(all.size(), 2); // the unused placeholder pair is not shown
+    QCOMPARE(all[0].names, QStringLiteral("Склад А"));
+    QCOMPARE(all[0].namem, QStringLiteral("Петров И.С."));
+    QCOMPARE(all[0].plus, 10.0);
+    QCOMPARE(all[0].perem2, 4.0);
+    QCOMPARE(all[0].prod, 5.0);
+    QCOMPARE(all[0].oi, 1.0);
+    QCOMPARE(all[0].g, 1.0);
+    QCOMPARE(all[1].names, QStringLiteral("Склад Б"));
+    QCOMPARE(all[1].namem, QString());
+    QCOMPARE(all[1].perem1, 4.0);
+    QCOMPARE(all[1].minus, 4.0);
+    QCOMPARE(all[1].oi, 0.0);
+    QCOMPARE(all[1].g, 0.0);
+    ShowSummary(t, true);
+    const QList<Row> nonZero = shown();
+    QCOMPARE(nonZero.size(), 1);
+    QCOMPARE(nonZero[0].names, QStringLiteral("Склад А"));
 }
 
 QTEST_GUILESS_MAIN(TestReceipt)

@@ -469,6 +469,13 @@ void TestReceiptWindows::paymentFromTheReceipt()
             QCOMPARE(edit(e, "post")->text(), QStringLiteral("ООО Ромашка"));
             QVERIFY(!ModalScript::button(e, "postChoose")->isEnabled());
             QVERIFY(ModalScript::button(e, "document")->isHidden()); // not the cash desk
+            // leaving the date of an outgoing record without a document date gives it one
+            auto* dat = e->findChild<QDateEdit*>(QStringLiteral("dat"));
+            auto* datdoc = e->findChild<QDateEdit*>(QStringLiteral("datdoc"));
+            QCOMPARE(DateOf(datdoc), QDate());
+            dat->setFocus();
+            edit(e, "numdoc")->setFocus();
+            QCOMPARE(DateOf(datdoc), QDate::currentDate());
             type(e, "summa", QStringLiteral("0"));
             click(e, "ok");
             QVERIFY(e->isVisible());
