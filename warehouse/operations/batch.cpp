@@ -148,6 +148,17 @@ QString ItemLockedText()
                           "Изменение невозможно");
 }
 
+std::optional<ItemInfo> ReadItem(db::Session& s, double idtovar)
+{
+    QSqlQuery q = s.exec(QStringLiteral("select t.name, g.name, r.name, t.edizm, t.stnds from tovar t "
+                                        "join gruppat g on g.id = t.idgruppa join razdel r on r.id = g.idrazdel "
+                                        "where t.id = ?"),
+                         {idtovar});
+    if (!q.next()) return std::nullopt;
+    return ItemInfo{idtovar, db::Text(q.value(0)), db::Text(q.value(1)), db::Text(q.value(2)), db::Text(q.value(3)),
+                    db::Num(q.value(4))};
+}
+
 Outcome AddReceiptLine(db::Session& s, double idobrt, double idsklad, double kolvo, const QDate& dat, double* id)
 {
     if (ReadOnlyLevel()) return Outcome::fail(ReadOnlyText());

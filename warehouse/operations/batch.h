@@ -47,6 +47,13 @@ void ShowSummary(reporting::WorkTable& tmpr65, bool nonZeroOnly);
 
 // Item changes only while the batch has no lines.
 QString ItemLockedText();
+// What the card shows of a chosen item: names, unit and VAT rate.
+struct ItemInfo {
+    double id = 0;
+    QString name, groupName, sectionName, edizm;
+    double stnds = 0;
+};
+std::optional<ItemInfo> ReadItem(db::Session& s, double idtovar);
 
 // "Добавить запись оприходования товара на склад": a receipt line of the
 // batch into `idsklad`, person 0, of `kolvo` (never below 0), dated `dat`,

@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 using namespace operations;
@@ -288,19 +287,16 @@ void obrt_edit::ZaprosLines(double idline)
 
 void obrt_edit::setItem(double idtovar)
 {
-    QSqlQuery q = s_.exec(QStringLiteral("select t.name, g.name, r.name, t.edizm, t.stnds from tovar t "
-                                         "join gruppat g on g.id = t.idgruppa join razdel r on r.id = g.idrazdel "
-                                         "where t.id = ?"),
-                          {idtovar});
-    if (!q.next()) return;
+    const std::optional<ItemInfo> item = ReadItem(s_, idtovar);
+    if (!item) return;
     card_.idtovar = idtovar;
-    card_.itemName = db::Text(q.value(0));
-    card_.groupName = db::Text(q.value(1));
-    card_.sectionName = db::Text(q.value(2));
-    card_.edizm = db::Text(q.value(3));
+    card_.itemName = item->name;
+    card_.groupName = item->groupName;
+    card_.sectionName = item->sectionName;
+    card_.edizm = item->edizm;
     item_->setText(ItemCaption(card_.itemName, card_.groupName));
     kolvoLabel_->setText(QStringLiteral("Кол-во оприх., ") + card_.edizm);
-    stnds_->setValue(db::Num(q.value(4)));
+    stnds_->setValue(item->stnds);
 }
 
 void obrt_edit::chooseItem()

@@ -407,8 +407,7 @@ void oper_postupl::paymentInfo()
     payment_.setRecord(idpay, true);
     payment_.exec();
     // the operation's kind and paid status follow its records, at once
-    SetOperPaid(s_, id_, true);
-    s_.PCommit();
+    CommitOperPaid(s_, id_);
     committed_ = true;
     const std::optional<ReceiptHeader> h = ReadReceipt(s_, id_);
     oplata_ = h ? h->oplata : 0;

@@ -226,4 +226,12 @@ void SetOperPaid(db::Session& s, double idoper, bool alsoKind)
         s.exec(QStringLiteral("update oper set oplaceno = ? where id = ?"), {st.paid ? 1 : 0, idoper});
 }
 
+Outcome CommitOperPaid(db::Session& s, double idoper)
+{
+    if (ReadOnlyLevel()) return Outcome::fail(ReadOnlyText());
+    SetOperPaid(s, idoper, true);
+    s.PCommit();
+    return {};
+}
+
 } // namespace operations
