@@ -577,6 +577,8 @@ void TestReceiptWindows::paymentsJournal()
         const int row = j->model()->findRow(QStringLiteral("id"), linked);
         j->view()->setCurrentIndex(j->model()->index(row, 0));
         script.then<obrt_oplata>([&](obrt_oplata* e) {
+            // the receipt's record keeps the receipt's supplier
+            QVERIFY(!ModalScript::button(e, "postChoose")->isEnabled());
             type(e, "summa", QStringLiteral("99,99"));
             click(e, "ok");
         });

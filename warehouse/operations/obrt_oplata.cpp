@@ -114,7 +114,8 @@ void obrt_oplata::load()
     numdoc_->setText(rec_.numdoc);
     SetDate(datdoc_, rec_.datdoc);
     const bool readOnly = ReadOnlyLevel();
-    postBtn_->setEnabled(!fromOperation_ && !readOnly);
+    // a record of an operation names the operation's counterparty, wherever it is opened from
+    postBtn_->setEnabled(!fromOperation_ && rec_.idoper <= 0 && !readOnly);
     for (QWidget* w : {static_cast<QWidget*>(dat_), static_cast<QWidget*>(summa_), static_cast<QWidget*>(kindBtn_),
                        static_cast<QWidget*>(numdoc_), static_cast<QWidget*>(datdoc_)})
         w->setEnabled(!readOnly);
@@ -163,7 +164,7 @@ void obrt_oplata::chooseKind()
 
 void obrt_oplata::chooseCounterparty()
 {
-    if (ReadOnlyLevel() || fromOperation_ || !pickers_.chooseCounterparty) return;
+    if (ReadOnlyLevel() || fromOperation_ || rec_.idoper > 0 || !pickers_.chooseCounterparty) return;
     if (const std::optional<Picked> p = pickers_.chooseCounterparty(rec_.idpost)) {
         rec_.idpost = p->id;
         post_->setText(p->name);
