@@ -163,6 +163,7 @@ private slots:
     void readOnlyLevels();
     void paymentFromTheReceipt();
     void paymentsJournal();
+    void goodsCardsOpenTheBatchCard();
     void programPickersChooseForTheReceipt_data();
     void programPickersChooseForTheReceipt();
 };
@@ -606,6 +607,41 @@ void TestReceiptWindows::paymentsJournal()
     QCOMPARE(num(f, QStringLiteral("select oplaceno from oper where id = ?"), {op}), 0.0);
     QCOMPARE(num(f, QStringLiteral("select oplata from oper where id = ?"), {op}), 0.0);
     QCOMPARE(num(f, QStringLiteral("select summa from oboplata where numdoc = '12'")), 250.5);
+}
+
+// "Редактировать запись" of the goods cards: a receipt's batch opens with its
+// quantity and price locked; lines added there still bring the receipt along.
+void TestReceiptWindows::goodsCardsOpenTheBatchCard()
+{
+    OpShop f;
+    QVERIFY(f.ok);
+    Program p(f);
+    Script script;
+    const double op = f.oper();
+    const double b = batchWithLines(f, op, f.tea, 10, 100, 20, {{f.a, 6}});
+    QCOMPARE(num(f, QStringLiteral("select oprix from oper where id = ?"), {op}), 0.0);
+    p.pages.cards->resetOnShow();
+    const int row = p.pages.cards->model()->findRow(QStringLiteral("id"), b);
+    QVERIFY(row >= 0);
+    p.pages.cards->view()->setCurrentIndex(p.pages.cards->model()->index(row, 0));
+    p.sp.warehouse = Picked{f.b, QStringLiteral("Склад Б")};
+    script.then<obrt_edit>([&](obrt_edit* c) {
+        QCOMPARE(c->batch(), b);
+        QVERIFY(edit(c, "kolvo")->isReadOnly());
+        QVERIFY(edit(c, "cena")->isReadOnly());
+        QVERIFY(!edit(c, "dokum")->isReadOnly());
+        script.then<obrt2>([&](obrt2* l) {
+            QCOMPARE(edit(l, "kolvo")->text(), QStringLiteral("4"));
+            click(l, "plusSkladChoose");
+            click(l, "ok");
+        });
+        click(c, "addLine");
+        click(c, "ok");
+    });
+    click(p.pages.cards, "editBatch");
+    QVERIFY(script.done());
+    QCOMPARE(num(f, QStringLiteral("select oprix from oper where id = ?"), {op}), 1.0);
+    QCOMPARE(num(f, QStringLiteral("select oi from foi where idobrt = ? and idsklad = ?"), {b, f.b}), 4.0);
 }
 
 // With the program's own pickers: the supplier from the counterparty

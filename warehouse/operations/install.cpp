@@ -133,6 +133,8 @@ Installed Install(tskfb& main, db::Session& s, const warehouse::Pages& pages)
                 previous(idoper, ttype, ttype2);
             }
         };
+        // the page may have been shown before the receipts could open
+        if (QPushButton* edit = journal->findChild<QPushButton*>(QStringLiteral("editOperation"))) edit->setEnabled(true);
         if (QPushButton* pay = journal->findChild<QPushButton*>(QStringLiteral("payments"))) {
             pay->setEnabled(true);
             oper_oplata* payments = w.payments;
@@ -148,6 +150,7 @@ Installed Install(tskfb& main, db::Session& s, const warehouse::Pages& pages)
             batch->setBatch(idobrt, editable, 0);
             batch->exec();
         };
+        if (QPushButton* edit = cards->findChild<QPushButton*>(QStringLiteral("editBatch"))) edit->setEnabled(true);
     }
     return w;
 }
