@@ -1,8 +1,7 @@
 #pragma once
 // A small shop for the receipt and payment tests: two warehouses, a
 // supplier, goods, a person and the organisation, in a fresh working folder
-// with the built templates; scripted pickers; and a way to act on a modal
-// window once it shows.
+// with the built templates; and pickers answering from a script.
 
 #include "core/db/session.h"
 #include "core/login/login.h"
@@ -11,14 +10,8 @@
 #include "tests/warehouse/shop_fixture.h"
 #include "warehouse/operations/pickers.h"
 
-#include <QApplication>
-#include <QDeadlineTimer>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QTimer>
-#include <functional>
-#include <memory>
 
 namespace testing {
 
@@ -82,44 +75,17 @@ struct ScriptedPickers {
     operations::Pickers p;
     std::optional<operations::PickedItem> item;
     std::optional<operations::Picked> warehouse, payKind, ownership, counterparty, person, mol;
-    int asked = 0;
     ScriptedPickers()
     {
-        p.chooseItem = [this](int) { ++asked; return item; };
-        p.findByBarcode = [this] { ++asked; return item; };
-        p.chooseWarehouse = [this](double) { ++asked; return warehouse; };
-        p.choosePayKind = [this](double) { ++asked; return payKind; };
-        p.chooseOwnership = [this](double) { ++asked; return ownership; };
-        p.chooseCounterparty = [this](double) { ++asked; return counterparty; };
-        p.choosePerson = [this](double) { ++asked; return person; };
-        p.chooseMol = [this](double) { ++asked; return mol; };
+        p.chooseItem = [this](int) { return item; };
+        p.findByBarcode = [this] { return item; };
+        p.chooseWarehouse = [this](double) { return warehouse; };
+        p.choosePayKind = [this](double) { return payKind; };
+        p.chooseOwnership = [this](double) { return ownership; };
+        p.chooseCounterparty = [this](double) { return counterparty; };
+        p.choosePerson = [this](double) { return person; };
+        p.chooseMol = [this](double) { return mol; };
     }
 };
-
-// Runs `step` on the modal window named `name` as soon as it is the active
-// modal window (a window opened with exec() does not return before it
-// closes). Gives up after a few seconds, leaving `*missed` set.
-inline void onModal(const QString& name, std::function<void(QDialog*)> step, bool* missed = nullptr)
-{
-    auto deadline = std::make_shared<QDeadlineTimer>(8000);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [=] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->objectName() == name && w->isVisible()) {
-            auto keep = poll; // the poll lives until its step ran
-            *poll = nullptr;
-            step(qobject_cast<QDialog*>(w));
-            return;
-        }
-        if (deadline->hasExpired()) {
-            if (missed) *missed = true;
-            if (w) w->close();
-            *poll = nullptr;
-            return;
-        }
-        QTimer::singleShot(5, *poll);
-    };
-    QTimer::singleShot(0, *poll);
-}
 
 } // namespace testing
