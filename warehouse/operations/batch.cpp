@@ -188,7 +188,7 @@ Outcome SaveBatch(db::Session& s, const BatchSave& b)
     if (ReadOnlyLevel()) return Outcome::fail(ReadOnlyText());
     if (b.idtovar == 0) return Outcome::fail(QStringLiteral("Не выбран Товар"));
     if (!b.dat.isValid() || b.dat < common::MinEntryDate()) return Outcome::fail(QString(), QStringLiteral("dat"));
-    // 16.1: the receipt lines belong to the batch's operation
+    // the receipt lines belong to the batch's operation
     s.exec(QStringLiteral("update obrt2 set idoper = (select coalesce(idoper, 0) from obrt where id = ?) "
                           "where idobrt = ? and ttype = 1"),
            {b.id, b.id});

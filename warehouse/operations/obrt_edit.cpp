@@ -386,7 +386,7 @@ void obrt_edit::printCard()
 
 void obrt_edit::ok()
 {
-    // 16.2: read-only levels leave without saving
+    // read-only levels leave without saving
     if (ReadOnlyLevel()) {
         accept();
         return;

@@ -208,7 +208,7 @@ void SyncReceiptHeader(db::Session& s, double idoper)
 
 void CommitBatch(db::Session& s, double idobrt)
 {
-    // 16.5: the first receipt line in date order names the batch's warehouse and person
+    // the first receipt line in date order names the batch's warehouse and person
     QSqlQuery q = s.exec(QStringLiteral("select first 1 idsklad, idmol from obrt2 where idobrt = ? and ttype = 1 "
                                         "order by dat, id"),
                          {idobrt});
