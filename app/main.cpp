@@ -2,6 +2,7 @@
 #include "core/login/login.h"
 #include "core/platform/platform_qt.h"
 #include "core/ui/tskfb.h"
+#include "wiring.h"
 #include "warehouse/catalogue/install.h"
 #include "warehouse/operations/install.h"
 #include "personnel/ui/install.h"
@@ -26,7 +27,7 @@ int main(int argc, char** argv)
     {
         tskfb w(db::Session::main());
         const warehouse::Pages pages = warehouse::InstallPages(w, db::Session::main());
-        catalogue::Install(w, db::Session::main(), pages);
+        WireCatalogue(db::Session::main(), catalogue::Install(w, db::Session::main(), pages));
         partners::Install(w, db::Session::main(), pages);
         barcode::Install(w, db::Session::main());
         pickers::Install(w, db::Session::main(), pages);

@@ -1,0 +1,46 @@
+#include "wiring.h"
+
+#include "core/common/numberedit.h"
+#include "warehouse/barcode/barcode_panel.h"
+#include "warehouse/barcode/pricetag.h"
+#include "warehouse/catalogue/filter_poisk.h"
+#include "warehouse/catalogue/gruppa.h"
+#include "warehouse/catalogue/install.h"
+#include "warehouse/catalogue/tt_pod.h"
+#include "warehouse/partners/vyb_kagent.h"
+#include "warehouse/pickers/directory.h"
+
+#include <QLineEdit>
+
+void WireCatalogue(db::Session& s, const catalogue::Windows& w)
+{
+    if (gruppa* dir = w.directory) {
+        pickers::smallDirectory() = [dir](const QString& table, double current) -> std::optional<pickers::Choice> {
+            if (!dir->setTable(table)) return std::nullopt;
+            dir->setMode(gruppa::Selection);
+            dir->setPositionId(current);
+            dir->exec();
+            if (!dir->selected()) return std::nullopt;
+            return pickers::Choice{dir->id(), dir->name()};
+        };
+        dir->editCounterparty = [&s](double id) { partners::EditCounterparty(s, id); };
+    }
+    if (filter_poisk* f = w.filter) {
+        f->pickCounterparty = [&s](double& id, QString& name) { return partners::PickCounterparty(s, id, &id, &name); };
+        f->barcodeSearch = [&s] { return barcode::FindCodeByScanner(s); };
+    }
+    if (tt_pod* editor = w.editor) {
+        auto* panel = new barcode::BarcodePanel(s);
+        panel->attach(editor->kodEdit());
+        panel->priceTagData = [editor] {
+            return barcode::PriceTagData{editor->nameEdit()->text(), editor->kodEdit()->text(),
+                                         editor->edizmEdit()->text(), editor->cenarEdit()->value(),
+                                         editor->stndsEdit()->value()};
+        };
+        editor->setBarcodePanel(panel);
+        editor->prepared = [panel](bool restricted) {
+            panel->setRestricted(restricted);
+            panel->redraw();
+        };
+    }
+}
