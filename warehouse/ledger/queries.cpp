@@ -80,7 +80,10 @@ Query ZaprosOperTotal(const JournalFilter& jf, const GoodsFilter& gf)
         from += QStringLiteral(" join (select distinct l.idoper from tovar t");
         if (needG) from += QStringLiteral(" left join gruppat g on g.id = t.idgruppa");
         if (needR) from += QStringLiteral(" left join razdel r on r.id = g.idrazdel");
-        from += QStringLiteral(" join obrt b on b.idtovar = t.id join obrt2 l on l.idobrt = b.id where 1 = 1")
+        // left joins fix that order: with inner ones the engine, not knowing
+        // how much a bound LIKE lets through, starts from all the lines. An
+        // item without batches or lines gives a null idoper, which joins nothing.
+        from += QStringLiteral(" left join obrt b on b.idtovar = t.id left join obrt2 l on l.idobrt = b.id where 1 = 1")
                 + items.sql() + QStringLiteral(") xi on xi.idoper = o.id");
         params << items.params;
     }
