@@ -52,6 +52,9 @@ CREATE INDEX ix_cenar_idtovar ON cenar (idtovar);
 
 -- The journal always selects one type and usually a date range.
 CREATE INDEX ix_oper_ttype_dat ON oper (ttype, dat);
+-- The journal lists one type newest first (dat desc, id desc): read along
+-- this index its first page comes without sorting every operation of the type.
+CREATE DESCENDING INDEX ix_oper_journal ON oper (ttype, dat, id);
 CREATE INDEX ix_oper_dat ON oper (dat);
 CREATE INDEX ix_oper_idpost ON oper (idpost);
 CREATE INDEX ix_oper_prodavec ON oper (prodavec);
@@ -65,6 +68,9 @@ CREATE INDEX ix_obrt_idtovar ON obrt (idtovar);
 CREATE INDEX ix_obrt_idpost ON obrt (idpost);
 CREATE INDEX ix_obrt_idsobstv ON obrt (idsobstv);
 CREATE INDEX ix_obrt_dat ON obrt (dat);
+-- The goods cards by receipt date, oldest or newest first, read along these.
+CREATE INDEX ix_obrt_dat_id ON obrt (dat, id);
+CREATE DESCENDING INDEX ix_obrt_dat_id_desc ON obrt (dat, id);
 
 -- SetOi reads the lines of one batch. The operation windows read those of
 -- one operation, the reports those of one type in a period, and the pickers,
