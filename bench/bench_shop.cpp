@@ -5,7 +5,9 @@
 //              [--reps=N] [--once] [--rebuild] [--plans] [google benchmark options]
 //
 // A list case does what its window does (the journal: the total under
-// "Итого сумма", then the list and its first page of rows); its floor is the
+// "Итого сумма", then the list and its first page of rows; the goods cards:
+// the list and the balance grid of its first row; the catalogue window: the
+// group list and the item list); its floor is the
 // same SQL run by a plain forward-only QSqlQuery loop that reads the same rows
 // on the same connection. Both run in every iteration, in alternating order,
 // and the table shows the medians, so that the ratio holds on a busy machine.
@@ -13,8 +15,12 @@
 // of nothing else: there the floor is the empty database.
 //
 // The databases live in --dir (default: the folder of this program) and are
-// built when missing: shop_<size>.fdb by the generator, shop_empty.fdb as
-// the shipped database plus the two probe batches.
+// built when missing (--rebuild: always): shop_<size>.fdb by the generator,
+// shop_empty.fdb as the shipped database plus the two probe batches.
+// --reps sets the iterations of a case (default 9), --once runs each case a
+// single time without warming up (the CI smoke run), --plans prints every
+// statement with the engine's plan instead of running the cases. The exit
+// status is 1 when a case failed or read other rows than its floor.
 
 #include "core/db/paged_model.h"
 #include "core/db/session.h"
@@ -101,6 +107,7 @@ struct Case {
     std::function<int()> floor; // the bare SQL; returns the rows it read
     std::string floorNote;      // what the floor is, when not the bare SQL
     std::vector<Query> sql;     // its statements, for --plans
+    int repsFactor = 1;         // short cases whose time swings more run more often
 };
 
 struct Result {
@@ -188,6 +195,7 @@ struct Shop {
     db::Session& empty;
     QDate last;    // the last day of the generated years
     double shop;   // a shop warehouse, for the warehouse filters
+    double person; // the person answering for it, for the person filter
 };
 
 const char* const kTypeNames[] = {"Поступление", "Списание", "Перемещение", "Продажа", "Возврат"};
@@ -244,26 +252,36 @@ void journalCases(Shop& shop)
 void cardsCases(Shop& shop)
 {
     static std::vector<std::unique_ptr<db::PagedQueryModel>> models;
+    enum Filter { None, NonZero, Warehouse, Person, WriteOffs };
     struct Variant {
         const char* name;
         warehouse::CardsOrder order;
-        bool nonZero;
-        bool warehouse;
+        Filter filter;
     };
     const Variant variants[] = {
-        {"карточки по дате поступления", warehouse::CardsOrder::ByDate, false, false},
-        {"карточки по наименованию", warehouse::CardsOrder::ByName, false, false},
-        {"карточки по группе, по наименованию", warehouse::CardsOrder::ByGroupName, false, false},
-        {"карточки по дате по убыванию", warehouse::CardsOrder::ByDateDesc, false, false},
-        {"карточки, остаток<>0", warehouse::CardsOrder::ByName, true, false},
-        {"карточки, склад", warehouse::CardsOrder::ByName, false, true},
+        {"карточки по дате поступления", warehouse::CardsOrder::ByDate, None},
+        {"карточки по наименованию", warehouse::CardsOrder::ByName, None},
+        {"карточки по группе, по наименованию", warehouse::CardsOrder::ByGroupName, None},
+        {"карточки по дате по убыванию", warehouse::CardsOrder::ByDateDesc, None},
+        {"карточки, остаток<>0", warehouse::CardsOrder::ByName, NonZero},
+        {"карточки, склад", warehouse::CardsOrder::ByName, Warehouse},
+        {"карточки, МОЛ", warehouse::CardsOrder::ByName, Person},
+        {"карточки, списание за квартал", warehouse::CardsOrder::ByName, WriteOffs},
     };
     for (const Variant& v : variants) {
         warehouse::CardsFilter cf;
+        warehouse::GoodsFilter gf;
         cf.order = v.order;
-        cf.nonZeroOnly = v.nonZero;
-        if (v.warehouse) cf.idsklad = shop.shop;
-        const Query list = warehouse::ZaprosObrt(cf, warehouse::GoodsFilter());
+        cf.nonZeroOnly = v.filter == NonZero;
+        if (v.filter == Warehouse) cf.idsklad = shop.shop;
+        if (v.filter == Person) cf.idmol = shop.person;
+        if (v.filter == WriteOffs) {
+            gf.dateOn = true;
+            gf.dateKind = warehouse::DateRangeKind::WriteOff;
+            gf.dateFrom = shop.last.addMonths(-3).addDays(1);
+            gf.dateTo = shop.last;
+        }
+        const Query list = warehouse::ZaprosObrt(cf, gf);
         models.push_back(std::make_unique<warehouse::CardsModel>(shop.s));
         auto* cards = static_cast<warehouse::CardsModel*>(models.back().get());
         models.push_back(std::make_unique<warehouse::FoiModel>(shop.s));
@@ -299,6 +317,7 @@ void setOiCases(Shop& shop)
         };
         const double large = idIn(shop.s), empty = idIn(shop.empty);
         db::Session *s = &shop.s, *e = &shop.empty;
+        // a commit each: the disk's flush makes single runs swing, so more of them
         add("SetOi, партия " + std::to_string(lines) + " строк", {},
             [=] {
                 warehouse::SetOi(*s, large);
@@ -309,6 +328,7 @@ void setOiCases(Shop& shop)
                 return lines;
             },
             "пустая база");
+        g_cases.back()->repsFactor = 5;
     }
 }
 
@@ -361,7 +381,7 @@ void printTable(const QString& title)
     std::printf("%s %10s %10s %7s %6s\n", pad("case", 44).c_str(), "time, ms", "floor, ms", "ratio", "rows");
     std::printf("%s\n", std::string(82, '-').c_str());
     bool listsWithin = true;
-    double worst = 0;
+    double worst = 0, worstAgainstEmpty = 0;
     for (const auto& c : g_cases) {
         const auto it = g_results.find(c->name);
         if (it == g_results.end()) continue;
@@ -376,11 +396,15 @@ void printTable(const QString& title)
         if (r.floorNote.empty()) {
             worst = std::max(worst, ratio);
             if (ratio > 1.5) listsWithin = false;
+        } else {
+            worstAgainstEmpty = std::max(worstAgainstEmpty, ratio);
         }
     }
     std::printf("%s\n", std::string(82, '-').c_str());
-    std::printf("time and floor: medians of the iterations; the worst list ratio is %.2f%s\n", worst,
-                listsWithin ? "" : " (above 1.5)");
+    std::printf("time and floor: medians of the iterations; the worst list ratio is %.2f%s;\n"
+                "SetOi on this ledger against the empty one: at most %.2f%s\n",
+                worst, listsWithin ? "" : " (above 1.5)", worstAgainstEmpty,
+                worstAgainstEmpty > 1.2 ? " (above 1.2)" : "");
 }
 
 } // namespace
@@ -474,7 +498,11 @@ int main(int argc, char** argv)
         Shop shop{s, empty, size.first.addDays(size.days - 1),
                   s.scalar(QStringLiteral("select min(id) from sklad where name starting with ?"),
                            {QStringLiteral("Магазин")})
-                      .toDouble()};
+                      .toDouble(),
+                  0};
+        shop.person = s.scalar(QStringLiteral("select first 1 idmol2 from obrt2 where idsklad2 = ? and idmol2 <> 0"),
+                               {shop.shop})
+                          .toDouble();
         journalCases(shop);
         cardsCases(shop);
         setOiCases(shop);
@@ -503,7 +531,7 @@ int main(int argc, char** argv)
     }
     for (const auto& c : g_cases) {
         auto* b = benchmark::RegisterBenchmark(c->name.c_str(), RunCase, c.get());
-        b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(g_once ? 1 : reps);
+        b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(g_once ? 1 : reps * c->repsFactor);
     }
     const QString loadBefore = loadAverage();
     benchmark::RunSpecifiedBenchmarks();
