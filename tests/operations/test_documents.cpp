@@ -86,42 +86,6 @@ double payment(OpShop& f, const QDate& d, int ttype, double summa, const QString
     return id;
 }
 
-// Rows of a CSV file as LibreOffice writes it (quoted fields may hold line feeds).
-QList<QStringList> parseCsv(const QString& text)
-{
-    QList<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool quoted = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-                field += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            row << field;
-            field.clear();
-        } else if (c == u'\n') {
-            row << field;
-            rows << row;
-            row.clear();
-            field.clear();
-        } else if (c != u'\r') {
-            field += c;
-        }
-    }
-    if (!field.isEmpty() || !row.isEmpty()) rows << (row << field);
-    return rows;
-}
-
 // The cell at an address ("AB16") of converted rows.
 QString at(const QList<QStringList>& rows, const QString& address)
 {
@@ -487,7 +451,7 @@ void TestDocuments::libreOfficeOpensThemAll()
     auto rows = [&](const char* kind) {
         QFile csv(QDir(out).filePath(QString::fromLatin1(kind) + QStringLiteral(".csv")));
         if (!csv.open(QIODevice::ReadOnly)) return QList<QStringList>();
-        return parseCsv(QString::fromUtf8(csv.readAll()));
+        return testing::ParseCsv(QString::fromUtf8(csv.readAll()));
     };
     const auto act = rows("act");
     QCOMPARE(at(act, QStringLiteral("A5")), QStringLiteral("Оприходование товаров  от 05.03.2024г., Документ № Н-17 от 04.03.2024"));

@@ -25,4 +25,7 @@ bool WritePackage(const QString& path, const QList<QPair<QString, QByteArray>>& 
 // `sharedStrings` (the <sst> element's contents; empty: no shared strings part).
 QList<QPair<QString, QByteArray>> MinimalWorkbook(const QByteArray& sheetData, const QByteArray& sharedStrings = {});
 
+// Rows of a CSV file as LibreOffice writes it (quoted fields may hold line feeds).
+QList<QStringList> ParseCsv(const QString& text);
+
 } // namespace testing

@@ -12,46 +12,6 @@
 
 using namespace xlsx;
 
-namespace {
-
-// Rows of a CSV file as LibreOffice writes it (quoted fields may hold line feeds).
-QList<QStringList> ParseCsv(const QString& text)
-{
-    QList<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool quoted = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-                field += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            row << field;
-            field.clear();
-        } else if (c == u'\n') {
-            row << field;
-            rows << row;
-            row.clear();
-            field.clear();
-        } else if (c != u'\r') {
-            field += c;
-        }
-    }
-    if (!field.isEmpty() || !row.isEmpty()) rows << (row << field);
-    return rows;
-}
-
-} // namespace
-
 class TestLibreOffice : public QObject {
     Q_OBJECT
 private slots:
@@ -97,7 +57,7 @@ QList<QStringList> TestLibreOffice::convert(const QString& path)
         qWarning() << p.readAllStandardError() << p.readAllStandardOutput();
         return {};
     }
-    return ParseCsv(QString::fromUtf8(f.readAll()));
+    return testing::ParseCsv(QString::fromUtf8(f.readAll()));
 }
 
 void TestLibreOffice::convertsWhatWeWrite()
