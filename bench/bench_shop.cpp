@@ -8,7 +8,7 @@
 // "Итого сумма", then the list and its first page of rows; the goods cards:
 // the list and the balance grid of its first row; the catalogue window: the
 // group list and the item list); its floor is the
-// same SQL run by a plain forward-only QSqlQuery loop that reads the same rows
+// same SQL run by a plain forward-only db::Query loop that reads the same rows
 // on the same connection. Both run in every iteration, in alternating order,
 // and the table shows the medians, so that the ratio holds on a busy machine.
 // SetOi is measured on the large ledger against the same batch in a ledger
@@ -38,12 +38,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QSqlResult>
 
-#include <ibase.h>
 
 #include <algorithm>
 #include <chrono>
@@ -65,38 +60,26 @@ using warehouse::Query;
 // gets the first column of the first row.
 int plainRows(db::Session& s, const Query& q, int limit, double* firstId = nullptr)
 {
-    QSqlQuery r(s.database());
-    r.setForwardOnly(true);
-    if (!r.prepare(q.sql)) throw db::Error(r.lastError().text());
-    for (int i = 0; i < q.params.size(); ++i) r.bindValue(i, q.params.at(i));
-    if (!r.exec()) throw db::Error(r.lastError().text());
-    const int columns = r.record().count();
+    db::Query r = s.exec(q.sql, q.params);
+    const int columns = r.columnCount();
     int n = 0;
     while (n < limit && r.next()) {
         for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(r.value(c));
         if (n == 0 && firstId) *firstId = r.value(0).toDouble();
         ++n;
     }
+    r.finish();
     return n;
 }
 
-// The engine's plan of a statement (for --plans), read from the prepared
-// statement the driver holds.
+// The engine's plan of a statement (for --plans).
 QString planOf(db::Session& s, const Query& q)
 {
-    QSqlQuery r(s.database());
-    r.setForwardOnly(true);
-    if (!r.prepare(q.sql)) return r.lastError().text();
-    const QVariant h = r.result()->handle();
-    if (!h.isValid() || h.metaType().sizeOf() != sizeof(isc_stmt_handle)) return QStringLiteral("(no handle)");
-    isc_stmt_handle stmt = *static_cast<const isc_stmt_handle*>(h.constData());
-    const char items[] = {isc_info_sql_get_plan};
-    std::vector<char> buf(65536);
-    ISC_STATUS_ARRAY status{};
-    if (isc_dsql_sql_info(status, &stmt, sizeof items, items, short(buf.size() - 1), buf.data()) || buf[0] != isc_info_sql_get_plan)
-        return QStringLiteral("(no plan)");
-    const int len = isc_vax_integer(buf.data() + 1, 2);
-    return QString::fromUtf8(buf.data() + 3, len).trimmed();
+    try {
+        return s.plan(q.sql);
+    } catch (const db::Error& e) {
+        return e.text;
+    }
 }
 
 // --------------------------------------------------------------- the cases

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -134,7 +133,7 @@ public:
     qint64 rows = 0;
 
 private:
-    QSqlQuery q_;
+    db::Query q_;
     int n_ = 0;
 };
 
@@ -804,7 +803,7 @@ double WriteProbeBatch(db::Session& s, int lines, const QList<double>& warehouse
            {id, idtovar, start, lines * 10, ProbeNote(lines)});
     const double base = s.scalar(QStringLiteral("select gen_id(deti, cast(? as bigint)) from rdb$database"), {lines}).toDouble()
                         - lines;
-    QSqlQuery q = s.prepare(QStringLiteral("insert into obrt2 (id, idobrt, idoper, ttype, idsklad, idsklad2, kolvo, dat) "
+    db::Query q = s.prepare(QStringLiteral("insert into obrt2 (id, idobrt, idoper, ttype, idsklad, idsklad2, kolvo, dat) "
                                            "values (?, ?, 0, ?, ?, ?, ?, ?)"));
     const int n = int(warehouses.size());
     for (int i = 0; i < lines; ++i) {

@@ -2,7 +2,6 @@
 
 #include "core/db/session.h"
 
-#include <QSqlQuery>
 
 namespace common {
 
@@ -45,7 +44,7 @@ NamedRow ReadNamedRow(db::Session& s, NameTable t, double id)
     const QString sql = t == NameTable::gruppat
                             ? QStringLiteral("select name, idrazdel from gruppat where id = ?")
                             : QStringLiteral("select name from %1 where id = ?").arg(NameTableName(t));
-    QSqlQuery q = s.exec(sql, {id});
+    db::Query q = s.exec(sql, {id});
     if (q.next()) {
         row.found = true;
         row.name = db::Text(q.value(0));
@@ -57,7 +56,7 @@ NamedRow ReadNamedRow(db::Session& s, NameTable t, double id)
 QList<Section> Sections(db::Session& s)
 {
     QList<Section> list;
-    QSqlQuery q = s.exec(QStringLiteral("select id, name from razdel order by name"));
+    db::Query q = s.exec(QStringLiteral("select id, name from razdel order by name"));
     while (q.next()) list.append({q.value(0).toDouble(), db::Text(q.value(1))});
     return list;
 }
@@ -68,7 +67,7 @@ bool WriteNamedRow(db::Session& s, NameTable t, double id, const QString& text, 
     if (t == NameTable::razdel) name = db::UpperTwin(name);
     name = name.left(kNameLength).trimmed(); // the column's width; longer text would be refused by the server
     const QString twin = db::UpperTwin(name);
-    QSqlQuery q = t == NameTable::gruppat
+    db::Query q = t == NameTable::gruppat
                       ? s.exec(QStringLiteral("update gruppat set name = ?, name2 = ?, idrazdel = ? where id = ?"),
                                {name, twin, idrazdel, id})
                       : s.exec(QStringLiteral("update %1 set name = ?, name2 = ? where id = ?").arg(NameTableName(t)),

@@ -1,8 +1,6 @@
 #include "paged_model.h"
 
-#include "session.h"
-
-#include <QSqlRecord>
+#include "core/platform/platform.h"
 
 namespace db {
 
@@ -14,9 +12,12 @@ void PagedQueryModel::run(const QString& sql, const QVariantList& params)
     rows_.clear();
     fields_.clear();
     more_ = false;
+    query_ = Query();
     try {
         query_ = session_.exec(sql, params);
-        const QSqlRecord rec = query_.record();
+        sql_ = sql;
+        params_ = params;
+        const Record rec = query_.record();
         for (int i = 0; i < rec.count(); ++i) fields_ << rec.fieldName(i).toLower();
         more_ = true;
     } catch (...) {
@@ -24,7 +25,7 @@ void PagedQueryModel::run(const QString& sql, const QVariantList& params)
         throw;
     }
     endResetModel();
-    fetchMore();
+    fetchPage();
 }
 
 void PagedQueryModel::clear()
@@ -32,7 +33,7 @@ void PagedQueryModel::clear()
     beginResetModel();
     rows_.clear();
     more_ = false;
-    query_ = QSqlQuery();
+    query_ = Query();
     endResetModel();
 }
 
@@ -49,15 +50,42 @@ bool PagedQueryModel::canFetchMore(const QModelIndex& parent) const
 void PagedQueryModel::fetchMore(const QModelIndex& parent)
 {
     if (parent.isValid() || !more_) return;
+    try {
+        fetchPage();
+    } catch (const Error& e) {
+        more_ = false;
+        platform::current().error(e.busy() ? BusyMessage() : e.text);
+    }
+}
+
+void PagedQueryModel::fetchPage()
+{
+    if (!more_) return;
     QList<QVariantList> page;
     const int n = int(fields_.size());
-    while (page.size() < kPage && query_.next()) {
-        QVariantList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i) row << query_.value(i);
-        page << row;
+    bool reopened = false;
+    for (;;) {
+        try {
+            while (page.size() < kPage && query_.next()) {
+                QVariantList row;
+                row.reserve(n);
+                for (int i = 0; i < n; ++i) row << query_.value(i);
+                page << row;
+            }
+            break;
+        } catch (const Error&) {
+            if (!query_.closedByTransactionEnd() || reopened) {
+                more_ = false;
+                throw;
+            }
+            // a commit or rollback closed the cursor: read on from where the list stands
+            reopened = true;
+            query_ = session_.exec(sql_, params_);
+            const qsizetype skip = rows_.size() + page.size();
+            for (qsizetype i = 0; i < skip && query_.next(); ++i) {
+            }
+        }
     }
-    // fewer rows than a page: the statement is done (or its cursor closed by a commit)
     if (page.size() < kPage) {
         more_ = false;
         query_.finish();
@@ -90,13 +118,13 @@ int PagedQueryModel::findRow(const QString& column, double value)
             if (Num(rows_.at(r).at(c)) == value) return r;
         from = int(rows_.size());
         if (!more_) return -1;
-        fetchMore();
+        fetchPage();
     }
 }
 
 void PagedQueryModel::fetchAll()
 {
-    while (more_) fetchMore();
+    while (more_) fetchPage();
 }
 
 } // namespace db

@@ -1,17 +1,17 @@
 #pragma once
 // A list model over one statement of the shared session, fetched in pages as
 // the grid scrolls, so that a journal of years opens as fast as its first
-// screen. A commit of the shared transaction ends the statement: windows
-// run their list again after saving, as they must anyway.
+// screen. A list read in the write transaction loses its cursor when that
+// transaction ends; the next page then runs the statement again and goes on
+// after the rows already shown.
+
+#include "session.h"
 
 #include <QAbstractTableModel>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
 
 namespace db {
-
-class Session;
 
 class PagedQueryModel : public QAbstractTableModel {
     Q_OBJECT
@@ -24,21 +24,27 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override;
     bool canFetchMore(const QModelIndex& parent = {}) const override;
+    // The grid's own request for more rows: a failure is shown to the user
+    // and ends the list there (it is never taken for the end of the data).
     void fetchMore(const QModelIndex& parent = {}) override;
 
     // A column of the statement by name (upper or lower case) for a row.
     QVariant field(int row, const QString& name) const;
     int fieldIndex(const QString& name) const;
-    // Fetches pages until a row whose `column` equals `value`; -1 when none.
+    // Fetches pages until a row whose `column` equals `value`; -1 when none. Throws db::Error.
     int findRow(const QString& column, double value);
-    // Fetches everything that is left.
+    // Fetches everything that is left. Throws db::Error.
     void fetchAll();
+    // The next page. Throws db::Error.
+    void fetchPage();
 
     static constexpr int kPage = 500;
 
 private:
     Session& session_;
-    QSqlQuery query_;
+    Query query_;
+    QString sql_;
+    QVariantList params_;
     QStringList fields_;
     QList<QVariantList> rows_;
     bool more_ = false;

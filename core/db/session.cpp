@@ -1,35 +1,49 @@
 #include "session.h"
 
+#include "fbapi.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlDriver>
-#include <QSqlError>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTcpSocket>
+#include <algorithm>
 #include <cmath>
 
 namespace db {
 
-namespace {
-QString errorText(const QSqlError& e)
+// ---------------------------------------------------------------- errors
+
+Error::Error(const QString& message, QList<qint64> engineCodes)
+    : std::runtime_error(message.toStdString()), text(message), codes(std::move(engineCodes))
 {
-    QString t = e.databaseText().trimmed();
-    if (t.isEmpty()) t = e.text().trimmed();
-    const QString driver = e.driverText().trimmed();
-    if (!driver.isEmpty() && !t.contains(driver)) t = driver + QLatin1Char('\n') + t;
-    return t;
 }
 
-// host or host/port as the Firebird client writes it
-void splitServer(const QString& server, QString* host, int* port)
+bool Error::busy() const
 {
-    const int slash = server.indexOf(QLatin1Char('/'));
-    *host = slash < 0 ? server : server.left(slash);
-    *port = slash < 0 ? 3050 : server.mid(slash + 1).toInt();
-    if (*port <= 0) *port = 3050;
+    return has(isc_lock_conflict) || has(isc_update_conflict) || has(isc_deadlock) || has(isc_lock_timeout);
 }
-} // namespace
 
-Session::Session(const QString& connectionName) : name_(connectionName) {}
+bool Error::untranslatable() const
+{
+    return has(isc_transliteration_failed);
+}
+
+QString BusyMessage()
+{
+    return QStringLiteral("Запись изменяется на другом рабочем месте. Повторите позже.");
+}
+
+int Record::indexOf(const QString& name) const
+{
+    for (int i = 0; i < names_.size(); ++i)
+        if (names_.at(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+// ---------------------------------------------------------------- session
+
+Session::Session(const QString& connectionName) : name_(connectionName), d_(std::make_unique<Impl>()) {}
 
 Session::~Session()
 {
@@ -51,14 +65,22 @@ bool Session::serverAnswers(const QString& host, int port, int timeoutMs)
     return ok;
 }
 
+namespace {
+// host or host/port as the Firebird client writes it
+void splitServer(const QString& server, QString* host, int* port)
+{
+    const int slash = server.indexOf(QLatin1Char('/'));
+    *host = slash < 0 ? server : server.left(slash);
+    *port = slash < 0 ? 3050 : server.mid(slash + 1).toInt();
+    if (*port <= 0) *port = 3050;
+}
+} // namespace
+
 ConnectResult Session::open(const ConnectParams& p)
 {
+    // every start connects afresh to what the fields say
+    close();
     ConnectResult r;
-    if (isOpen()) {
-        r.ok = true;
-        r.mode = mode_;
-        return r;
-    }
     QString host;
     int port = 3050;
     splitServer(p.server, &host, &port);
@@ -67,32 +89,24 @@ ConnectResult Session::open(const ConnectParams& p)
     if (p.server.isEmpty())
         want = ConnectMode::Embedded;
     else if (p.server == QLatin1String("127.0.0.1") && QFileInfo(p.database).isFile()
-        && !serverAnswers(host, port, p.serverProbeMs))
+             && !serverAnswers(host, port, p.serverProbeMs))
         want = ConnectMode::Embedded;
 
-    {
-        QSqlDatabase d = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
-                                                        : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name_);
-        if (!d.isValid()) {
-            r.error = QStringLiteral("Драйвер базы данных Firebird (QIBASE) не установлен");
-            return r;
-        }
-        d.setHostName(want == ConnectMode::Server ? p.server : QString());
-        d.setDatabaseName(want == ConnectMode::Server || QFileInfo(p.database).isAbsolute()
-                              ? p.database
-                              : QFileInfo(p.database).absoluteFilePath());
-        d.setUserName(p.user);
-        d.setPassword(p.password);
-        // The columns are WIN1251; the server translates to UTF-8 for us.
-        d.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-        if (!d.open()) {
-            r.error = errorText(d.lastError());
-            if (r.error.isEmpty()) r.error = QStringLiteral("Нет соединения с сервером базы данных");
-            return r;
-        }
+    QString target;
+    if (want == ConnectMode::Server)
+        target = (port == 3050 ? host : host + QLatin1Char('/') + QString::number(port)) + QLatin1Char(':') + p.database;
+    else
+        target = QFileInfo(p.database).isAbsolute() ? p.database : QFileInfo(p.database).absoluteFilePath();
+    try {
+        d_->attach(target, p.user, p.password, want == ConnectMode::Embedded);
+    } catch (const Error& e) {
+        r.error = e.text.isEmpty() ? QStringLiteral("Нет соединения с сервером базы данных") : e.text;
+        d_->detach();
+        return r;
     }
     mode_ = want;
-    inTrans_ = false;
+    lockTimeout_ = std::max(0, p.lockTimeoutSec);
+    d_->lockTimeout = lockTimeout_;
     r.ok = true;
     r.mode = want;
     return r;
@@ -100,81 +114,43 @@ ConnectResult Session::open(const ConnectParams& p)
 
 void Session::close()
 {
-    if (!QSqlDatabase::contains(name_)) return;
-    {
-        QSqlDatabase d = QSqlDatabase::database(name_, false);
-        if (d.isOpen()) {
-            if (inTrans_) d.rollback();
-            d.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name_);
-    inTrans_ = false;
+    d_->detach();
+    frames_.clear();
     mode_ = ConnectMode::None;
 }
 
 bool Session::isOpen() const
 {
-    return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
+    return d_->att != nullptr;
 }
 
-QSqlDatabase Session::database() const
+bool Session::inTransaction() const
 {
-    return QSqlDatabase::database(name_, false);
+    return d_->writeTx != nullptr;
 }
 
-void Session::ensureTransaction()
+Query Session::prepare(const QString& sql, Tx tx)
 {
-    if (inTrans_) return;
-    QSqlDatabase d = database();
-    if (!d.isOpen()) throw Error(QStringLiteral("Нет подключения к базе данных"));
-    if (!d.transaction()) throw Error(errorText(d.lastError()));
-    inTrans_ = true;
-}
-
-QSqlQuery Session::prepare(const QString& sql)
-{
-    ensureTransaction();
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw Error(errorText(q.lastError()));
+    Query q;
+    q.d_ = d_->makeQuery(this, sql, tx);
     return q;
 }
 
-void Session::run(QSqlQuery& q)
+Query Session::exec(const QString& sql, const QVariantList& params, Tx tx)
 {
-    if (!q.exec()) throw Error(errorText(q.lastError()));
-}
-
-QSqlQuery Session::exec(const QString& sql, const QVariantList& params)
-{
-    QSqlQuery q = prepare(sql);
-    for (const QVariant& v : params) q.addBindValue(v);
-    run(q);
+    Query q = prepare(sql, tx);
+    q.d_->binds = params;
+    q.d_->execute();
     return q;
 }
 
-QVariant Session::scalar(const QString& sql, const QVariantList& params)
+QVariant Session::scalar(const QString& sql, const QVariantList& params, Tx tx)
 {
-    QSqlQuery q = exec(sql, params);
+    Query q = exec(sql, params, tx);
     if (!q.next()) return {};
-    return q.value(0);
-}
-
-void Session::PCommit()
-{
-    if (!inTrans_) return;
-    QSqlDatabase d = database();
-    inTrans_ = false;
-    if (!d.commit()) throw Error(errorText(d.lastError()));
-}
-
-void Session::Rollback()
-{
-    if (!inTrans_) return;
-    QSqlDatabase d = database();
-    inTrans_ = false;
-    if (!d.rollback()) throw Error(errorText(d.lastError()));
+    const QVariant v = q.value(0);
+    q.finish();
+    return v;
 }
 
 double Session::GenId(const QString& generator)
@@ -182,9 +158,220 @@ double Session::GenId(const QString& generator)
     // Generator names are the program's own; refuse anything that is not a plain identifier.
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!ident.match(generator).hasMatch()) throw Error(QStringLiteral("Неверное имя генератора: ") + generator);
-    const QVariant v = scalar(QStringLiteral("select GEN_ID(%1,1) from RDB$DATABASE").arg(generator));
+    const QVariant v = scalar(QStringLiteral("select GEN_ID(%1,1) from RDB$DATABASE").arg(generator), {}, Tx::Write);
     return v.toDouble();
 }
+
+qint64 Session::attachmentId()
+{
+    return scalar(QStringLiteral("select current_connection from rdb$database"), {}, Tx::Read).toLongLong();
+}
+
+qint64 Session::writeTransactionId()
+{
+    if (!d_->writeTx) return 0;
+    return scalar(QStringLiteral("select current_transaction from rdb$database"), {}, Tx::Write).toLongLong();
+}
+
+qint64 Session::readTransactionId()
+{
+    return scalar(QStringLiteral("select current_transaction from rdb$database"), {}, Tx::Read).toLongLong();
+}
+
+// ---------------------------------------------------------------- units of work
+
+int Session::frameIndex(quint64 serial) const
+{
+    for (int i = int(frames_.size()) - 1; i >= 0; --i)
+        if (frames_[size_t(i)].serial == serial) return i;
+    return -1;
+}
+
+int Session::unitDepth() const
+{
+    return int(std::count_if(frames_.begin(), frames_.end(), [](const Frame& f) { return f.kind == Frame::UnitFrame; }));
+}
+
+quint64 Session::pushFrame(Frame::Kind kind)
+{
+    Frame f;
+    f.kind = kind;
+    f.serial = nextSerial_++;
+    frames_.push_back(std::move(f));
+    return frames_.back().serial;
+}
+
+void Session::popFrame(quint64 serial, bool keep)
+{
+    const int i = frameIndex(serial);
+    if (i < 0) return;
+    // frames above it (a window left without ending its action) go with it
+    if (keep)
+        keepFrame(serial);
+    else
+        rollbackToFrame(serial);
+    const int j = frameIndex(serial);
+    if (j >= 0) frames_.erase(frames_.begin() + j, frames_.end());
+}
+
+void Session::keepFrame(quint64 serial)
+{
+    const int i = frameIndex(serial);
+    if (i < 0) return;
+    Frame& f = frames_[size_t(i)];
+    if (!f.savepoint.isEmpty() && d_->writeTx && f.generation == d_->generation) {
+        // releasing a savepoint releases those made after it too
+        d_->execSavepoint(QStringLiteral("RELEASE SAVEPOINT ") + f.savepoint);
+    }
+    for (size_t k = size_t(i); k < frames_.size(); ++k) frames_[k].savepoint.clear();
+}
+
+void Session::rollbackToFrame(quint64 serial)
+{
+    const int i = frameIndex(serial);
+    if (i < 0) return;
+    Frame& f = frames_[size_t(i)];
+    if (!f.savepoint.isEmpty() && d_->writeTx && f.generation == d_->generation) {
+        d_->execSavepoint(QStringLiteral("ROLLBACK TO SAVEPOINT ") + f.savepoint);
+        d_->execSavepoint(QStringLiteral("RELEASE SAVEPOINT ") + f.savepoint);
+    }
+    for (size_t k = size_t(i); k < frames_.size(); ++k) frames_[k].savepoint.clear();
+}
+
+void Session::Impl::materialize(Session* s)
+{
+    // Savepoints are made only when something is about to be written, so that
+    // browsing and reading cost no round trips.
+    for (Frame& f : s->frames_) {
+        if (!f.savepoint.isEmpty() && f.generation == generation) continue;
+        // the outermost unit ends with a real commit or rollback: no savepoint needed
+        if (&f == &s->frames_.front() && f.kind == Frame::UnitFrame) continue;
+        const QString name = QStringLiteral("TSK_SP%1").arg(f.serial);
+        execSavepoint(QStringLiteral("SAVEPOINT ") + name);
+        f.savepoint = name;
+        f.generation = generation;
+    }
+}
+
+namespace {
+// The innermost unit frame, or -1 outside any unit.
+int innermostUnit(const std::vector<Session::Frame>& frames)
+{
+    for (int i = int(frames.size()) - 1; i >= 0; --i)
+        if (frames[size_t(i)].kind == Session::Frame::UnitFrame) return i;
+    return -1;
+}
+} // namespace
+
+void Session::PCommit()
+{
+    const int u = innermostUnit(frames_);
+    if (u <= 0) {
+        // the owner commits after writing its header itself
+        realCommit(false);
+        return;
+    }
+    keepFrame(frames_[size_t(u)].serial);
+}
+
+void Session::Rollback()
+{
+    const int u = innermostUnit(frames_);
+    if (u <= 0) {
+        realRollback();
+        return;
+    }
+    rollbackToFrame(frames_[size_t(u)].serial);
+}
+
+void Session::CommitDocument()
+{
+    realCommit(true);
+}
+
+void Session::realCommit(bool runHeaderWriters)
+{
+    if (!d_->writeTx) return;
+    if (runHeaderWriters)
+        for (const Frame& f : frames_)
+            if (f.kind == Frame::UnitFrame && f.beforeCommit) f.beforeCommit();
+    d_->commit();
+    for (Frame& f : frames_) f.savepoint.clear();
+}
+
+void Session::realRollback()
+{
+    d_->rollback();
+    for (Frame& f : frames_) f.savepoint.clear();
+}
+
+Unit::Unit(Session& s) : s_(s), serial_(s.pushFrame(Session::Frame::UnitFrame)), nested_(s.unitDepth() > 1) {}
+
+Unit::~Unit()
+{
+    try {
+        if (nested_) {
+            s_.popFrame(serial_, true);
+        } else {
+            const int i = s_.frameIndex(serial_);
+            if (i >= 0) s_.frames_.erase(s_.frames_.begin() + i, s_.frames_.end());
+            // nothing the owner left neither committed nor rolled back waits for a later commit
+            if (s_.inTransaction() && s_.unitDepth() == 0) s_.realRollback();
+        }
+    } catch (const Error&) {
+        // the connection is gone; there is nothing left to keep or undo
+    }
+}
+
+void Unit::setHeaderWriter(std::function<void()> write)
+{
+    const int i = s_.frameIndex(serial_);
+    if (i >= 0) s_.frames_[size_t(i)].beforeCommit = std::move(write);
+}
+
+Action::Action(Session& s) : s_(s), serial_(s.pushFrame(Session::Frame::ActionFrame)) {}
+
+Action::~Action()
+{
+    if (finished_) return;
+    try {
+        s_.popFrame(serial_, false);
+    } catch (const Error&) {
+    }
+}
+
+void Action::done()
+{
+    if (finished_) return;
+    finished_ = true;
+    s_.popFrame(serial_, true);
+}
+
+QString RunAction(Session& s, const std::function<void()>& work)
+{
+    QString failure;
+    {
+        Action a(s);
+        try {
+            work();
+            a.done();
+            return {};
+        } catch (const Error& e) {
+            failure = e.busy() ? BusyMessage() : e.text;
+        } catch (const std::bad_alloc&) {
+            failure = QStringLiteral("Недостаточно памяти для выполнения действия");
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        } catch (...) {
+            failure = QStringLiteral("Действие не выполнено: внутренняя ошибка программы");
+        }
+        // ~Action rolls the action's writes back
+    }
+    if (failure.isEmpty()) failure = QStringLiteral("Действие не выполнено");
+    return failure;
+}
+
+// ---------------------------------------------------------------- text and numbers
 
 QString UpperTwin(const QString& s)
 {
@@ -198,13 +385,109 @@ QString Text(const QVariant& v)
 
 double Num(const QVariant& v)
 {
-    if (v.isNull()) return 0;
-    return std::round(v.toDouble() * 100.0) / 100.0;
+    if (v.isNull() || !v.isValid()) return 0;
+    return v.toDouble();
 }
 
 QString LikeAnywhere(const QString& typed)
 {
     return QLatin1Char('%') + UpperTwin(typed) + QLatin1Char('%');
+}
+
+QString FirstUnstorable(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString one = text.mid(i, len);
+        QStringEncoder e("windows-1251");
+        const QByteArray b = e.encode(one);
+        if (e.hasError() || (b == "?" && one != QLatin1String("?"))) return one;
+        i += len - 1;
+    }
+    return {};
+}
+
+void CheckStorable(const QString& field, const QString& text)
+{
+    const QString bad = FirstUnstorable(text);
+    if (bad.isEmpty()) return;
+    throw Error(QStringLiteral("Поле \"%1\": символ \"%2\" (U+%3) не может быть сохранен в базе данных.")
+                    .arg(field, bad, QString::number(bad.at(0).unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'))),
+                {isc_transliteration_failed});
+}
+
+bool DecimalToScaled(const QString& textIn, int scale, qint64* out)
+{
+    QString t = textIn.trimmed();
+    if (t.isEmpty()) return false;
+    bool neg = false;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        neg = t.startsWith(QLatin1Char('-'));
+        t.remove(0, 1);
+    }
+    int exp = 0;
+    const int e = int(t.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive));
+    if (e >= 0) {
+        bool ok = false;
+        exp = t.mid(e + 1).toInt(&ok);
+        if (!ok) return false;
+        t.truncate(e);
+    }
+    QString digits;
+    int fraction = 0;
+    bool point = false;
+    for (QChar c : t) {
+        if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
+            if (point) return false;
+            point = true;
+        } else if (c.isDigit()) {
+            digits += c;
+            if (point) ++fraction;
+        } else {
+            return false;
+        }
+    }
+    if (digits.isEmpty()) return false;
+    // value = digits * 10^(exp - fraction); wanted = value * 10^scale
+    int shift = exp - fraction + scale;
+    // round half away from zero at the last kept digit
+    if (shift < 0) {
+        const int drop = -shift;
+        if (drop > digits.size()) {
+            *out = 0;
+            return true;
+        }
+        const bool up = digits.at(digits.size() - drop).digitValue() >= 5;
+        digits.truncate(digits.size() - drop);
+        if (digits.isEmpty()) digits = QStringLiteral("0");
+        shift = 0;
+        unsigned long long v = 0;
+        for (QChar c : digits) {
+            if (v > (9223372036854775807ULL - 9) / 10) return false;
+            v = v * 10 + unsigned(c.digitValue());
+        }
+        if (up) ++v;
+        if (v > 9223372036854775807ULL) return false;
+        *out = neg ? -qint64(v) : qint64(v);
+        return true;
+    }
+    unsigned long long v = 0;
+    for (QChar c : digits) {
+        if (v > (9223372036854775807ULL - 9) / 10) return false;
+        v = v * 10 + unsigned(c.digitValue());
+    }
+    for (int i = 0; i < shift; ++i) {
+        if (v > 9223372036854775807ULL / 10) return false;
+        v *= 10;
+    }
+    *out = neg ? -qint64(v) : qint64(v);
+    return true;
+}
+
+bool ToScaled(double v, int scale, qint64* out)
+{
+    if (!std::isfinite(v)) return false;
+    return DecimalToScaled(QString::number(v, 'g', QLocale::FloatingPointShortest), scale, out);
 }
 
 } // namespace db

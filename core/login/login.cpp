@@ -53,7 +53,7 @@ bool VerifyPassword(const QString& stored, const QString& typed)
 UserMatch CheckUser(db::Session& s, const QString& login, const QString& password)
 {
     UserMatch m;
-    QSqlQuery q = s.exec(QStringLiteral("select id, passw, uroven, fam, im, ot from userp where trim(login) = ?"),
+    db::Query q = s.exec(QStringLiteral("select id, passw, uroven, fam, im, ot from userp where trim(login) = ?"),
                          {login.trimmed()});
     while (q.next()) {
         if (!VerifyPassword(db::Text(q.value(1)), password)) continue;
@@ -106,13 +106,13 @@ namespace login {
 OrgDefaults ReadOrgDefaults(db::Session& s)
 {
     OrgDefaults d;
-    QSqlQuery q = s.exec(QStringLiteral("select opengruppa, oplata1, oplata2 from config2"));
+    db::Query q = s.exec(QStringLiteral("select opengruppa, oplata1, oplata2 from config2"));
     if (!q.next()) return d;
     d.openGroupsAll = q.value(0).toDouble() == 1;
     // a default counts only when exactly one payment kind carries that id
     auto payKind = [&](const QVariant& id) -> double {
         if (id.isNull()) return 0;
-        QSqlQuery k = s.exec(QStringLiteral("select id from oplata where id = ?"), {id.toDouble()});
+        db::Query k = s.exec(QStringLiteral("select id from oplata where id = ?"), {id.toDouble()});
         double found = 0;
         int n = 0;
         while (k.next()) {

@@ -2,7 +2,6 @@
 
 #include "../db/session.h"
 
-#include <QSqlQuery>
 #include <cmath>
 
 namespace mainwin {
@@ -33,7 +32,7 @@ quint32 ToWinColor(const QColor& c)
 Period LoadPeriod(db::Session& s)
 {
     Period p;
-    QSqlQuery q = s.exec(QStringLiteral("select mes, god from config"));
+    db::Query q = s.exec(QStringLiteral("select mes, god from config"));
     if (q.next()) {
         const int m = int(std::trunc(q.value(0).toDouble()));
         p.month = m >= 1 && m <= 12 ? m : 1;

@@ -11,7 +11,7 @@ using db::Session;
 
 bool FFindPole(Session& s, const QString& table, const QString& column)
 {
-    QSqlQuery q = s.exec(QStringLiteral(
+    db::Query q = s.exec(QStringLiteral(
                              "select rf.rdb$field_name from rdb$relation_fields rf "
                              "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
                              "where rf.rdb$relation_name = ? and rf.rdb$field_name = ? "

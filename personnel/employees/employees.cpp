@@ -9,7 +9,6 @@
 
 #include <QColor>
 #include <QDir>
-#include <QSqlQuery>
 #include <functional>
 
 namespace personnel {
@@ -37,7 +36,7 @@ QString flag(const QVariant& v)
 
 bool anyRow(db::Session& s, const char* sql, double id)
 {
-    QSqlQuery q = s.exec(QString::fromLatin1(sql), {id});
+    db::Query q = s.exec(QString::fromLatin1(sql), {id});
     return q.next();
 }
 } // namespace
@@ -116,7 +115,7 @@ double AddEmployee(db::Session& s)
 ShortCard ReadShortCard(db::Session& s, double id)
 {
     ShortCard c;
-    QSqlQuery q = s.exec(QStringLiteral("select fam, im, ot, doljnost from kart where id = ?"), {id});
+    db::Query q = s.exec(QStringLiteral("select fam, im, ot, doljnost from kart where id = ?"), {id});
     if (q.next()) {
         c.fam = db::Text(q.value(0));
         c.im = db::Text(q.value(1));
@@ -168,7 +167,7 @@ ExportResult ExportEmployees(db::Session& s, const EmployeeFilter& f, const QDat
     r.workFile = rep.workFile();
     rep.beginRows(4, 5, 12);
     const Query q = ZaprosKart(f);
-    QSqlQuery rows = s.exec(q.sql, q.params);
+    db::Query rows = s.exec(q.sql, q.params);
     while (rows.next()) {
         const Getter g = [&](const char* n) { return rows.value(QString::fromLatin1(n)); };
         rep.clearBuffer();

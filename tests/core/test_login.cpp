@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -196,7 +195,7 @@ void TestLogin::loginRecord()
     QVERIFY(openTarget(s, wd.dbFile(), target).ok);
     const double id = s.GenId(QStringLiteral("obuser"));
     login::RecordLoginStart(s, id, 1);
-    QSqlQuery q = s.exec(QStringLiteral("select iduser, timestart, timeend, datstart from obuser where id = ?"), {id});
+    db::Query q = s.exec(QStringLiteral("select iduser, timestart, timeend, datstart from obuser where id = ?"), {id});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toDouble(), 1.0);
     QVERIFY(q.value(1).toDateTime().isValid());

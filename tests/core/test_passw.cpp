@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTest>
 
 using namespace testing;
@@ -184,7 +183,7 @@ void TestPassw::dbMarkerConnectsAndStaysInTheFile()
     QVERIFY(st.loginId >= 1);
     QCOMPARE(st.userId, 1.0);
     QCOMPARE(st.loginName, QStringLiteral("user1"));
-    QSqlQuery q = s.exec(QStringLiteral("select id, iduser, timestart, timeend from obuser"));
+    db::Query q = s.exec(QStringLiteral("select id, iduser, timestart, timeend from obuser"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toDouble(), st.loginId);
     QCOMPARE(q.value(1).toDouble(), 1.0);

@@ -5,7 +5,6 @@
 #include "core/schema/upgrade.h"
 #include "tests/support/dbfixture.h"
 
-#include <QSqlQuery>
 #include <QTest>
 
 using namespace testing;
@@ -63,13 +62,13 @@ void TestSession::shippedDatabase()
     QCOMPARE(s.scalar(QStringLiteral("select count(*) from config")).toInt(), 1);
     QCOMPARE(s.scalar(QStringLiteral("select count(*) from config2")).toInt(), 1);
     // the first user has no password
-    QSqlQuery u = s.exec(QStringLiteral("select trim(login), passw from userp"));
+    db::Query u = s.exec(QStringLiteral("select trim(login), passw from userp"));
     QVERIFY(u.next());
     QCOMPARE(u.value(0).toString(), QStringLiteral("user1"));
     QCOMPARE(db::Text(u.value(1)), QString());
     QVERIFY(!u.next());
     // the default payment kinds exist under the ids config2 names
-    QSqlQuery c = s.exec(QStringLiteral("select oplata1, oplata2 from config2"));
+    db::Query c = s.exec(QStringLiteral("select oplata1, oplata2 from config2"));
     QVERIFY(c.next());
     QCOMPARE(c.value(0).toDouble(), 1947.0);
     QCOMPARE(c.value(1).toDouble(), 1946.0);

@@ -4,7 +4,6 @@
 #include "core/schema/upgrade.h"
 #include "tests/support/dbfixture.h"
 
-#include <QSqlQuery>
 #include <QTest>
 
 using namespace testing;
@@ -62,12 +61,12 @@ void TestUpgrade::previousShapeIsUpgraded()
     QVERIFY(ran > 0);
     QCOMPARE(shown, (QStringList{kStep1, kStep4}));
 
-    QSqlQuery o = s.exec(QStringLiteral("select idsklad, idsklad2, oprix from oper where id = 5001"));
+    db::Query o = s.exec(QStringLiteral("select idsklad, idsklad2, oprix from oper where id = 5001"));
     QVERIFY(o.next());
     QCOMPARE(o.value(0).toDouble(), 0.0);
     QCOMPARE(o.value(1).toDouble(), 0.0);
     QCOMPARE(o.value(2).toDouble(), 1.0); // existing receipts count as received
-    QSqlQuery c = s.exec(QStringLiteral("select opengruppa, oplata1, oplata2, svyvod, atoldir, atolfname from config2"));
+    db::Query c = s.exec(QStringLiteral("select opengruppa, oplata1, oplata2, svyvod, atoldir, atolfname from config2"));
     QVERIFY(c.next());
     QCOMPARE(c.value(0).toDouble(), 1.0);
     QCOMPARE(c.value(1).toDouble(), 1947.0);
@@ -111,12 +110,12 @@ void TestUpgrade::halfDoneStepIsFinished()
     schema::FControlVers(s, {});
     QVERIFY(schema::FFindPole(s, QStringLiteral("oper"), QStringLiteral("idsklad2")));
     QVERIFY(schema::FFindPole(s, QStringLiteral("config2"), QStringLiteral("oplata2")));
-    QSqlQuery o = s.exec(QStringLiteral("select idsklad, idsklad2 from oper where id = 5001"));
+    db::Query o = s.exec(QStringLiteral("select idsklad, idsklad2 from oper where id = 5001"));
     QVERIFY(o.next());
     QCOMPARE(o.value(0).toDouble(), 0.0);
     QCOMPARE(o.value(1).toDouble(), 0.0);
     QVERIFY(!o.value(0).isNull());
-    QSqlQuery c = s.exec(QStringLiteral("select oplata1, oplata2 from config2"));
+    db::Query c = s.exec(QStringLiteral("select oplata1, oplata2 from config2"));
     QVERIFY(c.next());
     QCOMPARE(c.value(0).toDouble(), 1947.0);
     QCOMPARE(c.value(1).toDouble(), 1946.0);
@@ -166,7 +165,7 @@ void TestUpgrade::failingStatementStopsTheUpgrade()
     schema::SendCommand(s, QStringLiteral("DROP TRIGGER oper_busy"));
     schema::FControlVers(s, [&](const QString& m) { shown << m; });
     QCOMPARE(shown, (QStringList{kStep1, kStep4}));
-    QSqlQuery o = s.exec(QStringLiteral("select idsklad, idsklad2, oprix from oper where id = 6001"));
+    db::Query o = s.exec(QStringLiteral("select idsklad, idsklad2, oprix from oper where id = 6001"));
     QVERIFY(o.next());
     QCOMPARE(o.value(0).toDouble(), 0.0);
     QVERIFY(!o.value(0).isNull());

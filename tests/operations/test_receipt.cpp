@@ -9,8 +9,8 @@
 #include "warehouse/operations/receipt.h"
 #include "reporting/worktable.h"
 
-#include <QSqlQuery>
 
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace testing;

@@ -24,7 +24,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -105,7 +104,7 @@ void TestPartners::listLeavesOutThePlaceholder()
     f.s.PCommit();
     auto list = [&](const QString& filter) {
         const Query q = ZaprosKagent(filter);
-        QSqlQuery r = f.s.exec(q.sql, q.params);
+        db::Query r = f.s.exec(q.sql, q.params);
         QStringList n;
         while (r.next()) n << db::Text(r.value(1));
         return n;

@@ -24,7 +24,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -86,7 +85,7 @@ struct Fixture {
     QStringList names(const EmployeeFilter& f)
     {
         const Query q = ZaprosKart(f);
-        QSqlQuery r = s.exec(q.sql, q.params);
+        db::Query r = s.exec(q.sql, q.params);
         QStringList n;
         while (r.next()) n << db::Text(r.value(QStringLiteral("fam")));
         return n;

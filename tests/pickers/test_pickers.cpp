@@ -25,7 +25,6 @@
 #include <QShowEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -88,7 +87,7 @@ struct Fixture {
     QList<QVariantList> rows(const Query& q, const QStringList& cols)
     {
         QList<QVariantList> out;
-        QSqlQuery r = s.exec(q.sql, q.params);
+        db::Query r = s.exec(q.sql, q.params);
         while (r.next()) {
             QVariantList row;
             for (const QString& c : cols) row << r.value(c);

@@ -7,7 +7,6 @@
 #include "warehouse/ledger/ledger.h"
 #include "warehouse/ledger/queries.h"
 
-#include <QSqlQuery>
 #include <QTest>
 
 using namespace testing;
@@ -20,7 +19,7 @@ struct Foi {
 
 Foi foi(db::Session& s, double b, double w)
 {
-    QSqlQuery q = s.exec(QStringLiteral("select plus, minus, prod, perem1, perem2, oi from foi "
+    db::Query q = s.exec(QStringLiteral("select plus, minus, prod, perem1, perem2, oi from foi "
                                         "where idobrt = ? and idsklad = ?"),
                          {b, w});
     if (!q.next()) return {-99, -99, -99, -99, -99, -99};
@@ -30,7 +29,7 @@ Foi foi(db::Session& s, double b, double w)
 
 QList<double> obrtTotals(db::Session& s, double b)
 {
-    QSqlQuery q = s.exec(QStringLiteral("select plus, minus, perem1, oi, idsklad1, oi1 from obrt where id = ?"), {b});
+    db::Query q = s.exec(QStringLiteral("select plus, minus, perem1, oi, idsklad1, oi1 from obrt where id = ?"), {b});
     if (!q.next()) return {};
     QList<double> out;
     for (int i = 0; i < 6; ++i) out << db::Num(q.value(i));
@@ -39,7 +38,7 @@ QList<double> obrtTotals(db::Session& s, double b)
 
 QList<double> ids(db::Session& s, const Query& q, const char* column = "id")
 {
-    QSqlQuery r = s.exec(q.sql, q.params);
+    db::Query r = s.exec(q.sql, q.params);
     QList<double> out;
     while (r.next()) out << r.value(QString::fromLatin1(column)).toDouble();
     return out;
@@ -139,14 +138,14 @@ void TestLedger::wholeLedgerAgreesWithOneBatch()
     SetOiAll(s);
     auto snapshot = [&] {
         QStringList out;
-        QSqlQuery q = s.exec(QStringLiteral("select idobrt, idsklad, plus, minus, prod, perem1, perem2, oi from foi "
+        db::Query q = s.exec(QStringLiteral("select idobrt, idsklad, plus, minus, prod, perem1, perem2, oi from foi "
                                             "order by idobrt, idsklad"));
         while (q.next()) {
             QStringList row;
             for (int i = 0; i < 8; ++i) row << QString::number(db::Num(q.value(i)), 'f', 2);
             out << row.join(',');
         }
-        QSqlQuery o = s.exec(QStringLiteral("select id, plus, minus, perem1, oi, idsklad1, oi1 from obrt order by id"));
+        db::Query o = s.exec(QStringLiteral("select id, plus, minus, perem1, oi, idsklad1, oi1 from obrt order by id"));
         while (o.next()) {
             QStringList row;
             for (int i = 0; i < 7; ++i) row << QString::number(db::Num(o.value(i)), 'f', 2);
@@ -240,7 +239,7 @@ void TestLedger::prevailingWarehouse()
     BindWarehouses(s, {op}, [&](int p) { progress << p; });
     QVERIFY(!s.inTransaction());
     QCOMPARE(progress, QList<int>{100});
-    QSqlQuery q = s.exec(QStringLiteral("select idsklad, idsklad2 from oper where id = ?"), {op});
+    db::Query q = s.exec(QStringLiteral("select idsklad, idsklad2 from oper where id = ?"), {op});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toDouble(), a);
     QCOMPARE(q.value(1).toDouble(), b);
@@ -396,13 +395,13 @@ void TestLedger::journalFilters()
         QCOMPARE_EQ(ids(s, ZaprosOper(c.jf, c.gf), "idoper"), c.want);
         // the total covers exactly the listed operations
         double sum = 0;
-        QSqlQuery q = s.exec(ZaprosOper(c.jf, c.gf).sql, ZaprosOper(c.jf, c.gf).params);
+        db::Query q = s.exec(ZaprosOper(c.jf, c.gf).sql, ZaprosOper(c.jf, c.gf).params);
         while (q.next()) sum += q.value(QStringLiteral("summa")).toDouble();
         const Query t = ZaprosOperTotal(c.jf, c.gf);
         QVERIFY2(qFuzzyCompare(1 + s.scalar(t.sql, t.params).toDouble(), 1 + sum), c.name);
     }
     // the journal row carries the names its grid shows
-    QSqlQuery row = s.exec(ZaprosOper(jf(0), none).sql, ZaprosOper(jf(0), none).params);
+    db::Query row = s.exec(ZaprosOper(jf(0), none).sql, ZaprosOper(jf(0), none).params);
     QVERIFY(row.next() && row.next());
     QCOMPARE(db::Text(row.value(QStringLiteral("namep"))), QStringLiteral("ООО Ромашка"));
     QCOMPARE(db::Text(row.value(QStringLiteral("names"))), QStringLiteral("A"));
@@ -462,7 +461,7 @@ void TestLedger::goodsCardFilters()
     QCOMPARE(ids(s, ZaprosObrt(CardsFilter(), gf)), (QList<double>{b1}));
 
     // the balance rows of a batch: most received first
-    QSqlQuery f = s.exec(ZaorosFOi(b2).sql, ZaorosFOi(b2).params);
+    db::Query f = s.exec(ZaorosFOi(b2).sql, ZaorosFOi(b2).params);
     QStringList order;
     while (f.next()) order << db::Text(f.value(QStringLiteral("names")));
     QCOMPARE(order, (QStringList{"B", "A"}));

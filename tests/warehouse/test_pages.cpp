@@ -181,7 +181,7 @@ void TestPages::addAndDeleteOperations()
     QCOMPARE(opened.size(), 1);
     const double id = opened.first();
     QCOMPARE(j->currentId(), id);
-    QSqlQuery q = f.s.exec(QStringLiteral("select ttype, ttype2, oplata, idsklad, idsklad2, dat from oper where id = ?"), {id});
+    db::Query q = f.s.exec(QStringLiteral("select ttype, ttype2, oplata, idsklad, idsklad2, dat from oper where id = ?"), {id});
     QVERIFY(q.next());
     QCOMPARE(db::Num(q.value(0)), 2.0);
     QCOMPARE(db::Num(q.value(2)), 0.0);

@@ -2,7 +2,6 @@
 
 #include "core/db/session.h"
 
-#include <QSqlQuery>
 
 namespace barcode {
 
@@ -11,7 +10,7 @@ QList<FoundItem> FindByCode(db::Session& s, const QString& text)
     QList<FoundItem> found;
     const QString key = db::UpperTwin(text);
     if (key.isEmpty()) return found;
-    QSqlQuery q = s.exec(QStringLiteral("select t.id, t.name, t.stnds, t.cenar, t.edizm, g.name as gname "
+    db::Query q = s.exec(QStringLiteral("select t.id, t.name, t.stnds, t.cenar, t.edizm, g.name as gname "
                                         "from tovar t join gruppat g on g.id = t.idgruppa "
                                         "where t.kod2 = ? order by t.id"),
                          {key});

@@ -4,7 +4,6 @@
 #include "core/db/session.h"
 #include "core/login/login.h"
 
-#include <QSqlQuery>
 
 namespace catalogue {
 
@@ -45,7 +44,7 @@ double PriceWithVat(double cenar, double stnds)
 Item ReadItem(db::Session& s, double id)
 {
     Item it;
-    QSqlQuery q = s.exec(QStringLiteral("select t.id, t.idgruppa, t.name, t.kod, t.kod5, t.atolkod, t.edizm, t.atolok,"
+    db::Query q = s.exec(QStringLiteral("select t.id, t.idgruppa, t.name, t.kod, t.kod5, t.atolkod, t.edizm, t.atolok,"
                                         " t.stnds, t.cenar, t.price, t.usl, g.name"
                                         " from tovar t left join gruppat g on g.id = t.idgruppa where t.id = ?"),
                          {id});
@@ -178,7 +177,7 @@ QList<Duplicate> FindDuplicates(db::Session& s, double id, const QString& kod, c
         tests << QStringLiteral("trim(kod2) = ?");
         params << code;
     }
-    QSqlQuery q = s.exec(QStringLiteral("select id, name, kod, kod5, atolkod from tovar where id <> ? and (")
+    db::Query q = s.exec(QStringLiteral("select id, name, kod, kod5, atolkod from tovar where id <> ? and (")
                              + tests.join(QStringLiteral(" or ")) + QStringLiteral(") order by name"),
                          params);
     while (q.next())

@@ -3,7 +3,6 @@
 #include "catalogue.h"
 #include "core/db/session.h"
 
-#include <QSqlQuery>
 
 namespace catalogue {
 

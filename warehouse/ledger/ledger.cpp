@@ -2,7 +2,6 @@
 
 #include "core/db/session.h"
 
-#include <QSqlQuery>
 
 namespace warehouse {
 
@@ -118,7 +117,7 @@ double FGetIdSklad2(db::Session& s, int side, double idoper)
 namespace {
 QString nameOrNotFound(db::Session& s, const QString& sql, double id)
 {
-    QSqlQuery q = s.exec(sql, {id});
+    db::Query q = s.exec(sql, {id});
     QString name;
     int n = 0;
     while (q.next() && n < 2) {
@@ -231,7 +230,7 @@ double CreateOperation(db::Session& s, int typePosition, double receiptPayKind, 
 QList<NamedId> Warehouses(db::Session& s)
 {
     QList<NamedId> out;
-    QSqlQuery q = s.exec(QStringLiteral("select id, name from sklad where id <> 0 order by name"));
+    db::Query q = s.exec(QStringLiteral("select id, name from sklad where id <> 0 order by name"));
     while (q.next()) out.append({db::Num(q.value(0)), db::Text(q.value(1))});
     return out;
 }

@@ -1,5 +1,7 @@
 #include "batch.h"
 
+#include <QSqlQuery>
+
 #include "core/common/dates.h"
 #include "core/common/money.h"
 #include "core/db/session.h"
@@ -7,7 +9,6 @@
 #include "reporting/worktable.h"
 #include "warehouse/ledger/ledger.h"
 
-#include <QSqlQuery>
 
 namespace operations {
 
@@ -23,7 +24,7 @@ QVariant dateOrNull(const QDate& d)
 
 std::optional<BatchCard> ReadBatch(db::Session& s, double idobrt)
 {
-    QSqlQuery q = s.exec(QStringLiteral(
+    db::Query q = s.exec(QStringLiteral(
                              "select b.id, b.idoper, b.idtovar, t.name, g.name, r.name, t.edizm, b.dat, b.dokum, "
                              "b.kolvo, b.cena, b.stnds, b.note, b.strana, b.stranakod, b.ntd, b.idpost, p.name, "
                              "b.idsobstv, so.name, (select count(*) from obrt2 l where l.idobrt = b.id) "
@@ -90,7 +91,7 @@ double FillSummary(db::Session& s, double idobrt, reporting::WorkTable& t)
               WorkField::num(QStringLiteral("PROD")), WorkField::num(QStringLiteral("OI")),
               WorkField::num(QStringLiteral("G"))},
              {QStringLiteral("IDMOL"), QStringLiteral("IDSKLAD")});
-    QSqlQuery q = s.exec(QStringLiteral("select l.ttype, l.kolvo, l.idmol, l.idsklad, l.idmol2, l.idsklad2, "
+    db::Query q = s.exec(QStringLiteral("select l.ttype, l.kolvo, l.idmol, l.idsklad, l.idmol2, l.idsklad2, "
                                         "m1.fam, m1.im, m1.ot, k1.name, m2.fam, m2.im, m2.ot, k2.name "
                                         "from obrt2 l left join sklad k1 on k1.id = l.idsklad "
                                         "left join sklad k2 on k2.id = l.idsklad2 left join kart m1 on m1.id = l.idmol "
@@ -150,7 +151,7 @@ QString ItemLockedText()
 
 std::optional<ItemInfo> ReadItem(db::Session& s, double idtovar)
 {
-    QSqlQuery q = s.exec(QStringLiteral("select t.name, g.name, r.name, t.edizm, t.stnds from tovar t "
+    db::Query q = s.exec(QStringLiteral("select t.name, g.name, r.name, t.edizm, t.stnds from tovar t "
                                         "join gruppat g on g.id = t.idgruppa join razdel r on r.id = g.idrazdel "
                                         "where t.id = ?"),
                          {idtovar});
@@ -205,7 +206,7 @@ Outcome SaveBatch(db::Session& s, const BatchSave& b)
 
 std::optional<LineCard> ReadLine(db::Session& s, double id)
 {
-    QSqlQuery q = s.exec(QStringLiteral("select l.id, l.idobrt, l.idoper, l.ttype, l.dat, l.dokum, l.note, l.kolvo, "
+    db::Query q = s.exec(QStringLiteral("select l.id, l.idobrt, l.idoper, l.ttype, l.dat, l.dokum, l.note, l.kolvo, "
                                         "l.idsklad, l.idmol, l.idsklad2, l.idmol2, k1.name, m1.fam, m1.im, m1.ot, "
                                         "k2.name, m2.fam, m2.im, m2.ot from obrt2 l "
                                         "left join sklad k1 on k1.id = l.idsklad left join sklad k2 on k2.id = l.idsklad2 "
@@ -241,7 +242,7 @@ struct LineKind {
 };
 LineKind kindOf(db::Session& s, double idline)
 {
-    QSqlQuery q = s.exec(QStringLiteral("select coalesce(idoper, 0), ttype from obrt2 where id = ?"), {idline});
+    db::Query q = s.exec(QStringLiteral("select coalesce(idoper, 0), ttype from obrt2 where id = ?"), {idline});
     LineKind k;
     if (q.next()) {
         k.idoper = db::Num(q.value(0));

@@ -6,8 +6,6 @@
 #include "core/db/session.h"
 #include "warehouse/ledger/ledger.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace operations {
 
@@ -21,7 +19,7 @@ OrgInfo ReadOrg(db::Session& s)
 {
     OrgInfo o;
     o.org = db::Text(s.scalar(QStringLiteral("select first 1 org from config")));
-    QSqlQuery q = s.exec(QStringLiteral("select first 1 name, inn, kpp, rukovod, doljnruk, glbuh, kassir from config2"));
+    db::Query q = s.exec(QStringLiteral("select first 1 name, inn, kpp, rukovod, doljnruk, glbuh, kassir from config2"));
     if (q.next()) {
         o.name = db::Text(q.value(0));
         o.inn = db::Text(q.value(1));
@@ -37,7 +35,7 @@ OrgInfo ReadOrg(db::Session& s)
 PartyInfo ReadParty(db::Session& s, double idpost)
 {
     PartyInfo p;
-    QSqlQuery q = s.exec(QStringLiteral("select name, inn, kpp, adres, phone, rsc, bank, bik from post where id = ?"),
+    db::Query q = s.exec(QStringLiteral("select name, inn, kpp, adres, phone, rsc, bank, bik from post where id = ?"),
                          {idpost});
     if (q.next()) {
         p.name = db::Text(q.value(0));
@@ -202,7 +200,7 @@ Result PrintCashReport(db::Session& s, const PaymentFilter& f, const QString& ki
     }
     rep.beginRows(4, 5, 6);
     const warehouse::Query q = PaymentsQuery(f);
-    QSqlQuery rows = s.exec(q.sql, q.params);
+    db::Query rows = s.exec(q.sql, q.params);
     const int cTtype = rows.record().indexOf(QStringLiteral("TTYPE"));
     const int cDat = rows.record().indexOf(QStringLiteral("DAT"));
     const int cNum = rows.record().indexOf(QStringLiteral("NUMDOC"));
@@ -247,7 +245,7 @@ struct BatchLine {
 QList<BatchLine> receiptBatches(db::Session& s, double idoper)
 {
     QList<BatchLine> out;
-    QSqlQuery q = s.exec(QStringLiteral("select b.id, b.sernum, b.invnum, t.name, t.kod, t.kod5, g.name, r.name, w.name, "
+    db::Query q = s.exec(QStringLiteral("select b.id, b.sernum, b.invnum, t.name, t.kod, t.kod5, g.name, r.name, w.name, "
                                         "t.edizm, b.kolvo, b.cena, b.stnds, b.kac, b.idmol2 "
                                         "from obrt b join tovar t on t.id = b.idtovar join gruppat g on g.id = t.idgruppa "
                                         "join razdel r on r.id = g.idrazdel left join sklad w on w.id = b.idsklad2 "
@@ -395,7 +393,7 @@ Result PrintDeliveryNote(db::Session& s, const ReceiptHeader& h, QString* workFi
 Result PrintBatchCard(db::Session& s, double idobrt, QString* workFile)
 {
     const OrgInfo org = ReadOrg(s);
-    QSqlQuery q = s.exec(QStringLiteral("select t.name, g.name, r.name, b.kolvo, b.cena, b.stnds, b.dat, p.name "
+    db::Query q = s.exec(QStringLiteral("select t.name, g.name, r.name, b.kolvo, b.cena, b.stnds, b.dat, p.name "
                                         "from obrt b join tovar t on t.id = b.idtovar join gruppat g on g.id = t.idgruppa "
                                         "join razdel r on r.id = g.idrazdel join post p on p.id = b.idpost where b.id = ?"),
                          {idobrt});
@@ -412,7 +410,7 @@ Result PrintBatchCard(db::Session& s, double idobrt, QString* workFile)
         double kolvo;
     };
     QList<Move> in, out;
-    QSqlQuery l = s.exec(QStringLiteral("select l.ttype, l.dat, l.dokum, l.kolvo, l.note, k.name from obrt2 l "
+    db::Query l = s.exec(QStringLiteral("select l.ttype, l.dat, l.dokum, l.kolvo, l.note, k.name from obrt2 l "
                                         "left join sklad k on k.id = l.idsklad where l.idobrt = ? and l.ttype in (1, 2) "
                                         "order by l.dat, l.id"),
                          {idobrt});

@@ -1,5 +1,7 @@
 #include "models.h"
 
+#include <QSqlQuery>
+
 #include "core/common/dates.h"
 #include "core/common/money.h"
 #include "core/db/session.h"
@@ -10,7 +12,6 @@
 #include "warehouse/ledger/ledger.h"
 
 #include <QColor>
-#include <QSqlQuery>
 
 namespace operations {
 

@@ -3,7 +3,6 @@
 #include "core/db/session.h"
 #include "warehouse/ledger/ledger.h"
 
-#include <QSqlQuery>
 
 namespace operations {
 
@@ -56,7 +55,7 @@ PaymentFigures PaymentTotals(db::Session& s, const PaymentFilter& f)
     PaymentFigures r;
     QVariantList params;
     const QString where = conditions(f, &params);
-    QSqlQuery q = s.exec(QStringLiteral("select coalesce(sum(case when a.ttype = 1 then a.summa else 0 end), 0), "
+    db::Query q = s.exec(QStringLiteral("select coalesce(sum(case when a.ttype = 1 then a.summa else 0 end), 0), "
                                         "coalesce(sum(case when a.ttype = 2 then a.summa else 0 end), 0) "
                                         "from oboplata a")
                              + where,
@@ -75,7 +74,7 @@ PaymentFigures PaymentTotals(db::Session& s, const PaymentFilter& f)
         } else {
             p << f.from;
         }
-        QSqlQuery b = s.exec(QStringLiteral("select coalesce(sum(case when a.ttype = 1 then a.summa else 0 end), 0), "
+        db::Query b = s.exec(QStringLiteral("select coalesce(sum(case when a.ttype = 1 then a.summa else 0 end), 0), "
                                             "coalesce(sum(case when a.ttype = 2 then a.summa else 0 end), 0) "
                                             "from oboplata a")
                                  + before,
@@ -94,7 +93,7 @@ double FirstPayKind(db::Session& s)
 
 std::optional<PaymentRecord> ReadPayment(db::Session& s, double id)
 {
-    QSqlQuery q = s.exec(QStringLiteral("select a.id, a.dat, a.ttype, a.summa, a.idoper, a.idpost, p.name, a.oplata, "
+    db::Query q = s.exec(QStringLiteral("select a.id, a.dat, a.ttype, a.summa, a.idoper, a.idpost, p.name, a.oplata, "
                                         "a.numdoc, a.datdoc, a.note from oboplata a left join post p on p.id = a.idpost "
                                         "where a.id = ?"),
                          {id});
@@ -173,7 +172,7 @@ int PaymentCount(db::Session& s, double idoper)
 
 double SinglePayment(db::Session& s, double idoper)
 {
-    QSqlQuery q = s.exec(QStringLiteral("select first 2 id from oboplata where idoper = ?"), {idoper});
+    db::Query q = s.exec(QStringLiteral("select first 2 id from oboplata where idoper = ?"), {idoper});
     double id = 0;
     int n = 0;
     while (q.next()) {
@@ -202,7 +201,7 @@ Outcome CreateOperationPayment(db::Session& s, const OperationPayment& p, double
 PaidState PaidStateOf(db::Session& s, double idoper, double total)
 {
     PaidState st;
-    QSqlQuery q = s.exec(QStringLiteral("select summa, oplata from oboplata where idoper = ? order by id"), {idoper});
+    db::Query q = s.exec(QStringLiteral("select summa, oplata from oboplata where idoper = ? order by id"), {idoper});
     while (q.next()) {
         ++st.records;
         const double kind = db::Num(q.value(1));

@@ -5,7 +5,6 @@
 #include "payments.h"
 #include "warehouse/ledger/ledger.h"
 
-#include <QSqlQuery>
 
 namespace operations {
 
@@ -25,7 +24,7 @@ BatchAmounts AmountsOf(double kolvo, double cena, double stnds)
 
 std::optional<ReceiptHeader> ReadReceipt(db::Session& s, double idoper)
 {
-    QSqlQuery q = s.exec(QStringLiteral("select o.id, o.dat, o.numdok, o.datdok, o.note, o.idsklad, o.idpost, "
+    db::Query q = s.exec(QStringLiteral("select o.id, o.dat, o.numdok, o.datdok, o.note, o.idsklad, o.idpost, "
                                         "o.oplata, o.oplaceno, o.oprix, o.summa, p.name "
                                         "from oper o left join post p on p.id = o.idpost where o.id = ?"),
                          {idoper});
@@ -60,7 +59,7 @@ const char* const kReceived = "(select coalesce(sum(l.kolvo), 0) from obrt2 l jo
 ReceiptTotals ComputeReceiptTotals(db::Session& s, double idoper)
 {
     ReceiptTotals t;
-    QSqlQuery q = s.exec(QStringLiteral("select b.kolvo, b.cena, b.stnds, %1 from obrt b where b.idoper = ?")
+    db::Query q = s.exec(QStringLiteral("select b.kolvo, b.cena, b.stnds, %1 from obrt b where b.idoper = ?")
                              .arg(QLatin1String(kReceived)),
                          {idoper});
     bool all = true;
@@ -165,7 +164,7 @@ QVariant dateOrNull(const QDate& d)
 QList<double> batchesOf(db::Session& s, double idoper)
 {
     QList<double> ids;
-    QSqlQuery q = s.exec(QStringLiteral("select id from obrt where idoper = ? order by id"), {idoper});
+    db::Query q = s.exec(QStringLiteral("select id from obrt where idoper = ? order by id"), {idoper});
     while (q.next()) ids << db::Num(q.value(0));
     return ids;
 }
@@ -209,7 +208,7 @@ void SyncReceiptHeader(db::Session& s, double idoper)
 void CommitBatch(db::Session& s, double idobrt)
 {
     // the first receipt line in date order names the batch's warehouse and person
-    QSqlQuery q = s.exec(QStringLiteral("select first 1 idsklad, idmol from obrt2 where idobrt = ? and ttype = 1 "
+    db::Query q = s.exec(QStringLiteral("select first 1 idsklad, idmol from obrt2 where idobrt = ? and ttype = 1 "
                                         "order by dat, id"),
                          {idobrt});
     double idsklad2 = -1, idmol2 = -1;

@@ -4,7 +4,6 @@
 #include "core/db/session.h"
 #include "core/login/login.h"
 
-#include <QSqlQuery>
 
 namespace partners {
 
@@ -25,7 +24,7 @@ QString clip(const QString& text, int length)
 
 bool anyRow(db::Session& s, const QString& sql, double id)
 {
-    QSqlQuery q = s.exec(sql, {id});
+    db::Query q = s.exec(sql, {id});
     return q.next();
 }
 } // namespace
@@ -58,7 +57,7 @@ Texts ReadCounterparty(db::Session& s, double id)
 {
     Texts t;
     const QList<TextField>& fields = CounterpartyFields();
-    QSqlQuery q = s.exec(QStringLiteral("select %1 from post where id = ?").arg(columnList(fields)), {id});
+    db::Query q = s.exec(QStringLiteral("select %1 from post where id = ?").arg(columnList(fields)), {id});
     if (!q.next()) return t;
     for (int i = 0; i < fields.size(); ++i) t.insert(fields[i].column, db::Text(q.value(i)));
     return t;
@@ -162,7 +161,7 @@ OrgSettings ReadOrgSettings(db::Session& s)
 {
     OrgSettings o;
     const QList<TextField>& fields = OrgTextFields();
-    QSqlQuery q = s.exec(QStringLiteral("select %1, numscet, numakt, numscf, opengruppa, oplata1, oplata2 from config2")
+    db::Query q = s.exec(QStringLiteral("select %1, numscet, numakt, numscf, opengruppa, oplata1, oplata2 from config2")
                              .arg(columnList(fields)));
     if (!q.next()) return o;
     int i = 0;

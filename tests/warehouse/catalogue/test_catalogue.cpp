@@ -12,7 +12,6 @@
 #include "warehouse/catalogue/directory.h"
 #include "warehouse/ledger/goods_filter.h"
 
-#include <QSqlQuery>
 #include <QTest>
 
 using namespace testing;
@@ -52,7 +51,7 @@ int count(db::Session& s, const QString& sql, const QVariantList& params = {})
 
 QList<double> nums(db::Session& s, const warehouse::Query& q, const char* column)
 {
-    QSqlQuery r = s.exec(q.sql, q.params);
+    db::Query r = s.exec(q.sql, q.params);
     QList<double> out;
     while (r.next()) out << db::Num(r.value(QString::fromLatin1(column)));
     return out;
@@ -60,7 +59,7 @@ QList<double> nums(db::Session& s, const warehouse::Query& q, const char* column
 
 QStringList names(db::Session& s, const warehouse::Query& q, const char* column = "name")
 {
-    QSqlQuery r = s.exec(q.sql, q.params);
+    db::Query r = s.exec(q.sql, q.params);
     QStringList out;
     while (r.next()) out << db::Text(r.value(QString::fromLatin1(column)));
     return out;
@@ -184,7 +183,7 @@ void TestCatalogue::priceChanges()
     QVERIFY(r.saved);
     QCOMPARE(r.priceRecorded, history);
     QCOMPARE(r.marked, mark);
-    QSqlQuery q = d.s.exec(QStringLiteral("select dat, oldcenar, oldstnds, newcenar, newstnds from cenar where idtovar = ?"),
+    db::Query q = d.s.exec(QStringLiteral("select dat, oldcenar, oldstnds, newcenar, newstnds from cenar where idtovar = ?"),
                            {id});
     QCOMPARE(q.next(), history);
     if (history) {
@@ -222,7 +221,7 @@ void TestCatalogue::saveNormalises()
         in.idgruppa = g;
     });
     QVERIFY(r.saved);
-    QSqlQuery q = d.s.exec(QStringLiteral("select name, name2, kod, kod2, kod5, kod52, edizm, atolkod, cenar, stnds, "
+    db::Query q = d.s.exec(QStringLiteral("select name, name2, kod, kod2, kod5, kod52, edizm, atolkod, cenar, stnds, "
                                           "price, idgruppa, usl from tovar where id = ?"),
                            {id});
     QVERIFY(q.next());
@@ -422,7 +421,7 @@ void TestCatalogue::serviceCardAndDeleteRefusals()
     Shop shop(d.s);
     const double service = AddItem(d.s, 0, Services);
     const double card = CreateServiceCard(d.s, service);
-    QSqlQuery q = d.s.exec(QStringLiteral("select dat, dokum, idtovar, ttype, idsklad, idmol, idoper, idpost, idsobstv, "
+    db::Query q = d.s.exec(QStringLiteral("select dat, dokum, idtovar, ttype, idsklad, idmol, idoper, idpost, idsobstv, "
                                           "stnds from obrt where id = ?"),
                            {card});
     QVERIFY(q.next());
@@ -712,7 +711,7 @@ void TestCatalogue::historyRows()
     QCOMPARE(nums(d.s, HistoryQuery(id), "newcenar"), (QList<double>{110, 120, 130, 130}));
     QCOMPARE(nums(d.s, HistoryQuery(id), "oldcenar"), (QList<double>{100, 110, 120, 130}));
     QCOMPARE(nums(d.s, HistoryQuery(id), "newstnds"), (QList<double>{0, 0, 0, 20}));
-    QSqlQuery q = d.s.exec(HistoryQuery(id).sql, HistoryQuery(id).params);
+    db::Query q = d.s.exec(HistoryQuery(id).sql, HistoryQuery(id).params);
     QVERIFY(q.next() && q.next());
     QVERIFY(DeleteHistoryRow(d.s, db::Num(q.value(0))));
     q.finish();

@@ -39,7 +39,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QTest>
 
 using namespace testing;
@@ -361,7 +360,7 @@ void TestCatalogueWindows::addSavedOrCancelled()
     QCOMPARE(count(f.s, QStringLiteral("select count(*) from tovar where id <> 0 and trim(name) = ''")), 0);
     QCOMPARE(count(f.s, QStringLiteral("select count(*) from obrt")), cards + (save && kind == 1 ? 1 : 0));
     if (save) {
-        QSqlQuery q = f.s.exec(QStringLiteral("select id, idgruppa, edizm, usl, cenar from tovar where name = ?"),
+        db::Query q = f.s.exec(QStringLiteral("select id, idgruppa, edizm, usl, cenar from tovar where name = ?"),
                                {QStringLiteral("Новинка")});
         QVERIFY(q.next());
         const double id = db::Num(q.value(0));
