@@ -43,11 +43,24 @@ int Record::indexOf(const QString& name) const
 
 // ---------------------------------------------------------------- session
 
-Session::Session(const QString& connectionName) : name_(connectionName), d_(std::make_unique<Impl>()) {}
+namespace {
+std::vector<Session*>& Sessions()
+{
+    static std::vector<Session*> all;
+    return all;
+}
+} // namespace
+
+Session::Session(const QString& connectionName) : name_(connectionName), d_(std::make_unique<Impl>())
+{
+    Sessions().push_back(this);
+}
 
 Session::~Session()
 {
     close();
+    auto& all = Sessions();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
 Session& Session::main()
@@ -315,8 +328,6 @@ Unit::~Unit()
         } else {
             const int i = s_.frameIndex(serial_);
             if (i >= 0) s_.frames_.erase(s_.frames_.begin() + i, s_.frames_.end());
-            // nothing the owner left neither committed nor rolled back waits for a later commit
-            if (s_.inTransaction() && s_.unitDepth() == 0) s_.realRollback();
         }
     } catch (const Error&) {
         // the connection is gone; there is nothing left to keep or undo
@@ -340,6 +351,13 @@ Action::~Action()
     }
 }
 
+void Action::undo()
+{
+    if (finished_) return;
+    finished_ = true;
+    s_.popFrame(serial_, false);
+}
+
 void Action::done()
 {
     if (finished_) return;
@@ -347,28 +365,55 @@ void Action::done()
     s_.popFrame(serial_, true);
 }
 
-QString RunAction(Session& s, const std::function<void()>& work)
+ActionScope::ActionScope()
 {
-    QString failure;
+    for (Session* s : Sessions())
+        if (s->isOpen()) actions_.push_back(std::make_unique<Action>(*s));
+}
+
+ActionScope::~ActionScope()
+{
+    // inner frames first
+    while (!actions_.empty()) actions_.pop_back();
+}
+
+void ActionScope::done()
+{
+    for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) (*it)->done();
+}
+
+QString FailureText(std::exception_ptr e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const Error& err) {
+        if (err.busy()) return BusyMessage();
+        return err.text.isEmpty() ? QStringLiteral("Ошибка сервера базы данных") : err.text;
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Недостаточно памяти для выполнения действия");
+    } catch (const std::exception& err) {
+        const QString t = QString::fromUtf8(err.what());
+        return t.isEmpty() ? QStringLiteral("Действие не выполнено") : t;
+    } catch (...) {
+        return QStringLiteral("Действие не выполнено: внутренняя ошибка программы");
+    }
+}
+
+QString RunAction(const std::function<void()>& work)
+{
+    std::exception_ptr failure;
     {
-        Action a(s);
+        ActionScope a;
         try {
             work();
             a.done();
             return {};
-        } catch (const Error& e) {
-            failure = e.busy() ? BusyMessage() : e.text;
-        } catch (const std::bad_alloc&) {
-            failure = QStringLiteral("Недостаточно памяти для выполнения действия");
-        } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
         } catch (...) {
-            failure = QStringLiteral("Действие не выполнено: внутренняя ошибка программы");
+            failure = std::current_exception();
         }
-        // ~Action rolls the action's writes back
+        // ~ActionScope rolls the action's writes back
     }
-    if (failure.isEmpty()) failure = QStringLiteral("Действие не выполнено");
-    return failure;
+    return FailureText(failure);
 }
 
 // ---------------------------------------------------------------- text and numbers

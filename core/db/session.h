@@ -216,9 +216,9 @@ private:
 class Unit {
 public:
     explicit Unit(Session& s);
-    // Leaving a nested unit keeps its work in the owner's unit; leaving the
-    // owner's unit with work neither committed nor rolled back rolls it back,
-    // so that nothing half-done waits for some later commit.
+    // Leaving a nested unit keeps its work in the owner's unit; what the
+    // owner leaves neither committed nor rolled back is for the window that
+    // opened it (a page that commits after its editor closed).
     ~Unit();
     Unit(const Unit&) = delete;
     Unit& operator=(const Unit&) = delete;
@@ -239,6 +239,8 @@ public:
     explicit Action(Session& s);
     ~Action(); // without done(): rolls back to the action's savepoint
     void done();
+    // Rolls back now what the action wrote since the last commit.
+    void undo();
     Action(const Action&) = delete;
     Action& operator=(const Action&) = delete;
 
@@ -248,9 +250,25 @@ private:
     bool finished_ = false;
 };
 
+// One user action on every open session (the program has one; a test may
+// hold a second to look from another workstation).
+class ActionScope {
+public:
+    ActionScope();
+    ~ActionScope();
+    void done();
+    ActionScope(const ActionScope&) = delete;
+    ActionScope& operator=(const ActionScope&) = delete;
+
+private:
+    std::vector<std::unique_ptr<Action>> actions_;
+};
+
 // Runs `work` as one action; any exception rolls its writes back and comes
 // back as the message to show (empty on success).
-QString RunAction(Session& s, const std::function<void()>& work);
+QString RunAction(const std::function<void()>& work);
+// The text to show for a failure caught as an exception.
+QString FailureText(std::exception_ptr e);
 
 // The search twin of a name: trimmed and upper-cased, Cyrillic included.
 QString UpperTwin(const QString& s);

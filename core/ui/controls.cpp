@@ -31,11 +31,8 @@ QLabel* BuddyLabel(QWidget* parent, const QString& caption, QWidget* field)
 
 void Guarded(const std::function<void()>& work)
 {
-    try {
-        work();
-    } catch (const db::Error& e) {
-        platform::current().error(e.text);
-    }
+    const QString failure = db::RunAction(work);
+    if (!failure.isEmpty()) platform::current().error(failure);
 }
 
 } // namespace ui

@@ -21,7 +21,7 @@ namespace personnel {
 
 // --- kart_ed2 ---------------------------------------------------------------------
 
-kart_ed2::kart_ed2(db::Session& s, QWidget* parent) : QDialog(parent), s_(s)
+kart_ed2::kart_ed2(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(s)
 {
     setObjectName(QStringLiteral("kart_ed2"));
     setWindowTitle(QStringLiteral("Сотрудник"));
@@ -92,7 +92,7 @@ void kart_ed2::reject()
 
 // --- VybKart ------------------------------------------------------------------------
 
-VybKart::VybKart(db::Session& s, QWidget* parent) : QDialog(parent), s_(s)
+VybKart::VybKart(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(s)
 {
     setObjectName(QStringLiteral("VybKart"));
     setWindowTitle(QStringLiteral("Выбор сотрудника"));

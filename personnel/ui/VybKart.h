@@ -4,6 +4,8 @@
 
 #include "personnel/employees/employees.h"
 
+#include "core/common/unitdialog.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -14,7 +16,7 @@ namespace personnel {
 
 // Names and position of one employee. "Ok !" writes and commits; "Отмена"
 // asks and then closes without writing anything.
-class kart_ed2 : public QDialog {
+class kart_ed2 : public ui::UnitDialog {
     Q_OBJECT
 public:
     explicit kart_ed2(db::Session& s, QWidget* parent = nullptr);
@@ -41,7 +43,7 @@ private:
     QLineEdit* doljnost_;
 };
 
-class VybKart : public QDialog {
+class VybKart : public ui::UnitDialog {
     Q_OBJECT
 public:
     enum Mode { Picking, Directory };

@@ -22,7 +22,7 @@
 
 using catalogue::Sort;
 
-VyborT_G::VyborT_G(db::Session& s, tt_pod& editor, QWidget* parent) : QDialog(parent), s_(s), editor_(editor)
+VyborT_G::VyborT_G(db::Session& s, tt_pod& editor, QWidget* parent) : ui::UnitDialog(s, parent), s_(s), editor_(editor)
 {
     setObjectName(QStringLiteral("VyborT_G"));
     setWindowTitle(QStringLiteral("Справочник Товаров"));

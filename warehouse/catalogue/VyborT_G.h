@@ -4,6 +4,8 @@
 
 #include "catalogue.h"
 
+#include "core/common/unitdialog.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -17,7 +19,7 @@ class GroupsModel;
 class ItemsModel;
 } // namespace catalogue
 
-class VyborT_G : public QDialog {
+class VyborT_G : public ui::UnitDialog {
     Q_OBJECT
 public:
     enum Mode { Selection, Browse };

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-cenar_histoty::cenar_histoty(db::Session& s, QWidget* parent) : QDialog(parent), s_(s)
+cenar_histoty::cenar_histoty(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(s)
 {
     setObjectName(QStringLiteral("cenar_histoty"));
     setWindowTitle(QStringLiteral("Цена реализации история"));

@@ -2,6 +2,8 @@
 // "Цена реализации история": the recorded changes of an item's sale price and
 // VAT rate. Rows can be deleted by hand; the caller's unit of work commits.
 
+#include "core/common/unitdialog.h"
+
 #include <QDialog>
 
 class QPushButton;
@@ -9,7 +11,7 @@ namespace db { class Session; }
 namespace grid { class GridView; }
 namespace catalogue { class HistoryModel; }
 
-class cenar_histoty : public QDialog {
+class cenar_histoty : public ui::UnitDialog {
     Q_OBJECT
 public:
     explicit cenar_histoty(db::Session& s, QWidget* parent = nullptr);

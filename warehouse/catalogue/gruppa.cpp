@@ -18,7 +18,7 @@
 
 using catalogue::Directory;
 
-gruppa::gruppa(db::Session& s, QWidget* parent) : QDialog(parent), s_(s)
+gruppa::gruppa(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(s)
 {
     setObjectName(QStringLiteral("gruppa"));
     setWindowTitle(QStringLiteral("Группа товаров"));

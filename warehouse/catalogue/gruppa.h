@@ -5,6 +5,8 @@
 
 #include "directory.h"
 
+#include "core/common/unitdialog.h"
+
 #include <QDialog>
 #include <functional>
 #include <optional>
@@ -17,7 +19,7 @@ namespace db { class Session; }
 namespace grid { class GridView; }
 namespace catalogue { class DirectoryModel; }
 
-class gruppa : public QDialog {
+class gruppa : public ui::UnitDialog {
     Q_OBJECT
 public:
     enum Mode { Selection = 1, Browse = 2 };

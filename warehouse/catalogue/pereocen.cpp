@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 pereocen::pereocen(db::Session& s, filter_poisk& filter, tt_pod& editor, QWidget* parent)
-    : QDialog(parent), s_(s), filter_(filter), editor_(editor)
+    : ui::UnitDialog(s, parent), s_(s), filter_(filter), editor_(editor)
 {
     setObjectName(QStringLiteral("pereocen"));
     setWindowTitle(QStringLiteral("Переоценка товаров/услуг"));

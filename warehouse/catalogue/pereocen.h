@@ -3,6 +3,8 @@
 // filter, and the price history of the current one. A revaluation is a change
 // of price or VAT rate made in the item editor, which records it.
 
+#include "core/common/unitdialog.h"
+
 #include <QDialog>
 
 class QPushButton;
@@ -15,7 +17,7 @@ class HistoryModel;
 class RevaluationModel;
 } // namespace catalogue
 
-class pereocen : public QDialog {
+class pereocen : public ui::UnitDialog {
     Q_OBJECT
 public:
     pereocen(db::Session& s, filter_poisk& filter, tt_pod& editor, QWidget* parent = nullptr);

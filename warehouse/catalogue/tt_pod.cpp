@@ -40,7 +40,7 @@ void shade(QLineEdit* e, bool readOnly)
 } // namespace
 
 tt_pod::tt_pod(db::Session& s, gruppa& groups, cenar_histoty& history, dubl_tovar& duplicates, QWidget* parent)
-    : QDialog(parent), s_(s), groups_(groups), history_(history), duplicates_(duplicates)
+    : ui::UnitDialog(s, parent), s_(s), groups_(groups), history_(history), duplicates_(duplicates)
 {
     setObjectName(QStringLiteral("tt_pod"));
     setWindowTitle(QStringLiteral("Ввод данных"));

@@ -5,6 +5,8 @@
 
 #include "catalogue.h"
 
+#include "core/common/unitdialog.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -20,7 +22,7 @@ class gruppa;
 namespace common { class NumberEdit; }
 namespace db { class Session; }
 
-class tt_pod : public QDialog {
+class tt_pod : public ui::UnitDialog {
     Q_OBJECT
 public:
     tt_pod(db::Session& s, gruppa& groups, cenar_histoty& history, dubl_tovar& duplicates, QWidget* parent = nullptr);

@@ -91,8 +91,9 @@ void setOiFor(db::Session& s, const double* one)
 void SetOi(db::Session& s, double b)
 {
     setOiFor(s, &b);
-    // 7.
-    s.PCommit();
+    // Committed at once, whatever window is open, so that other workstations
+    // can go on with the batch; the open document writes its header first.
+    s.CommitDocument();
 }
 
 void SetOiAll(db::Session& s)

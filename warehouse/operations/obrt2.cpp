@@ -19,7 +19,7 @@
 
 using namespace operations;
 
-obrt2::obrt2(db::Session& s, const Pickers& pickers, QWidget* parent) : QDialog(parent), s_(s), pickers_(pickers)
+obrt2::obrt2(db::Session& s, const Pickers& pickers, QWidget* parent) : ui::UnitDialog(s, parent), s_(s), pickers_(pickers)
 {
     setObjectName(QStringLiteral("obrt2"));
     setWindowTitle(QStringLiteral("Карточка операции"));

@@ -5,6 +5,8 @@
 #include "batch.h"
 #include "pickers.h"
 
+#include "core/common/unitdialog.h"
+
 #include <QDialog>
 
 class QDateEdit;
@@ -14,7 +16,7 @@ class QPushButton;
 namespace common { class NumberEdit; }
 namespace db { class Session; }
 
-class obrt2 : public QDialog {
+class obrt2 : public ui::UnitDialog {
     Q_OBJECT
 public:
     obrt2(db::Session& s, const operations::Pickers& pickers, QWidget* parent = nullptr);

@@ -42,7 +42,7 @@ void paint(QWidget* w, const QColor& c)
 } // namespace
 
 obrt_edit::obrt_edit(db::Session& s, const Pickers& pickers, obrt2& lineCard, QWidget* parent)
-    : QDialog(parent), s_(s), pickers_(pickers), lineCard_(lineCard), tmpr65_(new reporting::WorkTable(QStringLiteral("tmpr65")))
+    : ui::UnitDialog(s, parent), s_(s), pickers_(pickers), lineCard_(lineCard), tmpr65_(new reporting::WorkTable(QStringLiteral("tmpr65")))
 {
     setObjectName(QStringLiteral("obrt_edit"));
     setWindowTitle(QStringLiteral("Карточка оприходования Товара"));
@@ -324,6 +324,8 @@ void obrt_edit::addLine()
     if (ReadOnlyLevel()) return;
     const double left = common::DRound(common::Decimals(2), kolvo_->value() - received_);
     double idline = 0;
+    // a cancelled line card leaves no line behind, nor what its pickers added
+    db::Action made(s_);
     const Outcome r = AddReceiptLine(s_, id_, defaultSklad_, left > 0 ? left : 0, dat_->date(), &idline);
     if (!r.ok) {
         platform::current().warning(r.message);
@@ -332,11 +334,11 @@ void obrt_edit::addLine()
     lineCard_.setLine(idline);
     lineCard_.exec();
     if (lineCard_.saved()) {
+        made.done();
         committed_ = true;
         defaultSklad_ = lineCard_.plusSklad();
     } else {
-        // a cancelled line card leaves no line behind
-        DiscardLine(s_, idline);
+        made.undo();
         idline = 0;
     }
     ZaprosLines(idline);

@@ -5,6 +5,8 @@
 #include "batch.h"
 #include "pickers.h"
 
+#include "core/common/unitdialog.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -23,7 +25,7 @@ class BatchLinesModel;
 class SummaryModel;
 } // namespace operations
 
-class obrt_edit : public QDialog {
+class obrt_edit : public ui::UnitDialog {
     Q_OBJECT
 public:
     obrt_edit(db::Session& s, const operations::Pickers& pickers, obrt2& lineCard, QWidget* parent = nullptr);

@@ -21,7 +21,7 @@
 using namespace operations;
 
 obrt_oplata::obrt_oplata(db::Session& s, const Pickers& pickers, QWidget* parent)
-    : QDialog(parent), s_(s), pickers_(pickers)
+    : ui::UnitDialog(s, parent), s_(s), pickers_(pickers)
 {
     setObjectName(QStringLiteral("obrt_oplata"));
     setWindowTitle(QStringLiteral("Операция Оплата"));

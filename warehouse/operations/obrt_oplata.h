@@ -5,6 +5,8 @@
 #include "payments.h"
 #include "pickers.h"
 
+#include "core/common/unitdialog.h"
+
 #include <QDialog>
 
 class QDateEdit;
@@ -13,7 +15,7 @@ class QPushButton;
 namespace common { class NumberEdit; }
 namespace db { class Session; }
 
-class obrt_oplata : public QDialog {
+class obrt_oplata : public ui::UnitDialog {
     Q_OBJECT
 public:
     obrt_oplata(db::Session& s, const operations::Pickers& pickers, QWidget* parent = nullptr);

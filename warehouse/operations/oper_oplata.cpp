@@ -29,7 +29,7 @@
 using namespace operations;
 
 oper_oplata::oper_oplata(db::Session& s, const Pickers& pickers, obrt_oplata& editor, QWidget* parent)
-    : QDialog(parent), s_(s), pickers_(pickers), editor_(editor)
+    : ui::UnitDialog(s, parent), s_(s), pickers_(pickers), editor_(editor)
 {
     setObjectName(QStringLiteral("oper_oplata"));
     setWindowTitle(QStringLiteral("Оплата"));

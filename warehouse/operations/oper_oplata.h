@@ -5,6 +5,8 @@
 #include "payments.h"
 #include "pickers.h"
 
+#include "core/common/unitdialog.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -17,7 +19,7 @@ namespace db { class Session; }
 namespace grid { class GridView; }
 namespace operations { class PaymentsModel; }
 
-class oper_oplata : public QDialog {
+class oper_oplata : public ui::UnitDialog {
     Q_OBJECT
 public:
     oper_oplata(db::Session& s, const operations::Pickers& pickers, obrt_oplata& editor, QWidget* parent = nullptr);

@@ -31,8 +31,14 @@ using namespace operations;
 
 oper_postupl::oper_postupl(db::Session& s, const Pickers& pickers, obrt_edit& batchCard, obrt_oplata& payment,
                            QWidget* parent)
-    : QDialog(parent), s_(s), pickers_(pickers), batchCard_(batchCard), payment_(payment)
+    : ui::UnitDialog(s, parent), s_(s), pickers_(pickers), batchCard_(batchCard), payment_(payment)
 {
+    // a commit while the receipt is open (the balances after each line) takes
+    // the header as shown along, so that a crash never leaves a receipt
+    // without its supplier, warehouse and number
+    setHeaderWriter([this] {
+        if (!ReadOnlyLevel()) WriteReceiptHeader(s_, shownHeader());
+    });
     setObjectName(QStringLiteral("oper_postupl"));
     setWindowTitle(QStringLiteral("Операция "));
 
@@ -321,6 +327,9 @@ void oper_postupl::addItem(const PickedItem& item)
     nb.dokum = numdok_->text().trimmed();
     nb.idpost = idpost_;
     double idobrt = 0;
+    // a batch card left with "Отмена" takes the new batch with it, unless its
+    // lines were committed meanwhile
+    db::Action made(s_);
     const Outcome r = AddReceiptBatch(s_, nb, &idobrt);
     if (!r.ok) {
         platform::current().warning(r.message);
@@ -329,6 +338,10 @@ void oper_postupl::addItem(const PickedItem& item)
     batchCard_.setBatch(idobrt, true, idsklad_);
     batchCard_.exec();
     if (batchCard_.committed()) committed_ = true;
+    if (batchCard_.result() == QDialog::Accepted)
+        made.done();
+    else
+        made.undo();
     if (ReadBatch(s_, idobrt)) {
         // the receipt goes where its first batch went, when it went somewhere
         if (!hadBatches) {
@@ -390,6 +403,10 @@ void oper_postupl::paymentInfo()
         }
         return;
     }
+    // a record made here and not saved in its card is undone with whatever
+    // the card's pickers did meanwhile
+    db::Action made(s_);
+    bool created = false;
     if (idpay == 0) {
         if (!ui.question(QStringLiteral("Создать Оплату по данной операции ?"))) return;
         OperationPayment p;
@@ -403,12 +420,14 @@ void oper_postupl::paymentInfo()
             ui.warning(r.message);
             return;
         }
+        created = true;
     }
     payment_.setRecord(idpay, true);
     payment_.exec();
+    if (created && !payment_.saved()) return;
+    made.done();
     // the operation's kind and paid status follow its records, at once
-    CommitOperPaid(s_, id_);
-    committed_ = true;
+    WriteOperPaid(s_, id_);
     const std::optional<ReceiptHeader> h = ReadReceipt(s_, id_);
     oplata_ = h ? h->oplata : 0;
     payKind_->setText(oplata_ != 0 ? warehouse::FGetNameOplata(s_, oplata_) : payment_.kindName());
@@ -438,6 +457,20 @@ void oper_postupl::printInvoice()
     if (!r.ok) platform::current().error(r.message);
 }
 
+ReceiptSave oper_postupl::shownHeader() const
+{
+    ReceiptSave r;
+    r.id = id_;
+    r.dat = dat_->date();
+    r.numdok = numdok_->text();
+    r.datdok = DateOf(datdok_);
+    r.note = note_->text();
+    r.idsklad = idsklad_;
+    r.idpost = idpost_;
+    r.oplata = oplata_;
+    return r;
+}
+
 void oper_postupl::ok()
 {
     // read-only levels leave without saving
@@ -454,16 +487,7 @@ void oper_postupl::ok()
         dat_->setFocus();
         return;
     }
-    ReceiptSave r;
-    r.id = id_;
-    r.dat = dat_->date();
-    r.numdok = numdok_->text();
-    r.datdok = DateOf(datdok_);
-    r.note = note_->text();
-    r.idsklad = idsklad_;
-    r.idpost = idpost_;
-    r.oplata = oplata_;
-    const Outcome res = SaveReceipt(s_, r);
+    const Outcome res = SaveReceipt(s_, shownHeader());
     if (!res.ok) {
         if (!res.message.isEmpty()) ui.warning(res.message);
         FocusField(this, res.field);

@@ -5,6 +5,8 @@
 #include "pickers.h"
 #include "receipt.h"
 
+#include "core/common/unitdialog.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -17,7 +19,7 @@ namespace db { class Session; }
 namespace grid { class GridView; }
 namespace operations { class ReceiptBatchesModel; }
 
-class oper_postupl : public QDialog {
+class oper_postupl : public ui::UnitDialog {
     Q_OBJECT
 public:
     oper_postupl(db::Session& s, const operations::Pickers& pickers, obrt_edit& batchCard, obrt_oplata& payment,
@@ -49,6 +51,8 @@ public:
 
     // The header as the fields hold it.
     operations::ReceiptHeader header() const;
+    // The same, as a save writes it.
+    operations::ReceiptSave shownHeader() const;
     operations::ReceiptBatchesModel* model() const { return model_; }
     grid::GridView* view() const { return view_; }
     double currentBatch() const;

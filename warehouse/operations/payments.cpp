@@ -225,11 +225,10 @@ void SetOperPaid(db::Session& s, double idoper, bool alsoKind)
         s.exec(QStringLiteral("update oper set oplaceno = ? where id = ?"), {st.paid ? 1 : 0, idoper});
 }
 
-Outcome CommitOperPaid(db::Session& s, double idoper)
+Outcome WriteOperPaid(db::Session& s, double idoper)
 {
     if (ReadOnlyLevel()) return Outcome::fail(ReadOnlyText());
     SetOperPaid(s, idoper, true);
-    s.PCommit();
     return {};
 }
 

@@ -107,7 +107,7 @@ PaidState PaidStateOf(db::Session& s, double idoper, double total);
 // with `alsoKind` its oplata (0 without records). Not committed.
 void SetOperPaid(db::Session& s, double idoper, bool alsoKind);
 // After the operation's payment record was opened from its window: its kind
-// and paid status follow the records at once, committed.
-Outcome CommitOperPaid(db::Session& s, double idoper);
+// and paid status follow the records at once, committed with the document.
+Outcome WriteOperPaid(db::Session& s, double idoper);
 
 } // namespace operations

@@ -170,23 +170,40 @@ QList<double> batchesOf(db::Session& s, double idoper)
 }
 } // namespace
 
+namespace {
+void checkReceiptText(const ReceiptSave& r)
+{
+    db::CheckStorable(QStringLiteral("Документ №"), r.numdok);
+    db::CheckStorable(QStringLiteral("Примечание (основание)"), r.note);
+}
+} // namespace
+
+void WriteReceiptHeader(db::Session& s, const ReceiptSave& r)
+{
+    checkReceiptText(r);
+    const ReceiptTotals t = ComputeReceiptTotals(s, r.id);
+    const PaidState paid = PaidStateOf(s, r.id, t.total.amount());
+    const QString note = r.note.trimmed().left(250);
+    const QDate dat = r.dat.isValid() ? r.dat : QDate::currentDate();
+    s.exec(QStringLiteral("update oper set note = ?, note2 = ?, numdok = ?, datdok = ?, idsklad = ?, oprix = ?, "
+                          "dat = ?, summa = ?, oplaceno = ?, oplata = ?, idpost = ? where id = ?"),
+           {note, db::UpperTwin(note), r.numdok.trimmed().left(50), dateOrNull(r.datdok), r.idsklad, t.received ? 1 : 0,
+            dat, t.total.amount(), paid.paid ? 1 : 0, r.oplata, r.idpost, r.id});
+}
+
 Outcome SaveReceipt(db::Session& s, const ReceiptSave& r)
 {
     if (ReadOnlyLevel()) return Outcome::fail(ReadOnlyText());
     if (!r.dat.isValid() || r.dat < common::MinEntryDate()) return Outcome::fail(QString(), QStringLiteral("dat"));
+    // nothing is written when any of it cannot be stored
+    checkReceiptText(r);
     const QString numdok = r.numdok.trimmed().left(50);
     s.exec(QStringLiteral("update obrt set dokum = ?, dat = ?, idpost = ? where idoper = ?"),
            {numdok, r.dat, r.idpost, r.id});
     // the receipt lines carry the receipt's date, as its batches do
     s.exec(QStringLiteral("update obrt2 set dat = ? where ttype = 1 and idobrt in (select id from obrt where idoper = ?)"),
            {r.dat, r.id});
-    const ReceiptTotals t = ComputeReceiptTotals(s, r.id);
-    const PaidState paid = PaidStateOf(s, r.id, t.total.amount());
-    const QString note = r.note.trimmed().left(250);
-    s.exec(QStringLiteral("update oper set note = ?, note2 = ?, numdok = ?, datdok = ?, idsklad = ?, oprix = ?, "
-                          "dat = ?, summa = ?, oplaceno = ?, oplata = ?, idpost = ? where id = ?"),
-           {note, db::UpperTwin(note), numdok, dateOrNull(r.datdok), r.idsklad, t.received ? 1 : 0, r.dat,
-            t.total.amount(), paid.paid ? 1 : 0, r.oplata, r.idpost, r.id});
+    WriteReceiptHeader(s, r);
     const QList<double> batches = batchesOf(s, r.id);
     s.PCommit();
     // the lines changed (their date): their balances are recomputed like any change of lines

@@ -105,6 +105,11 @@ struct ReceiptSave {
     double oplata = 0;
 };
 Outcome SaveReceipt(db::Session& s, const ReceiptSave& r);
+// Writes the receipt's header as its window shows it (supplier, warehouse,
+// number, dates, note, payment kind) with the total and statuses of its stored
+// batches; not committed. Text the database cannot hold is refused (db::Error)
+// before anything is written.
+void WriteReceiptHeader(db::Session& s, const ReceiptSave& r);
 
 // Writes summa, oprix and oplaceno of a receipt from its stored rows; nothing
 // for other operations. Not committed.

@@ -25,7 +25,7 @@ const char* const kCounters[][2] = {
 };
 } // namespace
 
-org_edit::org_edit(db::Session& s, QWidget* parent) : QDialog(parent), s_(s)
+org_edit::org_edit(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(s)
 {
     setObjectName(QStringLiteral("org_edit"));
     setWindowTitle(QStringLiteral("Настройки организации"));

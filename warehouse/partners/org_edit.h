@@ -5,6 +5,8 @@
 
 #include "partners.h"
 
+#include "core/common/unitdialog.h"
+
 #include <QDialog>
 #include <QMap>
 
@@ -15,7 +17,7 @@ namespace common { class NumberEdit; }
 
 namespace partners {
 
-class org_edit : public QDialog {
+class org_edit : public ui::UnitDialog {
     Q_OBJECT
 public:
     explicit org_edit(db::Session& s, QWidget* parent = nullptr);

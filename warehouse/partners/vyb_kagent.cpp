@@ -52,7 +52,7 @@ QVariant KagentModel::headerData(int section, Qt::Orientation o, int role) const
 
 // --- card ----------------------------------------------------------------------------
 
-kagent::kagent(db::Session& s, QWidget* parent) : QDialog(parent), s_(s)
+kagent::kagent(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(s)
 {
     setObjectName(QStringLiteral("kagent"));
     setWindowTitle(QStringLiteral("Контрагенты"));
@@ -124,7 +124,7 @@ void kagent::reject()
 
 // --- directory -----------------------------------------------------------------------
 
-vyb_kagent::vyb_kagent(db::Session& s, QWidget* parent) : QDialog(parent), s_(s)
+vyb_kagent::vyb_kagent(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(s)
 {
     setObjectName(QStringLiteral("vyb_kagent"));
     setWindowTitle(QStringLiteral("Контрагенты"));

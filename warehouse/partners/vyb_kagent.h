@@ -5,6 +5,8 @@
 #include "core/db/paged_model.h"
 #include "partners.h"
 
+#include "core/common/unitdialog.h"
+
 #include <QDialog>
 #include <QMap>
 
@@ -26,7 +28,7 @@ public:
 };
 
 // The card of one counterparty: writes the row on "Ok !" without committing.
-class kagent : public QDialog {
+class kagent : public ui::UnitDialog {
     Q_OBJECT
 public:
     explicit kagent(db::Session& s, QWidget* parent = nullptr);
@@ -49,7 +51,7 @@ private:
     QMap<QString, QLineEdit*> fields_;
 };
 
-class vyb_kagent : public QDialog {
+class vyb_kagent : public ui::UnitDialog {
     Q_OBJECT
 public:
     enum Mode { Selection = 1, Browse = 2 };
