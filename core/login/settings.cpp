@@ -25,7 +25,11 @@ InstallSettings ReadInstallSettings(const QString& workDir)
         s.serverPassword = ini.value(QStringLiteral("server/password"), s.serverPassword).toString();
         s.developerLogin = ini.value(QStringLiteral("developer/login"), s.developerLogin).toString();
         s.developerPassword = ini.value(QStringLiteral("developer/password"), s.developerPassword).toString();
+        bool ok = false;
+        const int wait = ini.value(QStringLiteral("database/lock_timeout"), s.lockTimeoutSec).toInt(&ok);
+        if (ok && wait >= 0 && wait <= 3600) s.lockTimeoutSec = wait;
         if (!existed) {
+            ini.setValue(QStringLiteral("database/lock_timeout"), s.lockTimeoutSec);
             ini.setValue(QStringLiteral("server/password"), s.serverPassword);
             ini.setValue(QStringLiteral("developer/login"), s.developerLogin);
             ini.setValue(QStringLiteral("developer/password"), s.developerPassword);

@@ -10,6 +10,8 @@ struct InstallSettings {
     QString serverPassword = QStringLiteral("masterkey"); // the server administrator's (SYSDBA) password
     QString developerLogin = QStringLiteral("adminorvek");
     QString developerPassword = QStringLiteral("kqd3814");
+    // How long a save waits for a row that another workstation holds, in seconds.
+    int lockTimeoutSec = 10;
 };
 
 // "tsk_fb.ini" beside ipserver.txt. Missing keys take the defaults above; a

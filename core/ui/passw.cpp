@@ -174,6 +174,7 @@ void passw::start()
     params.server = server;
     params.database = dbPath;
     params.password = settings.serverPassword;
+    params.lockTimeoutSec = settings.lockTimeoutSec;
     const db::ConnectResult cr = session_.open(params);
     if (!cr.ok) {
         ui.error(QStringLiteral("Ошибка подключения к базе данных\rПроверьте установлен ли сервер Firebird\r"
