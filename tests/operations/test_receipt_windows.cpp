@@ -3,6 +3,7 @@
 // payment record, the payments journal and the documents.
 
 #include "core/common/numberedit.h"
+#include "core/common/vvodstroka.h"
 #include "core/mainwin/shared.h"
 #include "core/ui/grid.h"
 #include "core/ui/tskfb.h"
@@ -166,7 +167,29 @@ private slots:
     void goodsCardsOpenTheBatchCard();
     void programPickersChooseForTheReceipt_data();
     void programPickersChooseForTheReceipt();
+    void pickerInsideThePaymentCardCommitsNothing();
+    void pickerInsideTheLineCardCommitsNothing();
+    void unstorableNoteWritesNothing();
 };
+
+namespace {
+// Every row of the tables a receipt and its pickers touch, as text, for
+// "the database is exactly as before".
+QStringList snapshot(db::Session& s)
+{
+    QStringList rows;
+    for (const char* table : {"oper", "obrt", "obrt2", "foi", "oboplata", "oplata", "sklad", "kart", "post", "tovar"}) {
+        db::Query q = s.exec(QStringLiteral("select * from %1").arg(QLatin1String(table)));
+        while (q.next()) {
+            QStringList cells{QLatin1String(table)};
+            for (int c = 0; c < q.columnCount(); ++c) cells << q.value(c).toString();
+            rows << cells.join(QLatin1Char('|'));
+        }
+    }
+    rows.sort();
+    return rows;
+}
+} // namespace
 
 void TestReceiptWindows::roadOfAReceipt()
 {
@@ -764,6 +787,127 @@ void TestReceiptWindows::programPickersChooseForTheReceipt()
     QCOMPARE(wb.sheet(1)->text(QStringLiteral("B7")), QStringLiteral("ПЕТРОВ ИВАН СЕРГЕЕВИЧ"));
     QVERIFY(wb.sheet(1)->text(QStringLiteral("B11")).startsWith(QStringLiteral("Кофе")));
     QCOMPARE(wb.sheet(1)->number(QStringLiteral("G12")), 21.0); // the cups went to nobody
+}
+
+// A small directory opened from the payment card of a receipt, whose name
+// entry is cancelled, used to commit the payment record made for the card.
+void TestReceiptWindows::pickerInsideThePaymentCardCommitsNothing()
+{
+    OpShop f;
+    QVERIFY(f.ok);
+    Program p(f, Program::ProgramPickers);
+    Script script;
+    const double op = f.oper();
+    batchWithLines(f, op, f.tea, 10, 100, 20, {{f.a, 10}});
+    f.s.PCommit();
+    const QStringList before = snapshot(f.s);
+    script.then<oper_postupl>([&](oper_postupl* w) {
+        f.ui.expectQuestion(QStringLiteral("Создать Оплату по данной операции ?"), true);
+        script.then<obrt_oplata>([&](obrt_oplata* e) {
+            script.then<gruppa>([&](gruppa* g) {
+                script.press<VvodStroka>("cancel");
+                click(g, "editRow");
+                click(g, "cancel");
+            });
+            click(e, "oplataChoose");
+            f.ui.expectQuestion(CancelQuestion(false), true);
+            click(e, "cancel");
+        });
+        click(w, "paymentInfo");
+        QCOMPARE(combo(w, "paidStatus")->currentText(), QStringLiteral("Оплата не проведена"));
+        QCOMPARE(PaymentCount(f.s, op), 0);
+        f.ui.expectQuestion(CancelQuestion(false), true);
+        click(w, "cancel");
+    });
+    p.ops.receipt->setOperation(op);
+    p.ops.receipt->exec();
+    QVERIFY(script.done());
+    QVERIFY(f.ui.scriptDone());
+    QVERIFY(!f.s.inTransaction());
+    QCOMPARE(snapshot(f.s), before);
+}
+
+// A warehouse added from the line card's picker used to commit the new line,
+// which the line card's "Отмена" then deleted without a commit.
+void TestReceiptWindows::pickerInsideTheLineCardCommitsNothing()
+{
+    OpShop f;
+    QVERIFY(f.ok);
+    Program p(f, Program::ProgramPickers);
+    Script script;
+    const double op = f.oper();
+    batchWithLines(f, op, f.tea, 10, 100, 20, {{f.a, 4}});
+    f.s.PCommit();
+    const QStringList before = snapshot(f.s);
+    script.then<oper_postupl>([&](oper_postupl* w) {
+        script.then<obrt_edit>([&](obrt_edit* c) {
+            script.then<obrt2>([&](obrt2* l) {
+                script.then<gruppa>([&](gruppa* g) {
+                    script.then<VvodStroka>([&](VvodStroka* n) {
+                        type(n, "text", QStringLiteral("Склад В"));
+                        click(n, "ok");
+                    });
+                    click(g, "addRow");
+                    QCOMPARE(edit(g, "nameFilter")->text(), QString());
+                    click(g, "ok");
+                });
+                click(l, "plusSkladChoose");
+                QCOMPARE(edit(l, "plusSklad")->text(), QStringLiteral("Склад В"));
+                click(l, "cancel");
+            });
+            click(c, "addLine");
+            QCOMPARE(c->lines()->rowCount(), 1);
+            f.ui.expectQuestion(CancelQuestion(false), true);
+            click(c, "cancel");
+        });
+        click(w, "editBatch");
+        f.ui.expectQuestion(CancelQuestion(false), true);
+        click(w, "cancel");
+    });
+    p.ops.receipt->setOperation(op);
+    p.ops.receipt->exec();
+    QVERIFY(script.done());
+    QVERIFY(f.ui.scriptDone());
+    QVERIFY(!f.s.inTransaction());
+    QCOMPARE(snapshot(f.s), before);
+}
+
+// A note the database cannot hold used to leave the batches saved and the header not.
+void TestReceiptWindows::unstorableNoteWritesNothing()
+{
+    OpShop f;
+    QVERIFY(f.ok);
+    Program p(f);
+    Script script;
+    const double op = f.oper();
+    batchWithLines(f, op, f.tea, 10, 100, 20, {{f.a, 10}});
+    f.s.exec(QStringLiteral("update oper set idsklad = ? where id = ?"), {f.a, op});
+    f.s.PCommit();
+    const QStringList before = snapshot(f.s);
+    p.sp.counterparty = Picked{f.sup, QStringLiteral("ООО Ромашка")};
+    script.then<oper_postupl>([&](oper_postupl* w) {
+        click(w, "postChoose");
+        type(w, "numdok", QStringLiteral("N-7"));
+        type(w, "note", QStringLiteral("Кофе é"));
+        click(w, "ok");
+        // refused with the field and the character named; the window stays for a retry
+        QVERIFY(w->isVisible());
+        const QStringList errors = f.ui.texts(QStringLiteral("error"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].contains(QStringLiteral("Примечание (основание)")) && errors[0].contains(QStringLiteral("é")),
+                 qPrintable(errors[0]));
+        QCOMPARE(snapshot(f.s), before);
+        // put right, the same "Ok !" saves
+        type(w, "note", QStringLiteral("Кофе"));
+        click(w, "ok");
+        QVERIFY(!w->isVisible());
+    });
+    p.ops.receipt->setOperation(op);
+    p.ops.receipt->exec();
+    QVERIFY(script.done());
+    QVERIFY(f.ui.scriptDone());
+    QCOMPARE(db::Text(f.s.scalar(QStringLiteral("select note from oper where id = ?"), {op})), QStringLiteral("Кофе"));
+    QCOMPARE(db::Text(f.s.scalar(QStringLiteral("select dokum from obrt where idoper = ?"), {op})), QStringLiteral("N-7"));
 }
 
 QTEST_MAIN(TestReceiptWindows)
