@@ -63,6 +63,7 @@ QList<Section> Sections(db::Session& s)
 
 bool WriteNamedRow(db::Session& s, NameTable t, double id, const QString& text, double idrazdel)
 {
+    db::CheckStorable(QStringLiteral("Наименование"), text);
     QString name = text.trimmed();
     if (t == NameTable::razdel) name = db::UpperTwin(name);
     name = name.left(kNameLength).trimmed(); // the column's width; longer text would be refused by the server

@@ -655,7 +655,19 @@ void QueryState::execute()
     } catch (const FbException& e) {
         if (builder) builder->release();
         if (inMeta) inMeta->release();
-        throw ToError(e, d->util);
+        Error err = ToError(e, d->util);
+        if (err.untranslatable()) {
+            // say which character, whatever window wrote it
+            for (const QVariant& v : std::as_const(binds)) {
+                if (v.metaType().id() != QMetaType::QString) continue;
+                const QString bad = FirstUnstorable(v.toString());
+                if (bad.isEmpty()) continue;
+                err.text = QStringLiteral("Символ \"%1\" в тексте \"%2\" не может быть сохранен в базе данных.")
+                               .arg(bad, v.toString().left(60));
+                break;
+            }
+        }
+        throw err;
     } catch (...) {
         if (builder) builder->release();
         if (inMeta) inMeta->release();

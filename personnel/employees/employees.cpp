@@ -128,6 +128,10 @@ ShortCard ReadShortCard(db::Session& s, double id)
 void WriteShortCard(db::Session& s, double id, const ShortCard& c)
 {
     const QString fam = c.fam.trimmed(), im = c.im.trimmed(), ot = c.ot.trimmed();
+    db::CheckStorable(QStringLiteral("Фамилия"), fam);
+    db::CheckStorable(QStringLiteral("Имя"), im);
+    db::CheckStorable(QStringLiteral("Отчество"), ot);
+    db::CheckStorable(QStringLiteral("Должность"), c.doljnost);
     s.exec(QStringLiteral("update kart set fam = ?, im = ?, ot = ?, doljnost = ?, fio2 = ? where id = ?"),
            {fam, im, ot, c.doljnost.trimmed(), db::UpperTwin(fam + u' ' + im + u' ' + ot), id});
 }

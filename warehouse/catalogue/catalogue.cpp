@@ -191,6 +191,11 @@ SaveResult SaveItem(db::Session& s, double id, const ItemInput& in, const Baseli
     SaveResult r;
     if (ReadOnlyLevel()) return r;
     if (!s.scalar(QStringLiteral("select 1 from tovar where id = ?"), {id}).isValid()) return r;
+    db::CheckStorable(QStringLiteral("Наименование товара"), in.name);
+    db::CheckStorable(QStringLiteral("Код товара"), in.kod);
+    db::CheckStorable(QStringLiteral("Производитель"), in.kod5);
+    db::CheckStorable(QStringLiteral("Единица измерения"), in.edizm);
+    db::CheckStorable(QStringLiteral("Код во внешней программе"), in.atolkod);
     const double cenar = r2(in.cenar);
     const double stnds = r2(in.stnds);
     if (RecordsPriceChange(b, cenar, stnds)) {

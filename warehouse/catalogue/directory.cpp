@@ -141,6 +141,7 @@ QString DirectoryName(db::Session& s, Directory d, double id)
 bool WriteDirectoryName(db::Session& s, Directory d, double id, const QString& text)
 {
     if (ReadOnlyLevel()) return false;
+    db::CheckStorable(QStringLiteral("Наименование"), text);
     QString name = text.trimmed();
     if (d == Directory::razdel) name = db::UpperTwin(name);
     name = name.left(kNameWidth).trimmed();

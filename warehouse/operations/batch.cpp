@@ -189,6 +189,11 @@ Outcome SaveBatch(db::Session& s, const BatchSave& b)
     if (ReadOnlyLevel()) return Outcome::fail(ReadOnlyText());
     if (b.idtovar == 0) return Outcome::fail(QStringLiteral("Не выбран Товар"));
     if (!b.dat.isValid() || b.dat < common::MinEntryDate()) return Outcome::fail(QString(), QStringLiteral("dat"));
+    db::CheckStorable(QStringLiteral("Примечание"), b.note);
+    db::CheckStorable(QStringLiteral("Страна происхождения"), b.strana);
+    db::CheckStorable(QStringLiteral("Код страны"), b.stranakod);
+    db::CheckStorable(QStringLiteral("Номер Таможенной декларации"), b.ntd);
+    db::CheckStorable(QStringLiteral("Документ"), b.dokum);
     // the receipt lines belong to the batch's operation
     s.exec(QStringLiteral("update obrt2 set idoper = (select coalesce(idoper, 0) from obrt where id = ?) "
                           "where idobrt = ? and ttype = 1"),
@@ -328,6 +333,7 @@ Outcome SaveLine(db::Session& s, const LineCard& l)
 {
     if (ReadOnlyLevel()) return Outcome::fail(ReadOnlyText());
     if (!l.dat.isValid() || l.dat < common::MinEntryDate()) return Outcome::fail(QString(), QStringLiteral("dat"));
+    db::CheckStorable(QStringLiteral("Примечание"), l.note);
     const double kolvo = DRound(Decimals(2), l.kolvo);
     if (l.ttype == warehouse::Receipt) {
         if (kolvo <= 0) return Outcome::fail(QStringLiteral("Количество должно быть больше 0"), QStringLiteral("kolvo"));

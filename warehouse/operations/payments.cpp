@@ -140,6 +140,7 @@ Outcome SavePayment(db::Session& s, const PaymentRecord& r)
     if (ReadOnlyLevel()) return Outcome::fail(ReadOnlyText());
     const Outcome check = CheckPayment(r);
     if (!check.ok) return check;
+    db::CheckStorable(QStringLiteral("Документ номер"), r.numdoc);
     s.exec(QStringLiteral("update oboplata set numdoc = ?, summa = ?, oplata = ?, idpost = ?, dat = ?, datdoc = ? "
                           "where id = ?"),
            {r.numdoc.trimmed().left(50), Kopecks::of(r.summa).amount(), r.oplata, r.idpost, r.dat,

@@ -66,6 +66,7 @@ Texts ReadCounterparty(db::Session& s, double id)
 bool WriteCounterparty(db::Session& s, double id, const Texts& t)
 {
     if (!s.scalar(QStringLiteral("select id from post where id = ?"), {id}).isValid()) return false;
+    for (const TextField& f : CounterpartyFields()) db::CheckStorable(f.caption, t.value(f.column));
     QStringList sets;
     QVariantList params;
     for (const TextField& f : CounterpartyFields()) {
