@@ -251,6 +251,24 @@ void Session::Impl::closeCursors(ITransaction* tx)
 
 // ---------------------------------------------------------------- statements
 
+void Session::Impl::freeIdleStatements()
+{
+    Status st(master);
+    for (auto it = cache.begin(); it != cache.end();) {
+        if ((*it)->busy) {
+            ++it;
+            continue;
+        }
+        try {
+            (*it)->stmt->free(&st.w);
+        } catch (const FbException&) {
+            (*it)->stmt->release();
+        }
+        delete *it;
+        it = cache.erase(it);
+    }
+}
+
 std::shared_ptr<detail::QueryState> Session::Impl::makeQuery(Session* s, const QString& sql, Tx tx)
 {
     if (!att) Fail(QStringLiteral("Нет подключения к базе данных"));
@@ -270,41 +288,13 @@ std::shared_ptr<detail::QueryState> Session::Impl::makeQuery(Session* s, const Q
             IStatement* stmt = att->prepare(&st.w, readTx, 0, sql.toUtf8().constData(), 3,
                                             IStatement::PREPARE_PREFETCH_METADATA);
             const unsigned type = stmt->getType(&st.w);
-            if (type == isc_info_sql_stmt_ddl) {
-                // a prepared statement would hold the objects the DDL changes
-                for (auto it = cache.begin(); it != cache.end();) {
-                    if ((*it)->busy) {
-                        ++it;
-                        continue;
-                    }
-                    try {
-                        (*it)->stmt->free(&st.w);
-                    } catch (const FbException&) {
-                        (*it)->stmt->release();
-                    }
-                    delete *it;
-                    it = cache.erase(it);
-                }
-            }
+            // a prepared statement would hold the objects the DDL changes
+            if (type == isc_info_sql_stmt_ddl) freeIdleStatements();
             if (c || type == isc_info_sql_stmt_ddl) {
                 q->ownsStmt = true;
             } else {
-                if (cache.size() >= 256) {
-                    // a simple bound: forget the idle statements and start over
-                    for (auto it = cache.begin(); it != cache.end();) {
-                        if ((*it)->busy) {
-                            ++it;
-                            continue;
-                        }
-                        try {
-                            (*it)->stmt->free(&st.w);
-                        } catch (const FbException&) {
-                            (*it)->stmt->release();
-                        }
-                        delete *it;
-                        it = cache.erase(it);
-                    }
-                }
+                // a simple bound: forget the idle statements and start over
+                if (cache.size() >= 256) freeIdleStatements();
                 c = new detail::CachedStatement{stmt, type, true};
                 cache.insert(sql, c);
                 q->cached = c;

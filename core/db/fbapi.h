@@ -90,6 +90,8 @@ struct Session::Impl {
     void materialize(Session* s);
     // Closes the cursors that live in `tx` (all of them for nullptr).
     void closeCursors(Firebird::ITransaction* tx);
+    // Frees the cached statements no cursor is reading.
+    void freeIdleStatements();
 };
 
 // The engine's status as our Error: its text and its codes.
