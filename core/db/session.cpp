@@ -257,8 +257,6 @@ void Session::Impl::materialize(Session* s)
     // browsing and reading cost no round trips.
     for (Frame& f : s->frames_) {
         if (!f.savepoint.isEmpty() && f.generation == generation) continue;
-        // the outermost unit ends with a real commit or rollback: no savepoint needed
-        if (&f == &s->frames_.front() && f.kind == Frame::UnitFrame) continue;
         const QString name = QStringLiteral("TSK_SP%1").arg(f.serial);
         execSavepoint(QStringLiteral("SAVEPOINT ") + name);
         f.savepoint = name;
@@ -267,19 +265,25 @@ void Session::Impl::materialize(Session* s)
 }
 
 namespace {
-// The innermost unit frame, or -1 outside any unit.
-int innermostUnit(const std::vector<Session::Frame>& frames)
+// The innermost unit frame when it is nested in another unit, or -1 when the
+// innermost unit is the owner's or there is none (actions do not count: the
+// owner's window may well be opened from a button's action).
+int nestedInnermostUnit(const std::vector<Session::Frame>& frames)
 {
-    for (int i = int(frames.size()) - 1; i >= 0; --i)
-        if (frames[size_t(i)].kind == Session::Frame::UnitFrame) return i;
-    return -1;
+    int innermost = -1, units = 0;
+    for (int i = 0; i < int(frames.size()); ++i)
+        if (frames[size_t(i)].kind == Session::Frame::UnitFrame) {
+            innermost = i;
+            ++units;
+        }
+    return units > 1 ? innermost : -1;
 }
 } // namespace
 
 void Session::PCommit()
 {
-    const int u = innermostUnit(frames_);
-    if (u <= 0) {
+    const int u = nestedInnermostUnit(frames_);
+    if (u < 0) {
         // the owner commits after writing its header itself
         realCommit(false);
         return;
@@ -289,8 +293,8 @@ void Session::PCommit()
 
 void Session::Rollback()
 {
-    const int u = innermostUnit(frames_);
-    if (u <= 0) {
+    const int u = nestedInnermostUnit(frames_);
+    if (u < 0) {
         realRollback();
         return;
     }

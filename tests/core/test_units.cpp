@@ -212,6 +212,20 @@ void TestUnits::nestedUnitsKeepAndUndoTheirOwn()
         s.PCommit(); // the owner's "Ok !" commits
     }
     QCOMPARE(t.count(t.b, QStringLiteral("select count(*) from sklad where id = ?"), {doc}), 1);
+    // so it does when its window was opened from a button's action
+    QCOMPARE(db::RunAction([&] {
+                 db::Unit owner(s);
+                 doc = t.sklad(s, QStringLiteral("Из журнала"));
+                 {
+                     db::Unit card(s);
+                     t.sklad(s, QStringLiteral("Из карточки"));
+                     s.PCommit();
+                 }
+                 s.PCommit();
+             }),
+             QString());
+    QVERIFY(!s.inTransaction());
+    QCOMPARE(t.count(t.b, QStringLiteral("select count(*) from sklad where id = ?"), {doc}), 1);
 }
 
 void TestUnits::actionUndoesWhatFailed()
