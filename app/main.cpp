@@ -14,9 +14,34 @@
 #include <QApplication>
 #include <QDir>
 
+namespace {
+// The last net under every handler: a failure that no window caught is shown,
+// and what its event wrote is undone, instead of ending the program.
+class Application : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        std::exception_ptr failure;
+        {
+            db::ActionScope action;
+            try {
+                const bool r = QApplication::notify(receiver, event);
+                action.done();
+                return r;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        platform::current().error(db::FailureText(failure));
+        return false;
+    }
+};
+} // namespace
+
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tsk_fb"));
     login::workDir() = QDir::currentPath();
 
