@@ -1,0 +1,602 @@
+// Several workstations on one Firebird server working on the same receipts,
+// payments and directory rows at once, and a workstation killed in the
+// middle of its saves. Afterwards the stored balances must equal what the
+// movement lines give, every receipt's header must agree with its rows, and
+// no receipt line may be lost or doubled.
+//
+// The workers are separate processes (reliability_worker), each with its own
+// connection, so that locks, lock waits and a dying client are real.
+// TSK_RELIABILITY_SECONDS sets how long the workstations work (default 15),
+// TSK_RELIABILITY_WORKERS how many there are (default 4), TSK_RELIABILITY_SEED
+// the random seed (default: from the clock, printed).
+
+#include "core/db/session.h"
+#include "core/login/login.h"
+#include "tests/support/dbfixture.h"
+#include "tests/warehouse/shop_fixture.h"
+#include "warehouse/ledger/ledger.h"
+#include "warehouse/operations/batch.h"
+#include "warehouse/operations/payments.h"
+#include "warehouse/operations/receipt.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTest>
+#include <QThread>
+#include <memory>
+
+using namespace operations;
+
+namespace {
+
+constexpr int kLockTimeoutSec = 3;
+constexpr int kWaitMarginMs = 3000;
+
+int envInt(const char* name, int fallback)
+{
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(name, &ok);
+    return ok && v > 0 ? v : fallback;
+}
+
+struct Seed {
+    QList<double> warehouses, items, posts, receipts;
+    double payKind = 0;
+};
+
+[[noreturn]] void fail(const QString& what)
+{
+    throw std::runtime_error(what.toStdString());
+}
+
+void need(const Outcome& o, const char* what)
+{
+    if (!o.ok) fail(QStringLiteral("%1 refused: %2 %3").arg(QLatin1String(what), o.message, o.field));
+}
+
+// Warehouses, suppliers and goods, committed.
+Seed seedDirectory(db::Session& s)
+{
+    testing::Shop shop(s);
+    Seed seed;
+    for (const char* n : {"Склад Центральный", "Склад Северный", "Склад Южный"})
+        seed.warehouses << shop.sklad(QString::fromUtf8(n));
+    for (const char* n : {"ООО Ромашка", "АО Василек", "ИП Лютиков"}) seed.posts << shop.post(QString::fromUtf8(n));
+    const double group = shop.gruppa(QStringLiteral("Напитки"), shop.razdel(QStringLiteral("Продукты")));
+    int k = 0;
+    for (const char* n : {"Чай зеленый", "Кофе молотый", "Сок яблочный", "Вода минеральная"}) {
+        ++k;
+        const double id = shop.tovar(QString::fromUtf8(n), 0, group, QStringLiteral("K%1").arg(k), QString(), 100 + k);
+        s.exec(QStringLiteral("update tovar set stnds = 20 where id = ?"), {id});
+        seed.items << id;
+    }
+    s.PCommit();
+    seed.payKind = FirstPayKind(s);
+    return seed;
+}
+
+// Receipts made the way their windows make them: the journal's bare
+// receipt, its header saved, batches with their quantity and price, and
+// lines receiving part of each batch into warehouses.
+void seedReceipts(db::Session& s, Seed& seed, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const double id = warehouse::CreateOperation(s, 0, seed.payKind, seed.payKind);
+        ReceiptSave r;
+        r.id = id;
+        r.dat = QDate::currentDate();
+        r.numdok = QStringLiteral("П-%1").arg(i + 1);
+        r.datdok = r.dat;
+        r.idsklad = seed.warehouses.at(i % seed.warehouses.size());
+        r.idpost = seed.posts.at(i % seed.posts.size());
+        r.oplata = seed.payKind;
+        need(SaveReceipt(s, r), "receipt");
+        for (int j = 0; j < 3; ++j) {
+            NewBatch nb;
+            nb.idoper = id;
+            nb.idtovar = seed.items.at((i + j) % seed.items.size());
+            nb.stnds = 20;
+            nb.dat = r.dat;
+            nb.dokum = r.numdok;
+            nb.idpost = r.idpost;
+            double idobrt = 0;
+            need(AddReceiptBatch(s, nb, &idobrt), "batch");
+            BatchSave b;
+            b.id = idobrt;
+            b.idtovar = nb.idtovar;
+            b.dat = nb.dat;
+            b.kolvo = 10;
+            b.cena = 40 + 5 * j + i;
+            b.stnds = nb.stnds;
+            b.dokum = nb.dokum;
+            b.idpost = nb.idpost;
+            need(SaveBatch(s, b), "batch card");
+            for (int n = 0; n < 2; ++n) {
+                double idline = 0;
+                need(AddReceiptLine(s, idobrt, seed.warehouses.at((i + j + n) % seed.warehouses.size()), 3 + n, r.dat,
+                                     &idline),
+                     "line");
+                std::optional<LineCard> l = ReadLine(s, idline);
+                if (!l) fail(QStringLiteral("line %1 not readable").arg(idline));
+                need(SaveLine(s, *l), "line card");
+            }
+        }
+        need(SaveReceipt(s, r), "receipt");
+        seed.receipts << id;
+    }
+}
+
+QString writeConfig(const QString& path, const Seed& seed)
+{
+    auto arr = [](const QList<double>& l) {
+        QJsonArray a;
+        for (double v : l) a << v;
+        return a;
+    };
+    const QJsonObject o{{QStringLiteral("warehouses"), arr(seed.warehouses)},
+                        {QStringLiteral("items"), arr(seed.items)},
+                        {QStringLiteral("posts"), arr(seed.posts)},
+                        {QStringLiteral("receipts"), arr(seed.receipts)},
+                        {QStringLiteral("payKind"), seed.payKind}};
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write(QJsonDocument(o).toJson());
+    return path;
+}
+
+QSet<double> lineIds(db::Session& s)
+{
+    QSet<double> out;
+    db::Query q = s.exec(QStringLiteral("select id from obrt2"), {}, db::Tx::Read);
+    while (q.next()) out.insert(db::Num(q.value(0)));
+    return out;
+}
+
+// What must hold of committed data whatever happened to the workstations:
+// the balances equal a recomputation from the movement lines, and each
+// receipt's header agrees with its rows and names what its window showed.
+QStringList ledgerProblems(db::Session& s)
+{
+    QStringList problems;
+    // Per batch and warehouse, from the lines: the [+] warehouse gains
+    // receipts (1) and transfers in (3); the [-] warehouse loses write-offs
+    // (2), transfers out (3) and sales (4). A missing row stands for zeros.
+    db::Query f = s.exec(
+        QStringLiteral(
+            "with mv as ("
+            " select l.idobrt as b, l.idsklad as w,"
+            "  iif(l.ttype = 1, l.kolvo, 0) as p, 0 as mi, 0 as pr, iif(l.ttype = 3, l.kolvo, 0) as t1, 0 as t2"
+            " from obrt2 l"
+            " union all"
+            " select l.idobrt, l.idsklad2, 0, iif(l.ttype = 2, l.kolvo, 0), iif(l.ttype = 4, l.kolvo, 0), 0,"
+            "  iif(l.ttype = 3, l.kolvo, 0)"
+            " from obrt2 l),"
+            " want as (select b, w, sum(p) as p, sum(mi) as mi, sum(pr) as pr, sum(t1) as t1, sum(t2) as t2"
+            "  from mv where w in (select id from sklad) group by b, w)"
+            "select coalesce(f.idobrt, x.b), coalesce(f.idsklad, x.w),"
+            " f.plus, f.minus, f.prod, f.perem1, f.perem2, f.oi,"
+            " coalesce(x.p, 0), coalesce(x.mi, 0), coalesce(x.pr, 0), coalesce(x.t1, 0), coalesce(x.t2, 0),"
+            " coalesce(x.p + x.t1 - x.mi - x.pr - x.t2, 0) "
+            "from foi f full join want x on x.b = f.idobrt and x.w = f.idsklad "
+            "where coalesce(f.plus, 0) <> coalesce(x.p, 0) or coalesce(f.minus, 0) <> coalesce(x.mi, 0)"
+            " or coalesce(f.prod, 0) <> coalesce(x.pr, 0) or coalesce(f.perem1, 0) <> coalesce(x.t1, 0)"
+            " or coalesce(f.perem2, 0) <> coalesce(x.t2, 0)"
+            " or coalesce(f.oi, 0) <> coalesce(x.p + x.t1 - x.mi - x.pr - x.t2, 0)"),
+        {}, db::Tx::Read);
+    while (f.next())
+        problems << QStringLiteral("foi batch %1 warehouse %2: stored plus/minus/prod/perem1/perem2/oi %3/%4/%5/%6/%7/%8,"
+                                   " lines give %9/%10/%11/%12/%13/%14")
+                        .arg(db::Num(f.value(0)))
+                        .arg(db::Num(f.value(1)))
+                        .arg(db::Text(f.value(2)), db::Text(f.value(3)), db::Text(f.value(4)), db::Text(f.value(5)),
+                             db::Text(f.value(6)), db::Text(f.value(7)), db::Text(f.value(8)), db::Text(f.value(9)),
+                             db::Text(f.value(10)))
+                        .arg(db::Text(f.value(11)), db::Text(f.value(12)), db::Text(f.value(13)));
+
+    // Per batch: the totals by type, the remainder, and the warehouse and
+    // person of its first receipt line by date (-1 without one).
+    db::Query b = s.exec(
+        QStringLiteral(
+            "select b.id, b.plus, b.minus, b.perem1, b.oi, b.idsklad2, b.idmol2,"
+            " (select coalesce(sum(kolvo), 0) from obrt2 where idobrt = b.id and ttype = 1),"
+            " (select coalesce(sum(kolvo), 0) from obrt2 where idobrt = b.id and ttype = 2),"
+            " (select coalesce(sum(kolvo), 0) from obrt2 where idobrt = b.id and ttype = 3),"
+            " (select coalesce(sum(iif(ttype = 1, kolvo, 0)) - sum(iif(ttype in (2, 4), kolvo, 0)), 0)"
+            "  from obrt2 where idobrt = b.id),"
+            " coalesce((select first 1 idsklad from obrt2 where idobrt = b.id and ttype = 1 order by dat, id), -1),"
+            " coalesce((select first 1 idmol from obrt2 where idobrt = b.id and ttype = 1 order by dat, id), -1) "
+            "from obrt b where b.idoper in (select id from oper where ttype = 1)"),
+        {}, db::Tx::Read);
+    while (b.next()) {
+        bool same = true;
+        for (int i = 1; i <= 6; ++i) same = same && db::Num(b.value(i)) == db::Num(b.value(i + 6));
+        if (!same)
+            problems << QStringLiteral("obrt %1: stored plus/minus/perem1/oi/idsklad2/idmol2 %2/%3/%4/%5/%6/%7,"
+                                       " lines give %8/%9/%10/%11/%12/%13")
+                            .arg(db::Num(b.value(0)))
+                            .arg(db::Num(b.value(1)))
+                            .arg(db::Num(b.value(2)))
+                            .arg(db::Num(b.value(3)))
+                            .arg(db::Num(b.value(4)))
+                            .arg(db::Num(b.value(5)))
+                            .arg(db::Num(b.value(6)))
+                            .arg(db::Num(b.value(7)))
+                            .arg(db::Num(b.value(8)))
+                            .arg(db::Num(b.value(9)))
+                            .arg(db::Num(b.value(10)))
+                            .arg(db::Num(b.value(11)))
+                            .arg(db::Num(b.value(12)));
+    }
+
+    // Per receipt: total, received status and paid status from its rows; one
+    // that holds batches names its supplier, warehouse and document number.
+    struct Head {
+        double id, summa;
+        int oprix, oplaceno;
+        double idpost, idsklad;
+        bool postKnown, skladKnown;
+        QString numdok;
+        bool hasBatches;
+    };
+    QList<Head> heads;
+    db::Query h = s.exec(QStringLiteral("select o.id, o.summa, o.oprix, o.oplaceno, o.idpost, o.idsklad, "
+                                        "(select count(*) from post p where p.id = o.idpost and o.idpost <> 0), "
+                                        "(select count(*) from sklad k where k.id = o.idsklad and o.idsklad <> 0), "
+                                        "o.numdok, (select count(*) from obrt b where b.idoper = o.id) "
+                                        "from oper o where o.ttype = 1 order by o.id"),
+                         {}, db::Tx::Read);
+    while (h.next())
+        heads << Head{db::Num(h.value(0)), db::Num(h.value(1)), int(db::Num(h.value(2))), int(db::Num(h.value(3))),
+                      db::Num(h.value(4)), db::Num(h.value(5)), db::Num(h.value(6)) > 0, db::Num(h.value(7)) > 0,
+                      db::Text(h.value(8)), db::Num(h.value(9)) > 0};
+    for (const Head& x : heads) {
+        const ReceiptTotals t = ComputeReceiptTotals(s, x.id);
+        const PaidState paid = PaidStateOf(s, x.id, t.total.amount());
+        if (common::Kopecks::of(x.summa) != t.total || x.oprix != (t.received ? 1 : 0))
+            problems << QStringLiteral("receipt %1: header summa %2 oprix %3, its batches and lines give %4 and %5")
+                            .arg(x.id)
+                            .arg(x.summa)
+                            .arg(x.oprix)
+                            .arg(t.total.amount())
+                            .arg(t.received ? 1 : 0);
+        if (x.oplaceno != (paid.paid ? 1 : 0))
+            problems << QStringLiteral("receipt %1: header oplaceno %2, its %3 payment records give %4")
+                            .arg(x.id)
+                            .arg(x.oplaceno)
+                            .arg(paid.records)
+                            .arg(paid.paid ? 1 : 0);
+        if (x.hasBatches && (!x.postKnown || !x.skladKnown || x.numdok.isEmpty()))
+            problems << QStringLiteral("receipt %1 holds batches but names no supplier/warehouse/number (%2/%3/\"%4\")")
+                            .arg(x.id)
+                            .arg(x.idpost)
+                            .arg(x.idsklad)
+                            .arg(x.numdok);
+    }
+    return problems;
+}
+
+QStringList workerArgs(const QString& mode, const QString& config, const QString& dbFile, const QString& server, quint32 seed)
+{
+    return {QStringLiteral("--mode=") + mode,
+            QStringLiteral("--config=") + config,
+            QStringLiteral("--db=") + dbFile,
+            QStringLiteral("--server=") + server,
+            QStringLiteral("--password=") + testing::serverPassword(),
+            QStringLiteral("--lock-timeout=%1").arg(kLockTimeoutSec),
+            QStringLiteral("--seed=%1").arg(seed)};
+}
+
+QList<QJsonObject> jsonLines(const QByteArray& out)
+{
+    QList<QJsonObject> l;
+    for (const QByteArray& line : out.split('\n')) {
+        if (line.trimmed().isEmpty()) continue;
+        const QJsonDocument d = QJsonDocument::fromJson(line);
+        // a killed worker may leave half a line
+        if (d.isObject()) l << d.object();
+    }
+    return l;
+}
+
+quint32 testSeed()
+{
+    static const quint32 seed = [] {
+        bool ok = false;
+        const uint v = qEnvironmentVariableIntValue("TSK_RELIABILITY_SEED", &ok);
+        return ok ? quint32(v) : quint32(QDateTime::currentMSecsSinceEpoch() & 0x7fffffff);
+    }();
+    return seed;
+}
+
+} // namespace
+
+class TestReliability : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFile::exists(QStringLiteral(RELIABILITY_WORKER)), RELIABILITY_WORKER);
+        qInfo("random seed %u (TSK_RELIABILITY_SEED repeats it)", testSeed());
+    }
+    void workstations();
+    void lineDeletedWhileWaiting();
+    void crashes_data() { testing::addTargetRows(); }
+    void crashes();
+};
+
+void TestReliability::workstations()
+{
+    if (!testing::serverRunning()) QSKIP("no Firebird server answers on 127.0.0.1:3050");
+    testing::WorkDir wd;
+    QVERIFY(wd.ok());
+    login::state().level = 1;
+    db::Session s(QStringLiteral("rel"));
+    QVERIFY(testing::openTarget(s, wd.dbFile(), QStringLiteral("server")).ok);
+    Seed seed;
+    try {
+        seed = seedDirectory(s);
+        seedReceipts(s, seed, 4);
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
+    QVERIFY(seed.payKind != 0);
+    {
+        const QStringList before = ledgerProblems(s);
+        QVERIFY2(before.isEmpty(), qPrintable(before.join(QLatin1Char('\n'))));
+    }
+    const QSet<double> seededLines = lineIds(s);
+    QVERIFY(!seededLines.isEmpty());
+    const QString config = writeConfig(wd.file(QStringLiteral("reliability.json")), seed);
+    QVERIFY(!config.isEmpty());
+
+    const int workers = envInt("TSK_RELIABILITY_WORKERS", 4);
+    const int seconds = envInt("TSK_RELIABILITY_SECONDS", 15);
+    QElapsedTimer wall;
+    wall.start();
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int i = 0; i < workers; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList args = workerArgs(QStringLiteral("mixed"), config, wd.dbFile(), QStringLiteral("127.0.0.1"),
+                                      testSeed() + quint32(i) * 7919u);
+        args << QStringLiteral("--seconds=%1").arg(seconds);
+        p->start(QStringLiteral(RELIABILITY_WORKER), args);
+        QVERIFY2(p->waitForStarted(10000), qPrintable(p->errorString()));
+        procs.push_back(std::move(p));
+    }
+
+    int actions = 0, conflicts = 0, failedOther = 0;
+    qint64 maxMs = 0;
+    QString maxKind;
+    QMap<QString, int> okByKind, busyByKind;
+    QSet<double> added, deleted;
+    QStringList odd;
+    for (int i = 0; i < workers; ++i) {
+        QProcess& p = *procs[size_t(i)];
+        // stdout is read as it comes, so that a busy worker never blocks on a full pipe
+        QByteArray out;
+        QElapsedTimer t;
+        t.start();
+        while (p.state() != QProcess::NotRunning && t.elapsed() < (seconds + 60) * 1000) {
+            p.waitForReadyRead(200);
+            out += p.readAllStandardOutput();
+        }
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(5000);
+            QFAIL(qPrintable(QStringLiteral("worker %1 did not end within %2 s").arg(i).arg(seconds + 60)));
+        }
+        out += p.readAllStandardOutput();
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
+                 qPrintable(QStringLiteral("worker %1 ended with status %2 code %3")
+                                .arg(i)
+                                .arg(int(p.exitStatus()))
+                                .arg(p.exitCode())));
+        bool summary = false;
+        for (const QJsonObject& o : jsonLines(out)) {
+            if (o.contains(QStringLiteral("summary"))) {
+                summary = true;
+                continue;
+            }
+            ++actions;
+            const QString kind = o.value(QStringLiteral("a")).toString();
+            const qint64 ms = qint64(o.value(QStringLiteral("ms")).toDouble());
+            if (ms > maxMs) {
+                maxMs = ms;
+                maxKind = kind;
+            }
+            if (o.value(QStringLiteral("ok")).toBool()) {
+                ++okByKind[kind];
+            } else if (o.value(QStringLiteral("busy")).toBool()) {
+                ++conflicts;
+                ++busyByKind[kind];
+            } else {
+                ++failedOther;
+                odd << QStringLiteral("%1: %2").arg(kind, o.value(QStringLiteral("msg")).toString());
+            }
+            if (o.contains(QStringLiteral("added"))) added.insert(o.value(QStringLiteral("added")).toDouble());
+            if (o.contains(QStringLiteral("deleted"))) deleted.insert(o.value(QStringLiteral("deleted")).toDouble());
+        }
+        QVERIFY2(summary, qPrintable(QStringLiteral("worker %1 printed no summary").arg(i)));
+    }
+    const qint64 duration = wall.elapsed();
+
+    qInfo("workstations: %d processes, %d actions, %d busy conflicts, %d other failures, max action %lld ms (%s), "
+          "%lld ms",
+          workers, actions, conflicts, failedOther, maxMs, qPrintable(maxKind), duration);
+    for (auto it = okByKind.cbegin(); it != okByKind.cend(); ++it)
+        qInfo("  %-12s ok %5d  busy %5d", qPrintable(it.key()), it.value(), busyByKind.value(it.key()));
+    qInfo("  receipt lines: %lld seeded, %lld added, %lld deleted", qint64(seededLines.size()), qint64(added.size()),
+          qint64(deleted.size()));
+
+    // every conflict reaches the user as the one busy message, nothing else
+    QVERIFY2(odd.isEmpty(), qPrintable(odd.mid(0, 20).join(QLatin1Char('\n'))));
+    QVERIFY2(maxMs <= kLockTimeoutSec * 1000 + kWaitMarginMs,
+             qPrintable(QStringLiteral("an action (%1) took %2 ms with a lock timeout of %3 s").arg(maxKind).arg(maxMs).arg(kLockTimeoutSec)));
+    // each kind of action got through at least once, so the checks below see its work
+    for (const char* kind : {"line_add", "line_edit", "line_delete", "pay_add", "pay_delete", "item_edit", "post_edit",
+                             "receipt_ok"})
+        QVERIFY2(okByKind.value(QLatin1String(kind)) > 0, kind);
+
+    db::Session check(QStringLiteral("check"));
+    QVERIFY(testing::openTarget(check, wd.dbFile(), QStringLiteral("server")).ok);
+    const QStringList problems = ledgerProblems(check);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.mid(0, 30).join(QLatin1Char('\n'))));
+
+    QSet<double> expected = seededLines;
+    expected.unite(added);
+    QSet<double> unknown = deleted;
+    unknown.subtract(expected);
+    QVERIFY2(unknown.isEmpty(), "a worker deleted a line nobody made");
+    expected.subtract(deleted);
+    const QSet<double> stored = lineIds(check);
+    QSet<double> lost = expected, extra = stored;
+    lost.subtract(stored);
+    extra.subtract(expected);
+    auto list = [](const QSet<double>& ids) {
+        QStringList l;
+        for (double id : ids) l << QString::number(id, 'f', 0);
+        return l.join(QLatin1Char(' '));
+    };
+    QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("committed lines missing: ") + list(lost)));
+    QVERIFY2(extra.isEmpty(), qPrintable(QStringLiteral("lines stored that no worker committed: ") + list(extra)));
+}
+
+// One workstation deletes a line and keeps it locked while another saves
+// the same line in its line card and waits; the deletion commits. The
+// waiting save is a conflict like any other and must say so.
+void TestReliability::lineDeletedWhileWaiting()
+{
+    if (!testing::serverRunning()) QSKIP("no Firebird server answers on 127.0.0.1:3050");
+    testing::WorkDir wd;
+    QVERIFY(wd.ok());
+    login::state().level = 1;
+    db::Session s(QStringLiteral("rel"));
+    QVERIFY(testing::openTarget(s, wd.dbFile(), QStringLiteral("server")).ok);
+    Seed seed;
+    try {
+        seed = seedDirectory(s);
+        seedReceipts(s, seed, 1);
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
+    const QString config = writeConfig(wd.file(QStringLiteral("reliability.json")), seed);
+    QVERIFY(!config.isEmpty());
+    db::Query q = s.exec(QStringLiteral("select first 1 id, idobrt from obrt2 order by id"), {}, db::Tx::Read);
+    QVERIFY(q.next());
+    const double idline = db::Num(q.value(0));
+    const double idobrt = db::Num(q.value(1));
+    q.finish();
+
+    s.exec(QStringLiteral("delete from obrt2 where id = ?"), {idline});
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList args = workerArgs(QStringLiteral("edit-line"), config, wd.dbFile(), QStringLiteral("127.0.0.1"), testSeed());
+    // long enough to be still waiting when the deletion commits
+    args << QStringLiteral("--line=%1").arg(idline, 0, 'f', 0) << QStringLiteral("--lock-timeout=20");
+    p.start(QStringLiteral(RELIABILITY_WORKER), args);
+    QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
+    QVERIFY2(!p.waitForFinished(2000), "the line card's save did not wait for the deleted line");
+    operations::CommitBatch(s, idobrt);
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 0);
+    const QList<QJsonObject> out = jsonLines(p.readAllStandardOutput());
+    QCOMPARE(out.size(), 1);
+    QCOMPARE(out.first().value(QStringLiteral("ok")).toBool(), false);
+    QCOMPARE(out.first().value(QStringLiteral("msg")).toString(), db::BusyMessage());
+    const QStringList problems = ledgerProblems(s);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void TestReliability::crashes()
+{
+    QFETCH(QString, target);
+    const bool embedded = target == QLatin1String("embedded");
+    testing::WorkDir wd;
+    QVERIFY(wd.ok());
+    login::state().level = 1;
+    Seed seed;
+    {
+        db::Session s(QStringLiteral("rel"));
+        QVERIFY(testing::openTarget(s, wd.dbFile(), target).ok);
+        try {
+            seed = seedDirectory(s);
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        // the embedded engine holds the file for one process: the session
+        // ends before the worker starts
+    }
+    const QString config = writeConfig(wd.file(QStringLiteral("reliability.json")), seed);
+    QVERIFY(!config.isEmpty());
+
+    QRandomGenerator rng(testSeed() ^ (embedded ? 0x5eedu : 0xfeedu));
+    constexpr int kKills = 6;
+    QSet<double> reported;
+    int saves = 0;
+    QElapsedTimer wall;
+    wall.start();
+    QList<int> delays;
+    for (int k = 0; k < kKills; ++k) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral(RELIABILITY_WORKER),
+                workerArgs(QStringLiteral("crash"), config, wd.dbFile(), embedded ? QString() : QStringLiteral("127.0.0.1"),
+                           testSeed() + quint32(k)));
+        QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
+        // kill it while it saves, not while it connects
+        QByteArray out;
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains('\n') && p.state() == QProcess::Running && t.elapsed() < 20000) {
+            p.waitForReadyRead(100);
+            out += p.readAllStandardOutput();
+        }
+        QVERIFY2(p.state() == QProcess::Running,
+                 qPrintable(QStringLiteral("crash worker %1 stopped by itself, code %2").arg(k).arg(p.exitCode())));
+        QVERIFY2(out.contains('\n'), "crash worker saved nothing within 20 s");
+        const int delay = 50 + int(rng.bounded(651));
+        delays << delay;
+        QElapsedTimer d;
+        d.start();
+        while (d.elapsed() < delay) {
+            p.waitForReadyRead(int(qMax<qint64>(1, delay - d.elapsed())));
+            out += p.readAllStandardOutput();
+        }
+        p.kill(); // SIGKILL
+        QVERIFY(p.waitForFinished(10000));
+        out += p.readAllStandardOutput();
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+        for (const QJsonObject& o : jsonLines(out)) {
+            QVERIFY2(o.value(QStringLiteral("ok")).toBool(), qPrintable(o.value(QStringLiteral("msg")).toString()));
+            ++saves;
+            reported.insert(o.value(QStringLiteral("added")).toDouble());
+        }
+    }
+
+    db::Session fresh(QStringLiteral("fresh"));
+    QVERIFY(testing::openTarget(fresh, wd.dbFile(), target).ok);
+    const int receipts = fresh.scalar(QStringLiteral("select count(*) from oper o where o.ttype = 1 and exists "
+                                                     "(select 1 from obrt b where b.idoper = o.id)"),
+                                      {}, db::Tx::Read)
+                             .toInt();
+    QStringList d;
+    for (int v : delays) d << QString::number(v);
+    qInfo("crashes (%s): %d kills after %s ms of saving, %d saves reported, %d receipts with batches, %lld ms",
+          qPrintable(target), kKills, qPrintable(d.join(QLatin1Char('/'))), saves, receipts, wall.elapsed());
+    QVERIFY(saves > 0);
+    const QStringList problems = ledgerProblems(fresh);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.mid(0, 30).join(QLatin1Char('\n'))));
+    // what a worker saw committed survived its death
+    QSet<double> lost = reported;
+    lost.subtract(lineIds(fresh));
+    QVERIFY2(lost.isEmpty(), "lines reported committed are missing after the kill");
+}
+
+QTEST_GUILESS_MAIN(TestReliability)
+#include "test_reliability.moc"

@@ -1,0 +1,423 @@
+// One workstation for the reliability test: its own connection, doing what
+// the windows do (each action inside the window's unit and inside
+// db::RunAction), reporting each action as a JSON line on stdout.
+//
+//   reliability_worker --mode=mixed --config=<json> --db=<file> [--server=127.0.0.1]
+//                      [--password=...] [--lock-timeout=3] [--seconds=15] [--seed=N]
+//   reliability_worker --mode=crash ...   (saves receipts until killed)
+//   reliability_worker --mode=edit-line --line=ID ...   (one line card's "Ok !")
+//
+// Exit code 0 when the work ran to its end; anything escaping an action's
+// guard is a failure (2), as is a connection that cannot be opened (3).
+
+#include "core/db/session.h"
+#include "core/login/login.h"
+#include "warehouse/catalogue/catalogue.h"
+#include "warehouse/ledger/ledger.h"
+#include "warehouse/operations/batch.h"
+#include "warehouse/operations/payments.h"
+#include "warehouse/operations/receipt.h"
+#include "warehouse/partners/partners.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QThread>
+#include <cstdio>
+#include <stdexcept>
+
+using namespace operations;
+
+namespace {
+
+QMap<QString, QString> parseArgs(const QStringList& args)
+{
+    QMap<QString, QString> m;
+    for (const QString& a : args.mid(1)) {
+        if (!a.startsWith(QLatin1String("--"))) continue;
+        const int eq = int(a.indexOf(QLatin1Char('=')));
+        if (eq < 0)
+            m.insert(a.mid(2), QStringLiteral("1"));
+        else
+            m.insert(a.mid(2, eq - 2), a.mid(eq + 1));
+    }
+    return m;
+}
+
+void emitLine(const QJsonObject& o)
+{
+    const QByteArray b = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// A refusal of the logic ends the action like any failure: its writes go.
+void need(const Outcome& o)
+{
+    if (!o.ok) throw std::runtime_error((o.message.isEmpty() ? QStringLiteral("refused: ") + o.field : o.message).toStdString());
+}
+
+QList<double> ids(const QJsonArray& a)
+{
+    QList<double> out;
+    for (const QJsonValue& v : a) out << v.toDouble();
+    return out;
+}
+
+QList<double> column(db::Session& s, const QString& sql, const QVariantList& params)
+{
+    QList<double> out;
+    db::Query q = s.exec(sql, params);
+    while (q.next()) out << db::Num(q.value(0));
+    return out;
+}
+
+ReceiptSave shownOf(const ReceiptHeader& h)
+{
+    ReceiptSave r;
+    r.id = h.id;
+    r.dat = h.dat;
+    r.numdok = h.numdok;
+    r.datdok = h.datdok;
+    r.note = h.note;
+    r.idsklad = h.idsklad;
+    r.idpost = h.idpost;
+    r.oplata = h.oplata;
+    return r;
+}
+
+struct Worker {
+    Worker(db::Session& session, quint32 seed) : s(session), rng(seed) {}
+    db::Session& s;
+    QRandomGenerator rng;
+    QList<double> receipts, warehouses, items, posts;
+    double payKind = 0;
+
+    template <typename T>
+    T pick(const QList<T>& l) { return l.at(int(rng.bounded(int(l.size())))); }
+
+    // The receipt window on `idoper`: its unit writes the header it shows
+    // before every commit; what the action leaves uncommitted goes with
+    // "Отмена" when the window closes.
+    QString inReceiptWindow(double idoper, const std::function<void(ReceiptSave&)>& work)
+    {
+        db::Unit window(s);
+        ReceiptSave shown;
+        bool loaded = false;
+        window.setHeaderWriter([&] {
+            if (loaded) WriteReceiptHeader(s, shown);
+        });
+        const QString msg = db::RunAction([&] {
+            const std::optional<ReceiptHeader> h = ReadReceipt(s, idoper);
+            if (!h) throw std::runtime_error("receipt gone");
+            shown = shownOf(*h);
+            loaded = true;
+            work(shown);
+        });
+        if (s.inTransaction()) s.Rollback();
+        return msg;
+    }
+
+    // A directory or journal window: its own unit, committed by its Ok.
+    QString inWindow(const std::function<void()>& work)
+    {
+        db::Unit window(s);
+        const QString msg = db::RunAction([&] {
+            work();
+            s.PCommit();
+        });
+        if (s.inTransaction()) s.Rollback();
+        return msg;
+    }
+
+    double batchOf(double idoper)
+    {
+        const QList<double> b = column(s, QStringLiteral("select id from obrt where idoper = ? order by id"), {idoper});
+        if (b.isEmpty()) throw std::runtime_error("receipt without batches");
+        return pick(b);
+    }
+
+    // The batch card's "Добавить запись": the line card proposes what is
+    // still to be received, so that the receipt's status keeps flipping.
+    double addLine(double idobrt)
+    {
+        db::Unit card(s);
+        const std::optional<BatchCard> b = ReadBatch(s, idobrt);
+        if (!b) throw std::runtime_error("batch gone");
+        const double left = b->kolvo - ReceivedQuantity(s, idobrt);
+        const double kolvo = left > 0 && rng.bounded(3) != 0 ? left : double(1 + rng.bounded(4));
+        double idline = 0;
+        need(AddReceiptLine(s, idobrt, pick(warehouses), kolvo, QDate::currentDate(), &idline));
+        db::Unit lineCard(s);
+        std::optional<LineCard> l = ReadLine(s, idline);
+        if (!l) throw std::runtime_error("line gone");
+        l->kolvo = kolvo;
+        need(SaveLine(s, *l));
+        return idline;
+    }
+
+    // The line card's "Ok !" on a line the batch card lists.
+    void editLine(double idline)
+    {
+        db::Unit lineCard(s);
+        std::optional<LineCard> l = ReadLine(s, idline);
+        if (!l) return;
+        l->kolvo = double(1 + rng.bounded(6));
+        if (rng.bounded(3) == 0) l->idsklad = pick(warehouses);
+        need(SaveLine(s, *l));
+    }
+
+    QJsonObject mixedAction()
+    {
+        QJsonObject rec;
+        const int r = int(rng.bounded(100));
+        const double idoper = pick(receipts);
+        QString msg;
+        if (r < 30) {
+            rec[QStringLiteral("a")] = QStringLiteral("line_add");
+            double added = 0;
+            msg = inReceiptWindow(idoper, [&](ReceiptSave&) { added = addLine(batchOf(idoper)); });
+            if (msg.isEmpty()) rec[QStringLiteral("added")] = added;
+        } else if (r < 48) {
+            rec[QStringLiteral("a")] = QStringLiteral("line_edit");
+            msg = inReceiptWindow(idoper, [&](ReceiptSave&) {
+                const double idobrt = batchOf(idoper);
+                db::Unit card(s);
+                const QList<double> lines =
+                    column(s, QStringLiteral("select id from obrt2 where idobrt = ? and ttype = 1"), {idobrt});
+                if (!lines.isEmpty()) editLine(pick(lines));
+            });
+        } else if (r < 63) {
+            rec[QStringLiteral("a")] = QStringLiteral("line_delete");
+            double deleted = 0;
+            msg = inReceiptWindow(idoper, [&](ReceiptSave&) {
+                const double idobrt = batchOf(idoper);
+                db::Unit card(s);
+                const QList<double> lines =
+                    column(s, QStringLiteral("select id from obrt2 where idobrt = ? and ttype = 1"), {idobrt});
+                if (lines.isEmpty()) return;
+                const double idline = pick(lines);
+                need(DeleteLine(s, idline));
+                deleted = idline;
+            });
+            if (msg.isEmpty() && deleted != 0) rec[QStringLiteral("deleted")] = deleted;
+        } else if (r < 73) {
+            rec[QStringLiteral("a")] = QStringLiteral("pay_add");
+            msg = inWindow([&] {
+                const std::optional<ReceiptHeader> h = ReadReceipt(s, idoper);
+                if (!h) throw std::runtime_error("receipt gone");
+                OperationPayment p;
+                p.idoper = idoper;
+                p.ttype = Outgoing;
+                p.total = ComputeReceiptTotals(s, idoper).total.amount();
+                p.idpost = h->idpost;
+                p.oplata = payKind;
+                double idpay = 0;
+                need(CreateOperationPayment(s, p, &idpay));
+                db::Unit card(s);
+                std::optional<PaymentRecord> pay = ReadPayment(s, idpay);
+                if (!pay) throw std::runtime_error("payment gone");
+                // part payments and whole ones, so that the paid status flips
+                if (rng.bounded(2) == 0) pay->summa = qMax(0.01, common::DRound(common::Decimals(2), pay->summa / 2));
+                need(SavePayment(s, *pay));
+            });
+        } else if (r < 81) {
+            rec[QStringLiteral("a")] = QStringLiteral("pay_delete");
+            msg = inWindow([&] {
+                const QList<double> pays = column(s, QStringLiteral("select id from oboplata where idoper = ?"), {idoper});
+                if (pays.isEmpty()) return;
+                need(DeletePayment(s, pick(pays)));
+            });
+        } else if (r < 89) {
+            rec[QStringLiteral("a")] = QStringLiteral("item_edit");
+            msg = inWindow([&] {
+                const double id = pick(items);
+                const catalogue::Item it = catalogue::ReadItem(s, id);
+                if (!it.found) throw std::runtime_error("item gone");
+                catalogue::ItemInput in;
+                in.name = it.name;
+                in.kod = it.kod;
+                in.kod5 = it.kod5;
+                in.edizm = it.edizm;
+                in.atolkod = it.atolkod;
+                in.stnds = rng.bounded(4) == 0 ? (it.stnds == 20 ? 10 : 20) : it.stnds;
+                in.cenar = double(100 + rng.bounded(100));
+                in.price = it.price;
+                in.idgruppa = it.idgruppa;
+                db::Unit editor(s);
+                if (!catalogue::SaveItem(s, id, in, catalogue::BaselineOf(it)).saved) throw std::runtime_error("item not saved");
+            });
+        } else if (r < 95) {
+            rec[QStringLiteral("a")] = QStringLiteral("post_edit");
+            msg = inWindow([&] {
+                const double id = pick(posts);
+                partners::Texts t = partners::ReadCounterparty(s, id);
+                if (t.isEmpty()) throw std::runtime_error("counterparty gone");
+                t[QStringLiteral("phone")] = QStringLiteral("+7 495 %1").arg(rng.bounded(1000000), 7, 10, QLatin1Char('0'));
+                db::Unit card(s);
+                if (!partners::WriteCounterparty(s, id, t)) throw std::runtime_error("counterparty not saved");
+            });
+        } else {
+            rec[QStringLiteral("a")] = QStringLiteral("receipt_ok");
+            msg = inReceiptWindow(idoper, [&](ReceiptSave& shown) {
+                shown.note = QStringLiteral("Принято %1").arg(rng.bounded(1000));
+                need(SaveReceipt(s, shown));
+            });
+        }
+        rec[QStringLiteral("ok")] = msg.isEmpty();
+        rec[QStringLiteral("busy")] = msg == db::BusyMessage();
+        if (!msg.isEmpty()) rec[QStringLiteral("msg")] = msg;
+        return rec;
+    }
+
+    // Saving documents without end, as the receipt window does: a new
+    // receipt gets its first batch with a line, an older one another line.
+    void crashLoop(int n)
+    {
+        const bool fresh = receipts.isEmpty() || rng.bounded(3) == 0;
+        double idoper = 0;
+        if (fresh) {
+            // the journal's "Добавить" commits the bare receipt before its window opens
+            idoper = warehouse::CreateOperation(s, 0, payKind, payKind);
+        } else {
+            idoper = pick(receipts);
+        }
+        double added = 0;
+        const QString msg = inReceiptWindow(idoper, [&](ReceiptSave& shown) {
+            if (fresh) {
+                shown.idpost = pick(posts);
+                shown.idsklad = pick(warehouses);
+                shown.numdok = QStringLiteral("К-%1").arg(n);
+                shown.dat = QDate::currentDate();
+                NewBatch nb;
+                nb.idoper = idoper;
+                nb.idtovar = pick(items);
+                nb.stnds = 20;
+                nb.dat = shown.dat;
+                nb.dokum = shown.numdok;
+                nb.idpost = shown.idpost;
+                double idobrt = 0;
+                need(AddReceiptBatch(s, nb, &idobrt));
+                db::Unit card(s);
+                const double kolvo = double(1 + rng.bounded(9));
+                need(AddReceiptLine(s, idobrt, shown.idsklad, kolvo, shown.dat, &added));
+                BatchSave b;
+                b.id = idobrt;
+                b.idtovar = nb.idtovar;
+                b.dat = nb.dat;
+                b.kolvo = kolvo;
+                b.cena = double(10 + rng.bounded(90));
+                b.stnds = nb.stnds;
+                b.dokum = nb.dokum;
+                b.idpost = nb.idpost;
+                need(SaveBatch(s, b));
+            } else {
+                const double idobrt = batchOf(idoper);
+                db::Unit card(s);
+                need(AddReceiptLine(s, idobrt, pick(warehouses), double(1 + rng.bounded(3)), QDate::currentDate(), &added));
+                CommitBatch(s, idobrt);
+            }
+        });
+        if (fresh && msg.isEmpty()) receipts << idoper;
+        QJsonObject rec{{QStringLiteral("a"), QStringLiteral("crash_save")}, {QStringLiteral("ok"), msg.isEmpty()}};
+        if (msg.isEmpty()) rec[QStringLiteral("added")] = added;
+        else rec[QStringLiteral("msg")] = msg;
+        emitLine(rec);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QMap<QString, QString> a = parseArgs(app.arguments());
+    const QString mode = a.value(QStringLiteral("mode"), QStringLiteral("mixed"));
+
+    QFile cf(a.value(QStringLiteral("config")));
+    if (!cf.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "no config\n");
+        return 3;
+    }
+    const QJsonObject cfg = QJsonDocument::fromJson(cf.readAll()).object();
+
+    login::state() = login::LoginState();
+    login::state().level = 1;
+    db::Session s(QStringLiteral("worker"));
+    db::ConnectParams p;
+    p.server = a.value(QStringLiteral("server"));
+    p.database = a.value(QStringLiteral("db"));
+    p.password = a.value(QStringLiteral("password"), QStringLiteral("masterkey"));
+    p.lockTimeoutSec = a.value(QStringLiteral("lock-timeout"), QStringLiteral("3")).toInt();
+    const db::ConnectResult c = s.open(p);
+    if (!c.ok) {
+        std::fprintf(stderr, "connect failed: %s\n", qPrintable(c.error));
+        return 3;
+    }
+
+    Worker w(s, a.value(QStringLiteral("seed"), QStringLiteral("1")).toUInt());
+    w.receipts = ids(cfg.value(QStringLiteral("receipts")).toArray());
+    w.warehouses = ids(cfg.value(QStringLiteral("warehouses")).toArray());
+    w.items = ids(cfg.value(QStringLiteral("items")).toArray());
+    w.posts = ids(cfg.value(QStringLiteral("posts")).toArray());
+    w.payKind = cfg.value(QStringLiteral("payKind")).toDouble();
+    if (w.warehouses.isEmpty() || w.items.isEmpty() || w.posts.isEmpty()) {
+        std::fprintf(stderr, "config lacks directory rows\n");
+        return 3;
+    }
+
+    try {
+        if (mode == QLatin1String("crash")) {
+            // the receipts saved before the last kill go on getting lines
+            w.receipts = column(s, QStringLiteral("select o.id from oper o where o.ttype = 1 and exists "
+                                                  "(select 1 from obrt b where b.idoper = o.id)"),
+                                {});
+            // until the test kills it
+            for (int n = 1;; ++n) w.crashLoop(n);
+        }
+        if (mode == QLatin1String("edit-line")) {
+            // one line card's "Ok !" in its receipt's window, for a test that
+            // holds the line from another workstation meanwhile
+            const double idline = a.value(QStringLiteral("line")).toDouble();
+            const double idoper = db::Num(s.scalar(QStringLiteral("select idoper from obrt2 where id = ?"), {idline}));
+            const QString msg = w.inReceiptWindow(idoper, [&](ReceiptSave&) { w.editLine(idline); });
+            emitLine({{QStringLiteral("a"), QStringLiteral("line_edit")},
+                      {QStringLiteral("ok"), msg.isEmpty()},
+                      {QStringLiteral("busy"), msg == db::BusyMessage()},
+                      {QStringLiteral("msg"), msg}});
+            return 0;
+        }
+        if (w.receipts.isEmpty()) {
+            std::fprintf(stderr, "config lacks receipts\n");
+            return 3;
+        }
+        const qint64 budgetMs = qint64(a.value(QStringLiteral("seconds"), QStringLiteral("15")).toDouble() * 1000);
+        QElapsedTimer total;
+        total.start();
+        int actions = 0;
+        while (total.elapsed() < budgetMs) {
+            QElapsedTimer t;
+            t.start();
+            QJsonObject rec = w.mixedAction();
+            rec[QStringLiteral("ms")] = double(t.elapsed());
+            emitLine(rec);
+            ++actions;
+            // a user's pause between two clicks
+            QThread::msleep(w.rng.bounded(15));
+        }
+        emitLine({{QStringLiteral("summary"), true}, {QStringLiteral("actions"), actions},
+                  {QStringLiteral("ms"), double(total.elapsed())}});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "unexpected exception outside an action: %s\n", e.what());
+        return 2;
+    } catch (...) {
+        std::fprintf(stderr, "unexpected exception outside an action\n");
+        return 2;
+    }
+    return 0;
+}
