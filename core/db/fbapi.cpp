@@ -180,6 +180,7 @@ void Session::Impl::startWrite()
         }
         writeTx = att->startTransaction(&st.w, tpb->getBufferLength(&st.w), tpb->getBuffer(&st.w));
         tpb->dispose();
+        writesInTx = 0;
     } catch (const FbException& e) {
         if (tpb) tpb->dispose();
         throw ToError(e, util);
@@ -640,6 +641,7 @@ void QueryState::execute()
             singleton = out;
             rsTx = tra;
             affected = qint64(stmt->getAffectedRecords(&st.w));
+            if (tra == d->writeTx) ++d->writesInTx;
         }
         if (inMeta) inMeta->release();
     } catch (const FbException& e) {

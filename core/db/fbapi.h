@@ -75,6 +75,7 @@ struct Session::Impl {
     Firebird::ITransaction* readTx = nullptr;
     Firebird::ITransaction* writeTx = nullptr;
     quint64 generation = 1; // counts write transactions
+    quint64 writesInTx = 0; // statements run in the current write transaction
     int lockTimeout = 10;
     QHash<QString, detail::CachedStatement*> cache;
     std::vector<detail::QueryState*> live;

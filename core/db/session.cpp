@@ -117,6 +117,9 @@ ConnectResult Session::open(const ConnectParams& p)
         d_->attach(target, p.user, p.password, want == ConnectMode::Embedded);
     } catch (const Error& e) {
         r.error = e.text.isEmpty() ? QStringLiteral("Нет соединения с сервером базы данных") : e.text;
+        r.serverUnreachable = e.has(isc_network_error) || e.has(isc_net_connect_err) || e.has(isc_net_connect_listen_err)
+            || e.has(isc_net_lookup_err) || e.has(isc_net_read_err)
+            || (want == ConnectMode::Server && e.has(isc_unavailable));
         d_->detach();
         return r;
     }
@@ -247,6 +250,12 @@ void Session::rollbackToFrame(quint64 serial)
     const int i = frameIndex(serial);
     if (i < 0) return;
     Frame& f = frames_[size_t(i)];
+    if (!f.savepoint.isEmpty() && d_->writeTx && f.generation == d_->generation && f.atStart) {
+        // nothing was written before it: ending the transaction is the same
+        // state, and nothing is left open while the user only looks
+        realRollback();
+        return;
+    }
     if (!f.savepoint.isEmpty() && d_->writeTx && f.generation == d_->generation) {
         d_->execSavepoint(QStringLiteral("ROLLBACK TO SAVEPOINT ") + f.savepoint);
         d_->execSavepoint(QStringLiteral("RELEASE SAVEPOINT ") + f.savepoint);
@@ -264,6 +273,7 @@ void Session::Impl::materialize(Session* s)
         execSavepoint(QStringLiteral("SAVEPOINT ") + name);
         f.savepoint = name;
         f.generation = generation;
+        f.atStart = writesInTx == 0;
     }
 }
 

@@ -57,6 +57,9 @@ struct ConnectResult {
     bool ok = false;
     ConnectMode mode = ConnectMode::None;
     QString error;
+    // No server could be reached (as opposed to a wrong path, a file that is
+    // not a database or cannot be written, or a refused login).
+    bool serverUnreachable = false;
 };
 
 // Which transaction a statement runs in.
@@ -179,6 +182,7 @@ public:
         quint64 serial = 0;
         QString savepoint;        // name, when made in the current write transaction
         quint64 generation = 0;   // write transaction the savepoint lives in
+        bool atStart = false;     // made before anything was written in that transaction
         std::function<void()> beforeCommit; // owner's header writer
     };
     int unitDepth() const;

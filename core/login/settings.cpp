@@ -19,24 +19,40 @@ InstallSettings ReadInstallSettings(const QString& workDir)
 {
     InstallSettings s;
     const QString path = InstallSettingsPath(workDir);
-    const bool existed = QFile::exists(path);
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!QFile::exists(path)) {
+        // made owner-only before a byte of it is written
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly)) {
+            QTextStream out(&f);
+            out << "[server]\npassword=" << s.serverPassword << "\n\n[database]\nlock_timeout=" << s.lockTimeoutSec
+                << "\n";
+        }
+    } else {
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        if (QFile::permissions(path) & others) QFile::setPermissions(path, ownerOnly);
+    }
     {
-        QSettings ini(path, QSettings::IniFormat);
-        s.serverPassword = ini.value(QStringLiteral("server/password"), s.serverPassword).toString();
-        s.developerLogin = ini.value(QStringLiteral("developer/login"), s.developerLogin).toString();
-        s.developerPassword = ini.value(QStringLiteral("developer/password"), s.developerPassword).toString();
-        bool ok = false;
-        const int wait = ini.value(QStringLiteral("database/lock_timeout"), s.lockTimeoutSec).toInt(&ok);
-        if (ok && wait >= 0 && wait <= 3600) s.lockTimeoutSec = wait;
-        if (!existed) {
-            ini.setValue(QStringLiteral("database/lock_timeout"), s.lockTimeoutSec);
-            ini.setValue(QStringLiteral("server/password"), s.serverPassword);
-            ini.setValue(QStringLiteral("developer/login"), s.developerLogin);
-            ini.setValue(QStringLiteral("developer/password"), s.developerPassword);
-            ini.sync();
+        QFile probe(path);
+        if (!probe.open(QIODevice::ReadOnly)) {
+            s.error = QStringLiteral("Файл настроек ") + QDir::toNativeSeparators(path)
+                + QStringLiteral(" не читается:\r") + probe.errorString();
+            return s;
         }
     }
-    if (!existed && QFile::exists(path)) QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QSettings ini(path, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError) {
+        s.error = QStringLiteral("Файл настроек ") + QDir::toNativeSeparators(path)
+            + QStringLiteral(" не читается: ошибка формата");
+        return s;
+    }
+    s.serverPassword = ini.value(QStringLiteral("server/password"), s.serverPassword).toString();
+    s.developerLogin = ini.value(QStringLiteral("developer/login")).toString();
+    s.developerPassword = ini.value(QStringLiteral("developer/password")).toString();
+    bool ok = false;
+    const int wait = ini.value(QStringLiteral("database/lock_timeout"), s.lockTimeoutSec).toInt(&ok);
+    if (ok && wait >= 0 && wait <= 3600) s.lockTimeoutSec = wait;
     return s;
 }
 

@@ -8,14 +8,20 @@ namespace login {
 
 struct InstallSettings {
     QString serverPassword = QStringLiteral("masterkey"); // the server administrator's (SYSDBA) password
-    QString developerLogin = QStringLiteral("adminorvek");
-    QString developerPassword = QStringLiteral("kqd3814");
+    // The developer login exists only on an installation whose file sets both.
+    QString developerLogin;
+    QString developerPassword;
     // How long a save waits for a row that another workstation holds, in seconds.
     int lockTimeoutSec = 10;
+    bool hasDeveloperLogin() const { return !developerLogin.trimmed().isEmpty() && !developerPassword.isEmpty(); }
+    // Why the file could not be read; empty when it was read (or made).
+    QString error;
 };
 
 // "tsk_fb.ini" beside ipserver.txt. Missing keys take the defaults above; a
-// missing file is created with them, readable by its owner only.
+// missing file is made with the server's keys, readable by its owner only from
+// the start, and an existing one that others can read is tightened. A file
+// that is there but cannot be read gives `error` and no values from it.
 QString InstallSettingsPath(const QString& workDir);
 InstallSettings ReadInstallSettings(const QString& workDir);
 

@@ -68,6 +68,8 @@ int main(int argc, char** argv)
                 runScript(s, dir.filePath(QStringLiteral("indexes.sql")));
             }
             s.PCommit();
+            // a user's database starts with selectivities of its rows, not 0
+            schema::ComputeIndexStatistics(s);
         } catch (const db::Error& e) {
             std::fprintf(stderr, "mkdb: %s\n", qPrintable(e.text));
             s.close();

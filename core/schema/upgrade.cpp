@@ -123,13 +123,69 @@ QString VersionMarker(Session& s)
 
 void SetVersionMarker(Session& s, const QString& version)
 {
+    if (DatabaseIsNewer(VersionMarker(s), version))
+        throw db::Error(DatabaseNewerText(VersionMarker(s), version));
     s.exec(QStringLiteral("update config2 set fontname = ?"), {version});
     s.PCommit();
 }
 
+namespace {
+// "23.02" as {23, 2}; empty when the text is not a version.
+QList<int> versionParts(const QString& v)
+{
+    QList<int> parts;
+    const QStringList pieces = v.trimmed().split(QLatin1Char('.'));
+    for (const QString& p : pieces) {
+        bool ok = false;
+        const int n = p.toInt(&ok);
+        if (!ok || n < 0) return {};
+        parts << n;
+    }
+    return parts;
+}
+} // namespace
+
+int CompareVersions(const QString& a, const QString& b)
+{
+    const QList<int> x = versionParts(a), y = versionParts(b);
+    if (x.isEmpty() || y.isEmpty()) return x.isEmpty() == y.isEmpty() ? 0 : x.isEmpty() ? -1 : 1;
+    for (qsizetype i = 0; i < qMax(x.size(), y.size()); ++i) {
+        const int p = x.value(i), q = y.value(i);
+        if (p != q) return p < q ? -1 : 1;
+    }
+    return 0;
+}
+
 bool NeedsUpgrade(const QString& marker, const QString& programVersion)
 {
-    return marker.trimmed() != programVersion.trimmed();
+    return CompareVersions(marker, programVersion) < 0;
+}
+
+bool DatabaseIsNewer(const QString& marker, const QString& programVersion)
+{
+    return CompareVersions(marker, programVersion) > 0;
+}
+
+QString DatabaseNewerText(const QString& marker, const QString& programVersion)
+{
+    return QStringLiteral("Версия базы данных ") + marker.trimmed() + QStringLiteral(" новее версии программы ")
+        + programVersion.trimmed() + QStringLiteral("\rРабота с этой базой данных возможна только в новой версии программы");
+}
+
+void ComputeIndexStatistics(Session& s)
+{
+    QStringList names;
+    db::Query q = s.exec(QStringLiteral("select trim(rdb$index_name) from rdb$indices "
+                                        "where coalesce(rdb$system_flag, 0) = 0 order by 1"),
+                         {}, db::Tx::Read);
+    while (q.next()) names << q.value(0).toString();
+    for (const QString& n : names) {
+        // the names come from the engine's own catalogue; quoted all the same
+        QString quoted = n;
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        s.exec(QStringLiteral("SET STATISTICS INDEX \"%1\"").arg(quoted));
+    }
+    s.PCommit();
 }
 
 int FControlVers(Session& s, const std::function<void(const QString&)>& inform)

@@ -19,10 +19,22 @@ void SendCommand(db::Session& s, const QString& statement);
 
 // The stored version marker, trimmed.
 QString VersionMarker(db::Session& s);
-// Sets the marker to the given version and commits.
+// Sets the marker to the given version and commits; never lowers it.
 void SetVersionMarker(db::Session& s, const QString& version);
-// True when the marker differs from the program's version (compared as trimmed text).
+// Versions compared as versions ("9.1" < "23.02" < "23.10"): negative when
+// a is older than b, 0 when equal, positive when newer. Text that is not a
+// version sorts before every version.
+int CompareVersions(const QString& a, const QString& b);
+// True when the database is older than the program (it has no marker or an older one).
 bool NeedsUpgrade(const QString& marker, const QString& programVersion);
+// True when the database was upgraded by a newer program than this one: this
+// program must not work on it, nor write its older marker into it.
+bool DatabaseIsNewer(const QString& marker, const QString& programVersion);
+QString DatabaseNewerText(const QString& marker, const QString& programVersion);
+
+// Recomputes the selectivity of every index, so that the engine plans from
+// the data there is (an index made on an empty table starts from 0). Commits.
+void ComputeIndexStatistics(db::Session& s);
 
 // Adds whatever columns and generators of the six upgrade steps are missing.
 // Each statement is guarded by its own probe, so a step that stopped half-way

@@ -8,6 +8,7 @@
 #include "../version.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -170,6 +171,10 @@ void passw::start()
     const QString dbLabel = QStringLiteral("База: ") + database_->text().trimmed();
     if (setStatus) setStatus(dbLabel);
     const login::InstallSettings settings = login::ReadInstallSettings(work);
+    if (!settings.error.isEmpty()) {
+        ui.error(settings.error);
+        return;
+    }
     db::ConnectParams params;
     params.server = server;
     params.database = dbPath;
@@ -181,7 +186,9 @@ void passw::start()
                                 "Версия сервера должна быть не ниже 2.5\rСейчас будет вызвана программа "
                                 "мониторинга Firebird, в которой можно будет удалить текущую версию и установить 2.5")
                  + (cr.error.isEmpty() ? QString() : QStringLiteral("\r\r") + cr.error));
-        startFirebirdControl();
+        // the server control program helps only when no server could be reached,
+        // not with a wrong path or a file that cannot be written
+        if (cr.serverUnreachable) startFirebirdControl();
         return;
     }
     if (setStatus)
@@ -192,8 +199,34 @@ void passw::start()
     addressDb_ = server + QStringLiteral(":kladrp");
 
     try {
-        // S8: version check
+        // S9, S10: the user is known before anything is changed in the database
+        // (the users table is there in every earlier version)
+        login::LoginState& st = login::state();
+        const QString typedLogin = login_->text().trimmed();
+        const QString typedPassword = password_->text().trimmed();
+        const login::UserMatch m = login::CheckUser(session_, typedLogin, typedPassword);
+        // S11: the developer login, where the installation has one
+        const bool developer = settings.hasDeveloperLogin() && typedLogin == settings.developerLogin.trimmed()
+            && typedPassword == settings.developerPassword;
+        if (m.matches != 1 && !developer) {
+            ++attempts_;
+            session_.Rollback();
+            st.level = -1;
+            ui.error(QStringLiteral("Неверный пользователь/пароль"));
+            if (attempts_ >= 4) {
+                finished_ = true;
+                QDialog::reject();
+            }
+            return;
+        }
+
+        // S8: version check; a database of a newer program is left alone
         const QString marker = schema::VersionMarker(session_);
+        if (schema::DatabaseIsNewer(marker, app::programVersion())) {
+            session_.Rollback();
+            ui.error(schema::DatabaseNewerText(marker, app::programVersion()));
+            return;
+        }
         if (schema::NeedsUpgrade(marker, app::programVersion())) {
             if (!ui.question(QStringLiteral("Версия программы ") + app::programVersion() + QStringLiteral("\r")
                              + QStringLiteral("не совпадает с версией базы данных ") + marker + QStringLiteral("\r")
@@ -202,24 +235,16 @@ void passw::start()
                 session_.Rollback();
                 return;
             }
-            schema::FControlVers(session_, [&](const QString& m) { ui.information(m); });
+            schema::FControlVers(session_, [&](const QString& msg) { ui.information(msg); });
             schema::SetVersionMarker(session_, app::programVersion());
+            schema::ComputeIndexStatistics(session_);
             ui.information(QStringLiteral("Контроль версий выполнен"));
         }
 
-        // S9, S10
-        ++attempts_;
-        login::LoginState& st = login::state();
-        const QString typedLogin = login_->text().trimmed();
-        const QString typedPassword = password_->text().trimmed();
-        const login::UserMatch m = login::CheckUser(session_, typedLogin, typedPassword);
-        bool ok = false;
-        double loginId = 0;
+        double loginId = session_.GenId(QStringLiteral("obuser"));
         if (m.matches == 1) {
-            ok = true;
             st.level = m.level;
             st.userId = m.userId;
-            loginId = session_.GenId(QStringLiteral("obuser"));
             st.loginName = typedLogin;
             st.developer = false;
             if (setStatus)
@@ -227,30 +252,17 @@ void passw::start()
                           + QLatin1Char(' ') + m.im + QLatin1Char(' ') + m.ot);
             if (applyLevel) applyLevel(m.level);
         }
-        // S11: the developer login; every login gets its own obuser row
-        if (typedLogin == settings.developerLogin && typedPassword == settings.developerPassword) {
-            ok = true;
+        if (developer) {
             st.level = 0;
             st.userId = 0;
             st.loginName = typedLogin;
             st.developer = true;
-            if (loginId == 0) loginId = session_.GenId(QStringLiteral("obuser"));
         }
         // S12
-        if (ok) {
-            st.loginId = loginId;
-            login::RecordLoginStart(session_, st.loginId, st.userId);
-            finished_ = true;
-            accept();
-            return;
-        }
-        session_.Rollback();
-        st.level = -1;
-        ui.error(QStringLiteral("Неверный пользователь/пароль"));
-        if (attempts_ >= 4) {
-            finished_ = true;
-            QDialog::reject();
-        }
+        st.loginId = loginId;
+        login::RecordLoginStart(session_, st.loginId, st.userId);
+        finished_ = true;
+        accept();
     } catch (const db::Error& e) {
         try {
             session_.Rollback();
@@ -284,9 +296,12 @@ bool passw::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == login_ && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
+        // only an installation that has a developer login fills it
         const login::InstallSettings s = login::ReadInstallSettings(login::workDir());
-        login_->setText(s.developerLogin);
-        password_->setText(s.developerPassword);
+        if (s.error.isEmpty() && s.hasDeveloperLogin()) {
+            login_->setText(s.developerLogin);
+            password_->setText(s.developerPassword);
+        }
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -319,10 +334,12 @@ void passw::chooseDatabaseFile()
 
 void passw::startFirebirdControl()
 {
+    // the program beside this one, never one that the working folder happens
+    // to hold; it asks for administrator rights itself where an action needs them
     platform::StartOptions opt;
-    opt.asAdmin = true;
     opt.workingDir = login::workDir();
-    platform::current().startProgram(QDir(login::workDir()).filePath(QStringLiteral("dbwarden")), {}, opt);
+    platform::current().startProgram(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("dbwarden")),
+                                     {}, opt);
 }
 
 void passw::openManual()

@@ -100,23 +100,39 @@ void TestLogin::installSettingsAreOwnerOnly()
 {
     QTemporaryDir dir;
     const login::InstallSettings s = login::ReadInstallSettings(dir.path());
+    QCOMPARE(s.error, QString());
     QCOMPARE(s.serverPassword, QStringLiteral("masterkey"));
-    QCOMPARE(s.developerLogin, QStringLiteral("adminorvek"));
-    QCOMPARE(s.developerPassword, QStringLiteral("kqd3814"));
+    QCOMPARE(s.lockTimeoutSec, 10);
+    // no developer login unless the installation names one
+    QVERIFY(!s.hasDeveloperLogin());
     const QString path = login::InstallSettingsPath(dir.path());
     QVERIFY(QFile::exists(path));
-    QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
-                                         | QFileDevice::WriteOther),
-             QFileDevice::Permissions());
-    // the installation changes them; the program reads what is there
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+        | QFileDevice::WriteOther;
+    QCOMPARE(QFile::permissions(path) & others, QFileDevice::Permissions());
+    // the installation changes them; the program reads what is there, and tightens a file others could read
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("[server]\npassword=s3cret\n[developer]\nlogin=dev\npassword=devpw\n");
+    f.write("[server]\npassword=s3cret\n[developer]\nlogin=dev\npassword=devpw\n[database]\nlock_timeout=3\n");
     f.close();
+    QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOther | QFileDevice::ReadGroup));
     const login::InstallSettings t = login::ReadInstallSettings(dir.path());
     QCOMPARE(t.serverPassword, QStringLiteral("s3cret"));
+    QVERIFY(t.hasDeveloperLogin());
     QCOMPARE(t.developerLogin, QStringLiteral("dev"));
     QCOMPARE(t.developerPassword, QStringLiteral("devpw"));
+    QCOMPARE(t.lockTimeoutSec, 3);
+    QCOMPARE(QFile::permissions(path) & others, QFileDevice::Permissions());
+    // a login without its password is no developer login
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[developer]\nlogin=dev\n");
+    f.close();
+    QVERIFY(!login::ReadInstallSettings(dir.path()).hasDeveloperLogin());
+    // a file that is there but cannot be read is said, not replaced by defaults
+    QTemporaryDir other;
+    QVERIFY(QDir(other.path()).mkdir(QStringLiteral("tsk_fb.ini")));
+    const login::InstallSettings u = login::ReadInstallSettings(other.path());
+    QVERIFY(u.error.contains(QStringLiteral("tsk_fb.ini")));
 }
 
 void TestLogin::dbMarker()

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QCoreApplication>
 #include <QTest>
 
 using namespace testing;
@@ -62,6 +64,9 @@ private slots:
     void versionQuestionNoLeavesDatabaseAlone();
     void versionQuestionYesUpgrades();
     void developerLoginOnEmptyUsers();
+    void loginIsCheckedBeforeTheUpgrade();
+    void newerDatabaseIsLeftAlone();
+    void secondStartConnectsAfresh();
     void hostileTextInEveryField();
     void chooseDatabaseFile();
     void cancelAndCloseEndTheProgram();
@@ -243,7 +248,7 @@ void TestPassw::earlyFailuresDoNotCount()
         press(w, "start");
     }
     QCOMPARE(w.attempts(), 0);
-    // S6: a file that is not a database; the server control program is started
+    // S6: a file that is not a database is no matter for the server control program
     QFile junk(wd.file(QStringLiteral("junk.fdb")));
     QVERIFY(junk.open(QIODevice::WriteOnly));
     junk.write(QByteArray(8192, '\0'));
@@ -255,11 +260,19 @@ void TestPassw::earlyFailuresDoNotCount()
         QCOMPARE(ui.messages.size(), 1);
         QVERIFY(ui.messages[0].text.startsWith(QStringLiteral("Ошибка подключения к базе данных\rПроверьте установлен "
                                                               "ли сервер Firebird\rВерсия сервера должна быть не ниже 2.5")));
-        QCOMPARE(ui.started.size(), 1);
-        QCOMPARE(QFileInfo(ui.started[0].program).fileName(), QStringLiteral("dbwarden"));
-        QVERIFY(ui.started[0].options.asAdmin);
-        QVERIFY(!ui.started[0].options.wait);
+        QCOMPARE(ui.started.size(), 0);
     }
+    // a server that does not answer is: the program beside this one, which asks for rights itself
+    type(w.serverEdit(), QStringLiteral("127.0.0.1/3"));
+    type(w.databaseEdit(), QStringLiteral("nosuchalias"));
+    ui.clear();
+    press(w, "start");
+    QCOMPARE(ui.messages.size(), 1);
+    QCOMPARE(ui.started.size(), 1);
+    QCOMPARE(ui.started[0].program, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("dbwarden")));
+    QVERIFY(!ui.started[0].options.asAdmin);
+    QVERIFY(!ui.started[0].options.wait);
+    type(w.serverEdit(), QStringLiteral("127.0.0.1"));
     QCOMPARE(w.attempts(), 0);
     QVERIFY(w.isVisible());
     // still four tries left once connected
@@ -295,6 +308,86 @@ void TestPassw::versionQuestionNoLeavesDatabaseAlone()
     QCOMPARE(schema::VersionMarker(s), QStringLiteral("22.11"));
     QVERIFY(!schema::FFindPole(s, QStringLiteral("oper"), QStringLiteral("idsklad")));
     s.Rollback();
+}
+
+void TestPassw::loginIsCheckedBeforeTheUpgrade()
+{
+    WorkDir wd(previousDatabase());
+    QVERIFY(wd.ok());
+    ScriptedPlatform ui;
+    db::Session s(QStringLiteral("t"));
+    passw w(s);
+    w.prepare();
+    w.show();
+    type(w.databaseEdit(), wd.dbFile());
+    type(w.passwordEdit(), QStringLiteral("wrong"));
+    ui.clear();
+    press(w, "start");
+    // no question, no upgrade for somebody the database does not know
+    QCOMPARE(ui.texts(), QStringList{QStringLiteral("Неверный пользователь/пароль")});
+    QCOMPARE(w.attempts(), 1);
+    QCOMPARE(schema::VersionMarker(s), QStringLiteral("22.11"));
+    QVERIFY(!schema::FFindPole(s, QStringLiteral("oper"), QStringLiteral("idsklad")));
+}
+
+void TestPassw::newerDatabaseIsLeftAlone()
+{
+    WorkDir wd;
+    QVERIFY(wd.ok());
+    {
+        db::Session prep(QStringLiteral("prep"));
+        QVERIFY(openTarget(prep, wd.dbFile(), QStringLiteral("embedded")).ok);
+        prep.exec(QStringLiteral("update config2 set fontname = '23.10'"));
+        prep.PCommit();
+        // an older program never writes its marker over a newer one
+        QVERIFY_THROWS_EXCEPTION(db::Error, schema::SetVersionMarker(prep, QStringLiteral("23.02")));
+        QCOMPARE(schema::VersionMarker(prep), QStringLiteral("23.10"));
+    }
+    ScriptedPlatform ui;
+    db::Session s(QStringLiteral("t"));
+    passw w(s);
+    w.prepare();
+    w.show();
+    type(w.databaseEdit(), wd.dbFile());
+    ui.clear();
+    press(w, "start");
+    QCOMPARE(ui.texts(), QStringList{schema::DatabaseNewerText(QStringLiteral("23.10"), QStringLiteral("23.02"))});
+    QVERIFY(w.isVisible());
+    QCOMPARE(login::state().level, -1);
+    QCOMPARE(schema::VersionMarker(s), QStringLiteral("23.10"));
+    QCOMPARE(s.scalar(QStringLiteral("select count(*) from obuser")).toInt(), 0);
+}
+
+// After a refused login on one database, "СТАРТ" on another connects to that one.
+void TestPassw::secondStartConnectsAfresh()
+{
+    WorkDir a;
+    QVERIFY(a.ok());
+    WorkDir b;
+    QVERIFY(b.ok());
+    {
+        db::Session prep(QStringLiteral("prep"));
+        QVERIFY(openTarget(prep, b.dbFile(), QStringLiteral("embedded")).ok);
+        prep.exec(QStringLiteral("update userp set login = 'onlyinb'"));
+        prep.PCommit();
+    }
+    ScriptedPlatform ui;
+    db::Session s(QStringLiteral("t"));
+    passw w(s);
+    w.prepare();
+    w.show();
+    type(w.databaseEdit(), a.dbFile());
+    type(w.loginEdit(), QStringLiteral("onlyinb"));
+    press(w, "start");
+    QCOMPARE(ui.texts(QStringLiteral("error")), QStringList{QStringLiteral("Неверный пользователь/пароль")});
+    type(w.databaseEdit(), b.dbFile());
+    press(w, "start");
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QCOMPARE(s.scalar(QStringLiteral("select count(*) from obuser where id = ?"), {login::state().loginId}).toInt(), 1);
+    s.close();
+    db::Session check(QStringLiteral("check"));
+    QVERIFY(openTarget(check, a.dbFile(), QStringLiteral("embedded")).ok);
+    QCOMPARE(check.scalar(QStringLiteral("select count(*) from obuser")).toInt(), 0);
 }
 
 void TestPassw::versionQuestionYesUpgrades()
@@ -355,9 +448,27 @@ void TestPassw::developerLoginOnEmptyUsers()
     w.prepare();
     w.show();
     type(w.databaseEdit(), wd.dbFile());
+    // an installation without a developer login has none: F5 fills nothing, the old pair is refused
+    const QString typed = w.loginEdit()->text();
     w.loginEdit()->setFocus();
     QTest::keyClick(w.loginEdit(), Qt::Key_F5);
-    QCOMPARE(w.loginEdit()->text(), QStringLiteral("adminorvek"));
+    QCOMPARE(w.loginEdit()->text(), typed);
+    QVERIFY(w.passwordEdit()->text().isEmpty());
+    type(w.loginEdit(), QStringLiteral("adminorvek"));
+    type(w.passwordEdit(), QStringLiteral("kqd3814"));
+    press(w, "start");
+    QCOMPARE(ui.texts(QStringLiteral("error")), QStringList{QStringLiteral("Неверный пользователь/пароль")});
+    ui.clear();
+    {
+        QSettings ini(wd.file(QStringLiteral("tsk_fb.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("developer/login"), QStringLiteral("razrab"));
+        ini.setValue(QStringLiteral("developer/password"), QStringLiteral("p@ss"));
+    }
+    type(w.loginEdit(), QString());
+    type(w.passwordEdit(), QString());
+    w.loginEdit()->setFocus();
+    QTest::keyClick(w.loginEdit(), Qt::Key_F5);
+    QCOMPARE(w.loginEdit()->text(), QStringLiteral("razrab"));
     QVERIFY(!w.passwordEdit()->text().isEmpty());
     press(w, "start");
     QVERIFY2(ui.texts(QStringLiteral("error")).isEmpty(), qPrintable(ui.texts().join('|')));

@@ -36,8 +36,9 @@ private slots:
     void currentShapeGetsNoStatements();
     void failingStatementStopsTheUpgrade_data() { addTargetRows(); }
     void failingStatementStopsTheUpgrade();
-    void markerComparesAsTrimmedText_data();
-    void markerComparesAsTrimmedText();
+    void indexStatisticsAreComputed();
+    void markerComparesAsVersion_data();
+    void markerComparesAsVersion();
     void scriptSplitting();
 };
 
@@ -174,23 +175,59 @@ void TestUpgrade::failingStatementStopsTheUpgrade()
     QCOMPARE(schema::FControlVers(s, {}), 0);
 }
 
-void TestUpgrade::markerComparesAsTrimmedText_data()
+void TestUpgrade::indexStatisticsAreComputed()
+{
+    // the shipped database: every index of a table with rows has a selectivity
+    WorkDir wd;
+    QVERIFY(wd.ok());
+    db::Session s(QStringLiteral("t"));
+    QVERIFY(openTarget(s, wd.dbFile(), QStringLiteral("embedded")).ok);
+    auto selectivity = [&](const QString& table) {
+        return s.scalar(QStringLiteral("select max(i.rdb$statistics) from rdb$indices i join rdb$relation_constraints c "
+                                       "on c.rdb$index_name = i.rdb$index_name where c.rdb$constraint_type = 'PRIMARY KEY' "
+                                       "and i.rdb$relation_name = ?"),
+                        {table.toUpper()})
+            .toDouble();
+    };
+    QCOMPARE(selectivity(QStringLiteral("userp")), 1.0); // one row, one key
+    QVERIFY(selectivity(QStringLiteral("oplata")) > 0);
+    // rows added later count once the statistics are computed again
+    for (int i = 0; i < 9; ++i) {
+        const double id = s.GenId(QStringLiteral("deti"));
+        s.exec(QStringLiteral("insert into sklad (id, name, name2) values (?, 'x', 'X')"), {id});
+    }
+    s.PCommit();
+    const double before = selectivity(QStringLiteral("sklad"));
+    schema::ComputeIndexStatistics(s);
+    // ten rows, row 0 and nine more; the engine keeps it as a float
+    QVERIFY2(qAbs(selectivity(QStringLiteral("sklad")) - 0.1) < 1e-6, qPrintable(QString::number(selectivity(QStringLiteral("sklad")))));
+    QVERIFY(qAbs(before - 0.1) > 1e-3);
+}
+
+void TestUpgrade::markerComparesAsVersion_data()
 {
     QTest::addColumn<QString>("marker");
     QTest::addColumn<bool>("upgrade");
-    QTest::newRow("same") << "23.02" << false;
-    QTest::newRow("blanks around") << "  23.02   " << false;
-    QTest::newRow("not a number") << "23.2" << true;
-    QTest::newRow("longer") << "23.020" << true;
-    QTest::newRow("older") << "22.11" << true;
-    QTest::newRow("empty") << "" << true;
+    QTest::addColumn<bool>("newer");
+    QTest::newRow("same") << "23.02" << false << false;
+    QTest::newRow("blanks around") << "  23.02   " << false << false;
+    QTest::newRow("same version written shorter") << "23.2" << false << false;
+    QTest::newRow("older") << "22.11" << true << false;
+    QTest::newRow("older, though larger as text") << "9.99" << true << false;
+    QTest::newRow("newer") << "23.10" << false << true;
+    QTest::newRow("newer, though smaller as text") << "100.1" << false << true;
+    QTest::newRow("newer minor") << "23.02.1" << false << true;
+    QTest::newRow("no marker") << "" << true << false;
+    QTest::newRow("not a version") << "abc" << true << false;
 }
 
-void TestUpgrade::markerComparesAsTrimmedText()
+void TestUpgrade::markerComparesAsVersion()
 {
     QFETCH(QString, marker);
     QFETCH(bool, upgrade);
+    QFETCH(bool, newer);
     QCOMPARE(schema::NeedsUpgrade(marker, QStringLiteral("23.02")), upgrade);
+    QCOMPARE(schema::DatabaseIsNewer(marker, QStringLiteral("23.02")), newer);
 }
 
 void TestUpgrade::scriptSplitting()

@@ -368,7 +368,7 @@ void TestPartners::addEditAndCancelTheCard()
     f.s.Rollback();
     QCOMPARE(f.text(QStringLiteral("select name from post where id = ?"), {added}), QStringLiteral("Гамма"));
 
-    // the card of a new row cancelled: the bare row stays, listed first
+    // the card of a new row cancelled: nothing stays
     QTimer::singleShot(0, &w, [&] {
         QTRY_VERIFY(w.card()->isVisible());
         w.card()->field(QStringLiteral("name"))->setText(QStringLiteral("Не сохранится"));
@@ -380,9 +380,10 @@ void TestPartners::addEditAndCancelTheCard()
     });
     press(&w, "add");
     QVERIFY(f.ui.scriptDone());
-    QCOMPARE(names(w).first(), QString());
-    QCOMPARE(f.num(QStringLiteral("select count(*) from post where id > 0")), 3.0);
-    QCOMPARE(f.num(QStringLiteral("select count(*) from post where name = ''")), 2.0); // with the placeholder
+    QVERIFY(!names(w).contains(QString()));
+    QCOMPARE(f.num(QStringLiteral("select count(*) from post where id > 0")), 2.0);
+    QCOMPARE(f.num(QStringLiteral("select count(*) from post where name = ''")), 1.0); // the placeholder alone
+    QVERIFY(!f.s.inTransaction());
     w.reject();
 }
 

@@ -40,7 +40,8 @@ QStringList referenceTests(Directory d)
                 QStringLiteral("select first 1 1 from obrt2 where idsklad2 = ?"),
                 QStringLiteral("select first 1 1 from oper where idsklad = ?"),
                 QStringLiteral("select first 1 1 from oper where idsklad2 = ?"),
-                QStringLiteral("select first 1 1 from foi where idsklad = ?")};
+                QStringLiteral("select first 1 1 from foi where idsklad = ?"),
+                QStringLiteral("select first 1 1 from invent where idsklad = ?")};
     case Directory::post:
         // batches and payments name their counterparty too
         return {QStringLiteral("select first 1 1 from oper where idpost = ?"),

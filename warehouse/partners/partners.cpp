@@ -1,5 +1,7 @@
 #include "partners.h"
 
+#include "warehouse/catalogue/directory.h"
+
 #include "core/common/money.h"
 #include "core/db/session.h"
 #include "core/login/login.h"
@@ -20,12 +22,6 @@ QString columnList(const QList<TextField>& fields)
 QString clip(const QString& text, int length)
 {
     return text.trimmed().left(length);
-}
-
-bool anyRow(db::Session& s, const QString& sql, double id)
-{
-    db::Query q = s.exec(sql, {id});
-    return q.next();
 }
 } // namespace
 
@@ -90,13 +86,8 @@ double AddCounterparty(db::Session& s)
 
 QString CheckDeleteCounterparty(db::Session& s, double id)
 {
-    // Batches and payment records name their counterparty too; the lists
-    // join post with inner joins, so deleting it would drop them from sight.
-    if (anyRow(s, QStringLiteral("select first 1 id from oper where idpost = ?"), id) ||
-        anyRow(s, QStringLiteral("select first 1 id from obrt where idpost = ?"), id) ||
-        anyRow(s, QStringLiteral("select first 1 id from oboplata where idpost = ?"), id))
-        return QString::fromUtf8(kHasReferences);
-    return {};
+    // one reference check per directory, whichever window deletes
+    return catalogue::CheckDeleteDirectoryRow(s, catalogue::Directory::post, id);
 }
 
 void DeleteCounterparty(db::Session& s, double id)
@@ -119,17 +110,12 @@ Query ZaprosKagent(const QString& filter)
 
 QString CheckDeleteSklad(db::Session& s, double id)
 {
-    for (const char* sql : {"select first 1 id from obrt2 where idsklad = ?", "select first 1 id from obrt2 where idsklad2 = ?",
-                            "select first 1 id from oper where idsklad = ?", "select first 1 id from oper where idsklad2 = ?",
-                            "select first 1 idobrt from foi where idsklad = ?", "select first 1 id from invent where idsklad = ?"})
-        if (anyRow(s, QString::fromLatin1(sql), id)) return QString::fromUtf8(kHasReferences);
-    return {};
+    return catalogue::CheckDeleteDirectoryRow(s, catalogue::Directory::sklad, id);
 }
 
 QString CheckDeleteSobstv(db::Session& s, double id)
 {
-    if (anyRow(s, QStringLiteral("select first 1 id from obrt where idsobstv = ?"), id)) return QString::fromUtf8(kHasReferences);
-    return {};
+    return catalogue::CheckDeleteDirectoryRow(s, catalogue::Directory::sobstv, id);
 }
 
 const QList<TextField>& OrgTextFields()

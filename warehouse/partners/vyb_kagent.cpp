@@ -228,10 +228,17 @@ void vyb_kagent::Zapros(double id)
 void vyb_kagent::add()
 {
     if (ReadOnlyLevel()) return;
+    // a new row whose card is cancelled leaves nothing behind, as in the other directories
+    db::Action made(s_);
     const double id = AddCounterparty(s_);
-    s_.PCommit(); // the bare row is committed at once
     card_->setId(id);
     card_->exec();
+    if (!card_->saved()) {
+        made.undo();
+        Zapros(currentId());
+        return;
+    }
+    made.done();
     s_.PCommit();
     Zapros(id);
 }

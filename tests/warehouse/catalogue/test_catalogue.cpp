@@ -650,6 +650,7 @@ void TestCatalogue::directoryReferences_data()
     QTest::newRow("issuing warehouse of an operation")
         << "sklad" << "insert into oper (id, idsklad2) values (gen_id(deti, 1), ?)" << true;
     QTest::newRow("warehouse with a balance row") << "sklad" << "insert into foi (idobrt, idsklad) values (1, ?)" << true;
+    QTest::newRow("warehouse of an inventory") << "sklad" << "insert into invent (id, idsklad) values (gen_id(deti, 1), ?)" << true;
     QTest::newRow("counterparty of an operation") << "post" << "insert into oper (id, idpost) values (gen_id(deti, 1), ?)" << true;
     QTest::newRow("supplier of a batch") << "post" << "insert into obrt (id, idpost) values (gen_id(deti, 1), ?)" << true;
     QTest::newRow("counterparty of a payment")
