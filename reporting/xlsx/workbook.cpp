@@ -6,6 +6,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -25,9 +26,10 @@ const char* kRelSheet = "http://schemas.openxmlformats.org/officeDocument/2006/r
 const char* kRelStrings = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
 const char* kRelStyles = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 
-// An outside file is not trusted: a part that unpacks to more than this is refused.
-constexpr zip_uint64_t kMaxPartSize = 1024ull * 1024 * 1024;
-constexpr zip_uint64_t kMaxPackageSize = 2048ull * 1024 * 1024;
+// Parts are inflated in pieces of this size; the first reservation of a part
+// is at most a few pieces whatever size its entry declares.
+constexpr size_t kReadPiece = 256 * 1024;
+constexpr size_t kFirstReserve = 16 * kReadPiece;
 
 const std::vector<std::string_view> kWorkbookOrder = {
     "fileVersion", "fileSharing", "workbookPr", "workbookProtection", "bookViews", "sheets", "functionGroups",
@@ -449,47 +451,100 @@ void Workbook::create(const QString& sheetName)
     d_->loadPackage();
 }
 
-bool Workbook::open(const QString& path)
+namespace {
+
+QString Megabytes(quint64 bytes)
+{
+    return QString::number((bytes + 1024 * 1024 - 1) / (1024 * 1024));
+}
+
+enum class PartRead { Ok, Damaged, PartTooLarge, TotalTooLarge };
+
+// Inflates one entry into `out`, counting what really comes out against the
+// limits: `total` holds what the parts before it unpacked to.
+PartRead ReadEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& st, const ReadLimits& limits, quint64 total,
+                   std::string* out)
+{
+    zip_file_t* f = zip_fopen_index(za, index, 0);
+    if (!f) return PartRead::Damaged;
+    const bool sized = (st.valid & ZIP_STAT_SIZE) != 0;
+    out->clear();
+    if (sized) out->reserve(size_t(std::min<zip_uint64_t>(st.size, kFirstReserve)));
+    PartRead result = PartRead::Ok;
+    for (;;) {
+        const size_t had = out->size();
+        out->resize(had + kReadPiece);
+        const zip_int64_t got = zip_fread(f, out->data() + had, kReadPiece);
+        if (got < 0) {
+            result = PartRead::Damaged;
+            break;
+        }
+        out->resize(had + size_t(got));
+        if (out->size() > limits.part) {
+            result = PartRead::PartTooLarge;
+            break;
+        }
+        if (total + out->size() > limits.total) {
+            result = PartRead::TotalTooLarge;
+            break;
+        }
+        if (got == 0) break;
+    }
+    zip_fclose(f);
+    // an entry that unpacks to another size than it declares is damaged,
+    // whether or not the archive library noticed
+    if (result == PartRead::Ok && sized && out->size() != st.size) result = PartRead::Damaged;
+    if (result != PartRead::Ok) {
+        out->clear();
+        out->shrink_to_fit();
+    }
+    return result;
+}
+
+} // namespace
+
+bool Workbook::open(const QString& path, const ReadLimits& limits)
 {
     auto data = std::make_unique<WorkbookData>();
     data->path = path;
+    const QString shown = QDir::toNativeSeparators(path);
     int err = 0;
     zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
     if (!za) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, err);
-        data->error = QStringLiteral("Не удалось открыть файл %1: %2")
-                          .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(zip_error_strerror(&ze)));
+        data->error = QStringLiteral("Не удалось открыть файл %1: %2").arg(shown, QString::fromLocal8Bit(zip_error_strerror(&ze)));
         zip_error_fini(&ze);
         d_ = std::move(data);
         return false;
     }
     const zip_int64_t n = zip_get_num_entries(za, 0);
-    zip_uint64_t total = 0;
+    quint64 total = 0;
     for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
         if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
         const std::string name = st.name;
         if (!name.empty() && name.back() == '/') continue;
-        total += st.size;
-        if (st.size > kMaxPartSize || total > kMaxPackageSize) {
-            data->error = QStringLiteral("Файл %1 слишком велик").arg(QDir::toNativeSeparators(path));
-            zip_discard(za);
-            d_ = std::move(data);
-            return false;
-        }
         Part p{name, std::string()};
-        p.data.resize(size_t(st.size));
-        zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), 0);
-        const zip_int64_t got = f ? zip_fread(f, p.data.data(), st.size) : -1;
-        if (f) zip_fclose(f);
-        if (got < 0 || zip_uint64_t(got) != st.size) {
-            data->error = QStringLiteral("Файл %1 поврежден (%2)")
-                              .arg(QDir::toNativeSeparators(path), QString::fromStdString(name));
+        const PartRead r = ReadEntry(za, zip_uint64_t(i), st, limits, total, &p.data);
+        if (r != PartRead::Ok) {
+            const QString part = QString::fromStdString(name);
+            switch (r) {
+            case PartRead::PartTooLarge:
+                data->error = QStringLiteral("Файл %1 слишком велик: часть книги %2 в распакованном виде больше %3 МБ")
+                                  .arg(shown, part, Megabytes(limits.part));
+                break;
+            case PartRead::TotalTooLarge:
+                data->error = QStringLiteral("Файл %1 слишком велик: книга в распакованном виде больше %2 МБ")
+                                  .arg(shown, Megabytes(limits.total));
+                break;
+            default: data->error = QStringLiteral("Файл %1 поврежден (%2)").arg(shown, part);
+            }
             zip_discard(za);
             d_ = std::move(data);
             return false;
         }
+        total += p.data.size();
         data->parts.push_back(std::move(p));
     }
     zip_discard(za);

@@ -147,6 +147,14 @@ private:
     SheetData* d_;
 };
 
+// How much an outside workbook may unpack to. The sizes an archive declares
+// are not believed: the parts are inflated piece by piece and the reading
+// stops as soon as what really came out passes a limit.
+struct ReadLimits {
+    quint64 part = 1024ull * 1024 * 1024;  // one part (a sheet, the shared strings …)
+    quint64 total = 2048ull * 1024 * 1024; // all parts together
+};
+
 class Workbook {
 public:
     Workbook();
@@ -156,8 +164,9 @@ public:
 
     // A new workbook with one empty sheet.
     void create(const QString& sheetName = QStringLiteral("Лист1"));
-    // Opens a workbook file; false with error() when it cannot be read.
-    bool open(const QString& path);
+    // Opens a workbook file; false with error() when it cannot be read or
+    // unpacks to more than the limits allow.
+    bool open(const QString& path, const ReadLimits& limits = ReadLimits());
     QString error() const;
     QString path() const;
 

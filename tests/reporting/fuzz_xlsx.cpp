@@ -35,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         f.write(reinterpret_cast<const char*>(data), qint64(size));
         f.close();
         xlsx::Workbook wb;
-        if (!wb.open(f.fileName())) return 0;
+        // small limits keep a bomb among the inputs quick and inside the
+        // fuzzer's memory limit, and take the refusing path too
+        if (!wb.open(f.fileName(), xlsx::ReadLimits{16u << 20, 64u << 20})) return 0;
         for (int i = 1; i <= std::min(wb.sheetCount(), 4); ++i) ReadEverything(wb.sheet(i));
         return 0;
     }

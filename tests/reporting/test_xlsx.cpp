@@ -1,12 +1,20 @@
 // The workbook layer: addresses, writing and reading cells, formatting,
-// package soundness, hand-made files from other producers, failed saves.
+// package soundness, hand-made files from other producers, failed saves,
+// archives that unpack to more than they may or than they declare.
 
 #include "package_check.h"
 #include "reporting/xlsx/workbook.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 using namespace xlsx;
 
@@ -37,6 +45,9 @@ private slots:
     void sheetByNumber();
     void refusesDamagedFiles_data();
     void refusesDamagedFiles();
+    void unpackedSizeIsLimited_data();
+    void unpackedSizeIsLimited();
+    void declaredSizeIsNotBelieved();
     void failedSaveKeepsOldFile();
     void templateFormulasSurvive();
     void sharedFormulaWithoutItsMaster();
@@ -547,6 +558,128 @@ void TestXlsx::refusesDamagedFiles()
     QCOMPARE(wb.open(path), opens);
     QVERIFY(!wb.sheet(1));
     QVERIFY(wb.error().contains(QStringLiteral("Лист № 1")));
+}
+
+namespace {
+
+// Sets the unpacked size the archive declares for `entry`, in its local
+// header and in the central directory, and leaves its data as it is.
+bool ForgeDeclaredSize(const QString& path, const QByteArray& entry, quint32 size)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) return false;
+    QByteArray z = f.readAll();
+    int patched = 0;
+    for (qsizetype i = 0; i + 46 <= z.size(); ++i) {
+        if (z[i] != 'P' || z[i + 1] != 'K') continue;
+        qsizetype sizeAt = -1, nameAt = -1, nameLength = 0;
+        if (z[i + 2] == 3 && z[i + 3] == 4) { // local header
+            sizeAt = i + 22;
+            nameAt = i + 30;
+            nameLength = qFromLittleEndian<quint16>(z.constData() + i + 26);
+        } else if (z[i + 2] == 1 && z[i + 3] == 2) { // central directory
+            sizeAt = i + 24;
+            nameAt = i + 46;
+            nameLength = qFromLittleEndian<quint16>(z.constData() + i + 28);
+        }
+        if (sizeAt < 0 || z.mid(nameAt, nameLength) != entry) continue;
+        qToLittleEndian<quint32>(size, z.data() + sizeAt);
+        ++patched;
+    }
+    f.seek(0);
+    return patched == 2 && f.write(z) == z.size();
+}
+
+// The largest resident size this process has had, in KiB.
+long PeakResidentKiB()
+{
+#ifdef Q_OS_UNIX
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+#else
+    return -1;
+#endif
+}
+
+} // namespace
+
+void TestXlsx::unpackedSizeIsLimited_data()
+{
+    // extra parts of zeros (they pack small, as a bomb does), the size the
+    // first of them declares (-1: its true size), the limits, and what the
+    // message says (empty: the workbook opens)
+    QTest::addColumn<QList<int>>("parts");
+    QTest::addColumn<int>("declared");
+    QTest::addColumn<quint64>("partLimit");
+    QTest::addColumn<quint64>("totalLimit");
+    QTest::addColumn<QStringList>("message");
+    const quint64 kib = 1024, lots = 1024 * kib * kib;
+    const QStringList partTooLarge = {"слишком велик", "часть книги xl/media/part0.bin", "больше 1 МБ"};
+    const QStringList bookTooLarge = {"слишком велик", "книга в распакованном виде больше 1 МБ"};
+    const QStringList damaged = {"поврежден", "xl/media/part0.bin"};
+    QTest::newRow("within the limits") << QList<int>{200 * 1024, 200 * 1024} << -1 << 256 * kib << 512 * kib << QStringList();
+    QTest::newRow("exactly the part limit") << QList<int>{256 * 1024} << -1 << 256 * kib << lots << QStringList();
+    QTest::newRow("a part past its limit") << QList<int>{300 * 1024} << -1 << 256 * kib << lots << partTooLarge;
+    QTest::newRow("parts together past the total") << QList<int>{200 * 1024, 200 * 1024, 200 * 1024} << -1 << 256 * kib
+                                                   << 512 * kib << bookTooLarge;
+    QTest::newRow("declares little, unpacks past the limit") << QList<int>{8 * 1024 * 1024} << 100 << 256 * kib << lots
+                                                             << partTooLarge;
+    QTest::newRow("declares little, unpacks within the limit") << QList<int>{100 * 1024} << 100 << 256 * kib << lots
+                                                               << damaged;
+    QTest::newRow("declares more than it unpacks to") << QList<int>{100} << 200 * 1024 << 256 * kib << lots << damaged;
+}
+
+void TestXlsx::unpackedSizeIsLimited()
+{
+    QFETCH(QList<int>, parts);
+    QFETCH(int, declared);
+    QFETCH(quint64, partLimit);
+    QFETCH(quint64, totalLimit);
+    QFETCH(QStringList, message);
+    const QString path = file(QStringLiteral("limited.xlsx"));
+    QList<QPair<QString, QByteArray>> package =
+        testing::MinimalWorkbook("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>");
+    for (int i = 0; i < parts.size(); ++i)
+        package.append({QStringLiteral("xl/media/part%1.bin").arg(i), QByteArray(parts[i], '\0')});
+    QVERIFY(testing::WritePackage(path, package));
+    if (declared >= 0) QVERIFY(ForgeDeclaredSize(path, "xl/media/part0.bin", quint32(declared)));
+
+    Workbook wb;
+    const bool opened = wb.open(path, ReadLimits{partLimit, totalLimit});
+    QCOMPARE(opened, message.isEmpty());
+    if (opened) {
+        QVERIFY(wb.sheet(1));
+        QCOMPARE(wb.sheet(1)->number(1, 1), 7.0);
+        return;
+    }
+    QCOMPARE(wb.sheetCount(), 0);
+    QVERIFY2(wb.error().contains(QDir::toNativeSeparators(path)), qPrintable(wb.error()));
+    for (const QString& words : message) QVERIFY2(wb.error().contains(words), qPrintable(wb.error()));
+}
+
+// A small file whose archive declares a huge part costs no memory for it.
+void TestXlsx::declaredSizeIsNotBelieved()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the peak resident size is read with getrusage");
+#endif
+    const QString path = file(QStringLiteral("forged.xlsx"));
+    QList<QPair<QString, QByteArray>> package = testing::MinimalWorkbook("<row r=\"1\"/>");
+    package.append({QStringLiteral("xl/media/part0.bin"), QByteArray(64, 'x')});
+    QVERIFY(testing::WritePackage(path, package));
+    // under the default limits of one part and of the whole book
+    const quint32 declared = 900u * 1024 * 1024;
+    QVERIFY(declared < ReadLimits().part);
+    QVERIFY(ForgeDeclaredSize(path, "xl/media/part0.bin", declared));
+    QVERIFY(QFileInfo(path).size() < 4096);
+
+    const long before = PeakResidentKiB();
+    Workbook wb;
+    QVERIFY(!wb.open(path));
+    const long grown = PeakResidentKiB() - before;
+    QVERIFY2(wb.error().contains(QStringLiteral("поврежден")), qPrintable(wb.error()));
+    QVERIFY2(grown < 64 * 1024, qPrintable(QStringLiteral("the peak grew by %1 KiB").arg(grown)));
 }
 
 void TestXlsx::failedSaveKeepsOldFile()
