@@ -1,66 +1,13 @@
-#include "core/db/session.h"
-#include "core/login/login.h"
 #include "core/platform/platform_qt.h"
-#include "core/ui/tskfb.h"
-#include "wiring.h"
-#include "warehouse/catalogue/install.h"
-#include "warehouse/operations/install.h"
-#include "personnel/ui/install.h"
-#include "warehouse/barcode/install.h"
-#include "warehouse/partners/install.h"
-#include "warehouse/pickers/install.h"
-#include "warehouse/ui/pages.h"
+#include "program.h"
 
-#include <QApplication>
-#include <QDir>
-
-namespace {
-// The last net under every handler: a failure that no window caught is shown,
-// and what its event wrote is undone, instead of ending the program.
-class Application : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        std::exception_ptr failure;
-        {
-            db::ActionScope action;
-            try {
-                const bool r = QApplication::notify(receiver, event);
-                action.done();
-                return r;
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        }
-        platform::current().error(db::FailureText(failure));
-        return false;
-    }
-};
-} // namespace
+#include <memory>
 
 int main(int argc, char** argv)
 {
-    Application app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tsk_fb"));
-    login::workDir() = QDir::currentPath();
-
-    platform::QtPlatform desktop;
-    platform::install(&desktop);
-
-    int rc = 0;
-    {
-        tskfb w(db::Session::main());
-        const warehouse::Pages pages = warehouse::InstallPages(w, db::Session::main());
-        WireCatalogue(db::Session::main(), catalogue::Install(w, db::Session::main(), pages));
-        partners::Install(w, db::Session::main(), pages);
-        barcode::Install(w, db::Session::main());
-        pickers::Install(w, db::Session::main(), pages);
-        personnel::Install(w, db::Session::main(), pages);
-        operations::Install(w, db::Session::main(), pages);
-        w.show();
-        rc = QApplication::exec();
-    }
-    db::Session::main().close();
-    return rc;
+    std::unique_ptr<platform::QtPlatform> desktop;
+    return RunProgram(argc, argv, [&] {
+        desktop = std::make_unique<platform::QtPlatform>();
+        return desktop.get();
+    });
 }
