@@ -2,6 +2,7 @@
 
 #include "../db/session.h"
 #include "../platform/platform.h"
+#include "accessible.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -10,6 +11,7 @@ namespace ui {
 
 QPushButton* MakeButton(QWidget* parent, const QString& objectName, const QString& caption, const QString& hint)
 {
+    InstallAccessibility();
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(objectName);
     b->setAccessibleName(caption.trimmed());
@@ -23,10 +25,17 @@ QPushButton* MakeButton(QWidget* parent, const QString& objectName, const QStrin
 
 QLabel* BuddyLabel(QWidget* parent, const QString& caption, QWidget* field)
 {
+    InstallAccessibility();
     auto* l = new QLabel(caption, parent);
     l->setBuddy(field);
     field->setAccessibleName(caption.trimmed());
     return l;
+}
+
+void SetLabelText(QLabel* label, const QString& caption)
+{
+    label->setText(caption);
+    if (QWidget* field = label->buddy()) field->setAccessibleName(caption.trimmed());
 }
 
 void Guarded(const std::function<void()>& work)

@@ -3,6 +3,7 @@
 #include "../common/dates.h"
 #include "../db/session.h"
 #include "../platform/platform.h"
+#include "accessible.h"
 #include "flowlayout.h"
 #include "grid.h"
 #include "passw.h"
@@ -203,6 +204,8 @@ tskfb::tskfb(db::Session& session, QWidget* parent) : QMainWindow(parent), sessi
 {
     setObjectName(QStringLiteral("tskfb"));
     setWindowTitle(QStringLiteral("ORVEK Склад"));
+    // before any control exists: Qt keeps the interface a control first got
+    ui::InstallAccessibility();
 
     // Creation: the working folder and an emptied TMP_XLS before anything is shown.
     if (login::workDir().isEmpty()) login::workDir() = QDir::currentPath();
@@ -216,14 +219,18 @@ tskfb::tskfb(db::Session& session, QWidget* parent) : QMainWindow(parent), sessi
     sf.setBold(true);
     status_->setFont(sf);
 
+    // checkable buttons, so that the tabs wrap on a narrow window; the screen
+    // reader is told they are page tabs, not check boxes
     auto* tabBar = new QWidget(central);
     tabBar->setObjectName(QStringLiteral("tabs"));
+    ui::MarkPageTabList(tabBar);
     auto* flow = new FlowLayout(tabBar, 2);
     tabGroup_ = new QButtonGroup(this);
     tabGroup_->setExclusive(true);
     pages_ = new QStackedWidget(central);
     for (int n = 1; n <= PageCount; ++n) {
         auto* tab = new QToolButton(tabBar);
+        ui::MarkPageTab(tab);
         tab->setObjectName(QStringLiteral("tab_%1").arg(n));
         tab->setText(PageCaption(n));
         tab->setAccessibleName(PageCaption(n).trimmed());

@@ -102,7 +102,7 @@ void gruppa::showEvent(QShowEvent* e)
     }
     setWindowTitle(catalogue::DirectoryCaption(*table_));
     view_->setAccessibleName(catalogue::DirectoryCaption(*table_));
-    view_->setColumnHidden(catalogue::DirectoryModel::ColSection, *table_ != Directory::gruppat);
+    model_->setSectionShown(*table_ == Directory::gruppat);
     selected_ = false;
     name_.clear();
     const bool w = writable();

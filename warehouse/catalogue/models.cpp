@@ -118,9 +118,23 @@ QVariant GroupsModel::data(const QModelIndex& index, int role) const
 
 // -------------------------------------------------------------- directory
 
+void DirectoryModel::setSectionShown(bool shown)
+{
+    if (shown == section_) return;
+    if (shown) {
+        beginInsertColumns({}, ColSection, ColSection);
+        section_ = true;
+        endInsertColumns();
+    } else {
+        beginRemoveColumns({}, ColSection, ColSection);
+        section_ = false;
+        endRemoveColumns();
+    }
+}
+
 int DirectoryModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : ColumnCount;
+    return parent.isValid() ? 0 : section_ ? ColumnCount : ColSection;
 }
 
 double DirectoryModel::idAt(int row) const

@@ -39,11 +39,17 @@ class DirectoryModel : public db::PagedQueryModel {
 public:
     enum Column { ColName, ColSection, ColumnCount };
     using PagedQueryModel::PagedQueryModel;
+    // Without the section the model has no such column at all: a column only
+    // hidden in the view would still reach the screen reader.
+    void setSectionShown(bool shown);
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
     double idAt(int row) const;
     QString nameAt(int row) const;
+
+private:
+    bool section_ = true;
 };
 
 // Price history rows: the date, the values before and after.

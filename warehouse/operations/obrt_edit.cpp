@@ -221,8 +221,8 @@ void obrt_edit::load()
     card_ = ReadBatch(s_, id_).value_or(BatchCard{});
     setWindowTitle(QStringLiteral("Карточка Товара,    [ID=%1]").arg(qint64(id_)));
     item_->setText(ItemCaption(card_.itemName, card_.groupName, card_.sectionName));
-    kolvoLabel_->setText(card_.edizm.isEmpty() ? QStringLiteral("Количество оприх.")
-                                               : QStringLiteral("Кол-во оприх., ") + card_.edizm);
+    ui::SetLabelText(kolvoLabel_, card_.edizm.isEmpty() ? QStringLiteral("Количество оприх.")
+                                                        : QStringLiteral("Кол-во оприх., ") + card_.edizm);
     SetDate(dat_, card_.dat.isValid() ? card_.dat : QDate::currentDate());
     kolvo_->setValue(card_.kolvo);
     cena_->setValue(card_.cena);
@@ -295,7 +295,7 @@ void obrt_edit::setItem(double idtovar)
     card_.sectionName = item->sectionName;
     card_.edizm = item->edizm;
     item_->setText(ItemCaption(card_.itemName, card_.groupName));
-    kolvoLabel_->setText(QStringLiteral("Кол-во оприх., ") + card_.edizm);
+    ui::SetLabelText(kolvoLabel_, QStringLiteral("Кол-во оприх., ") + card_.edizm);
     stnds_->setValue(item->stnds);
 }
 

@@ -4,6 +4,7 @@
 #include "core/db/session.h"
 #include "core/login/login.h"
 #include "core/platform/platform.h"
+#include "core/ui/accessible.h"
 #include "core/ui/controls.h"
 #include "core/ui/grid.h"
 #include "warehouse/ledger/goods_filter.h"
@@ -47,6 +48,9 @@ JournalTab::JournalTab(db::Session& s, QWidget* parent) : QWidget(parent), s_(s)
     for (const TypeButton& t : kTypeButtons) {
         QPushButton* b = ui::MakeButton(this, QString::fromLatin1(t.name), QString::fromUtf8(t.caption));
         b->setCheckable(true);
+        // one type is chosen at a time: a press by the screen reader switches
+        // the journal as a click does
+        ui::MarkChoiceButton(b);
         const int pos = t.position;
         connect(b, &QPushButton::clicked, this, [this, pos] { ui::Guarded([&] { selectType(pos); }); });
         typeButtons_ << b;

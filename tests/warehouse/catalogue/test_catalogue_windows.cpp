@@ -723,7 +723,7 @@ void TestCatalogueWindows::smallDirectories()
     w.dir.setMode(gruppa::Browse);
     w.dir.show();
     QCOMPARE(w.dir.windowTitle(), caption);
-    QVERIFY(w.dir.view()->isColumnHidden(catalogue::DirectoryModel::ColSection));
+    QCOMPARE(w.dir.model()->columnCount(), 1); // no "Раздел" column, for the screen reader neither
     const QString rows = QStringLiteral("select count(*) from %1").arg(table);
     const int before = count(f.s, rows);
 

@@ -1,0 +1,251 @@
+// What a screen reader gets through Qt's accessibility interfaces: the main
+// window's page tabs, the journal's type buttons, and the names of the fields
+// of the batch card, the receipt and the warehouse directory.
+
+#include "core/login/login.h"
+#include "core/mainwin/shared.h"
+#include "core/ui/grid.h"
+#include "core/ui/tskfb.h"
+#include "tests/operations/op_fixture.h"
+#include "warehouse/catalogue/gruppa.h"
+#include "warehouse/ledger/ledger.h"
+#include "warehouse/operations/install.h"
+#include "warehouse/operations/obrt_edit.h"
+#include "warehouse/operations/oper_postupl.h"
+#include "warehouse/ui/journal_tab.h"
+#include "warehouse/ui/pages.h"
+
+#include <QAccessible>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace testing;
+
+namespace {
+
+QAccessibleInterface* bus(QObject* o)
+{
+    return QAccessible::queryAccessibleInterface(o);
+}
+
+QString withoutMnemonic(QString text)
+{
+    for (int i = 0; i < text.size(); ++i)
+        if (text.at(i) == QLatin1Char('&')) text.remove(i, 1);
+    return text.trimmed();
+}
+
+// The program's windows on the operations shop, the journal on receipts.
+struct Program {
+    OpShop& f;
+    tskfb main;
+    warehouse::Pages pages;
+    operations::Installed ops;
+    explicit Program(OpShop& shop) : f(shop), main(shop.s)
+    {
+        pages = warehouse::InstallPages(main, f.s);
+        ops = operations::Install(main, f.s, pages);
+        pages.journal->resetOnShow();
+    }
+};
+
+enum class Window { BatchCard, Receipt, WarehouseDirectory };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Window)
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { login::state() = login::LoginState(); }
+    void pageTabsAreTabs();
+    void journalTypesSwitchByTheirActions_data();
+    void journalTypesSwitchByTheirActions();
+    void fieldsAreNamedByTheirCaptions_data();
+    void fieldsAreNamedByTheirCaptions();
+};
+
+void TestAccessibility::pageTabsAreTabs()
+{
+    WorkDir wd;
+    ScriptedPlatform ui;
+    db::Session s(QStringLiteral("t"));
+    tskfb main(s);
+    main.show();
+    main.showPage(mainwin::PageSettings);
+    QList<QToolButton*> tabs;
+    for (int n = 1; n <= mainwin::PageCount; ++n)
+        if (main.isTabVisible(n)) tabs << main.findChild<QToolButton*>(QStringLiteral("tab_%1").arg(n));
+    QVERIFY(tabs.size() > 3);
+
+    auto check = [&](int shown) {
+        QCOMPARE(main.currentPage(), shown);
+        for (QToolButton* tab : tabs) {
+            QAccessibleInterface* i = bus(tab);
+            QVERIFY(i);
+            const QString what = tab->objectName();
+            QVERIFY2(i->role() == QAccessible::PageTab, qPrintable(what));
+            QCOMPARE(i->text(QAccessible::Name), tab->text().trimmed());
+            QVERIFY2(i->parent() && i->parent()->role() == QAccessible::PageTabList, qPrintable(what));
+            const bool isShown = tab->objectName() == QStringLiteral("tab_%1").arg(shown);
+            QVERIFY2(i->state().selectable, qPrintable(what));
+            QVERIFY2(i->state().selected == isShown, qPrintable(what));
+            // a tab is chosen, never ticked
+            QVERIFY2(!i->state().checkable && !i->state().checked, qPrintable(what));
+            QVERIFY2(i->actionInterface(), qPrintable(what));
+            QVERIFY2(i->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()),
+                     qPrintable(what));
+        }
+    };
+    check(mainwin::PageSettings);
+    if (QTest::currentTestFailed()) return;
+    // the screen reader's press switches the page, as a click does
+    for (int n : {int(mainwin::PageReports), int(mainwin::PageGoodsCards), int(mainwin::PageJournal)}) {
+        auto* tab = main.findChild<QToolButton*>(QStringLiteral("tab_%1").arg(n));
+        bus(tab)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        check(n);
+        if (QTest::currentTestFailed()) return;
+    }
+}
+
+void TestAccessibility::journalTypesSwitchByTheirActions_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("press") << QAccessibleActionInterface::pressAction();
+    QTest::newRow("toggle") << QAccessibleActionInterface::toggleAction();
+}
+
+void TestAccessibility::journalTypesSwitchByTheirActions()
+{
+    QFETCH(QString, action);
+    OpShop f;
+    QVERIFY(f.ok);
+    Shop shop(f.s);
+    const double sale = shop.oper(warehouse::Sale, QDate::currentDate(), 300);
+    const double receipt = f.oper();
+    f.s.PCommit();
+    Program p(f);
+    p.main.show();
+    p.main.showPage(mainwin::PageJournal);
+    warehouse::JournalTab* j = p.pages.journal;
+    QCOMPARE(j->typePosition(), 0);
+
+    // button, selector position, the operation the list then shows (0: none)
+    const struct {
+        const char* button;
+        int position;
+        double shows;
+    } steps[] = {{"typeSale", 3, sale},     {"typeWriteOff", 1, 0}, {"typeTransfer", 2, 0},
+                 {"typeReturn", 4, 0},      {"typeReceipt", 0, receipt}, {"typeSale", 3, sale}};
+    const QStringList buttons = {"typeReceipt", "typeSale", "typeWriteOff", "typeTransfer", "typeReturn"};
+    for (const auto& step : steps) {
+        auto* b = j->findChild<QPushButton*>(QString::fromLatin1(step.button));
+        QVERIFY2(b, step.button);
+        QAccessibleInterface* i = bus(b);
+        QVERIFY(i && i->actionInterface());
+        QVERIFY2(i->actionInterface()->actionNames().contains(action), step.button);
+        i->actionInterface()->doAction(action);
+        QCOMPARE(j->typePosition(), step.position);
+        // one button looks pressed: the chosen type's
+        for (const QString& name : buttons) {
+            auto* other = j->findChild<QPushButton*>(name);
+            QCOMPARE(other->isChecked(), name == QLatin1String(step.button));
+            QCOMPARE(bus(other)->state().checked, name == QLatin1String(step.button));
+        }
+        QCOMPARE(j->model()->rowCount(), step.shows != 0 ? 1 : 0);
+        if (step.shows != 0) QCOMPARE(j->currentId(), step.shows);
+    }
+    QVERIFY(f.ui.messages.isEmpty());
+}
+
+void TestAccessibility::fieldsAreNamedByTheirCaptions_data()
+{
+    QTest::addColumn<Window>("window");
+    // captions that follow the data, as the window shows them
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("batch card") << Window::BatchCard << QStringList{"Кол-во оприх., шт.", "Наименование Товара"};
+    QTest::newRow("receipt") << Window::Receipt << QStringList{"Статус оприход.", "Статус оплаты"};
+    QTest::newRow("warehouse directory") << Window::WarehouseDirectory << QStringList{"Фильтр по наименованию"};
+}
+
+void TestAccessibility::fieldsAreNamedByTheirCaptions()
+{
+    QFETCH(Window, window);
+    QFETCH(QStringList, captions);
+    OpShop f;
+    QVERIFY(f.ok);
+    Program p(f);
+    const double op = f.oper();
+    Shop shop(f.s);
+    const double batch = shop.batch(f.tea, op, 4, 10, QDate::currentDate(), f.sup);
+    f.s.PCommit();
+    gruppa directory(f.s);
+
+    QDialog* w = nullptr;
+    switch (window) {
+    case Window::BatchCard:
+        p.ops.batch->setBatch(batch, true, 0);
+        w = p.ops.batch;
+        break;
+    case Window::Receipt:
+        p.ops.receipt->setOperation(op);
+        w = p.ops.receipt;
+        break;
+    case Window::WarehouseDirectory:
+        QVERIFY(directory.setTable(QStringLiteral("sklad")));
+        directory.setMode(gruppa::Browse);
+        w = &directory;
+        break;
+    }
+    w->show();
+    QVERIFY(f.ui.messages.isEmpty());
+
+    // every field bound to a label is named by the label's text
+    QStringList named;
+    for (QLabel* label : w->findChildren<QLabel*>()) {
+        QWidget* field = label->buddy();
+        if (!field || !label->isVisibleTo(w)) continue;
+        QAccessibleInterface* i = bus(field);
+        QVERIFY(i);
+        const QString caption = withoutMnemonic(label->text());
+        QCOMPARE(i->text(QAccessible::Name).trimmed(), caption);
+        named << caption;
+    }
+    // and a list is named by its caption, whatever it shows
+    for (QComboBox* list : w->findChildren<QComboBox*>()) {
+        if (!list->isVisibleTo(w)) continue;
+        const QString name = bus(list)->text(QAccessible::Name);
+        QVERIFY2(!list->accessibleName().isEmpty(), qPrintable(list->objectName()));
+        QCOMPARE(name, list->accessibleName());
+        QCOMPARE(bus(list)->text(QAccessible::Value), list->currentText());
+        named << name;
+    }
+    for (const QString& c : captions) QVERIFY2(named.contains(c), qPrintable(c + " / " + named.join(", ")));
+
+    // the grids show the screen reader the columns a person sees, no hidden ones
+    for (QTableView* grid : w->findChildren<QTableView*>()) {
+        QAccessibleTableInterface* t = bus(grid)->tableInterface();
+        QVERIFY(t);
+        QStringList visible, onTheBus;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (!grid->isColumnHidden(c)) visible << grid->model()->headerData(c, Qt::Horizontal).toString();
+        for (int c = 0; c < t->columnCount(); ++c) onTheBus << t->columnDescription(c);
+        QCOMPARE(onTheBus, visible);
+    }
+    if (window == Window::WarehouseDirectory) {
+        QAccessibleTableInterface* t = bus(directory.view())->tableInterface();
+        QCOMPARE(t->columnCount(), 1);
+        QCOMPARE(t->columnDescription(0), QStringLiteral("Наименование"));
+    }
+    w->hide();
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "test_accessibility.moc"
