@@ -21,9 +21,10 @@ void MarkChoiceButton(QAbstractButton* button);
 
 // Puts our interfaces in front of Qt's own: for the marked controls above and
 // for every drop-down list, which is named by its caption (its accessible
-// name, else its bound label) and keeps its value as the value. Takes effect
-// for controls the screen reader has not asked about yet; called by the
-// helpers that build controls, so needed by hand only where none is used.
+// name, else its bound label) and keeps its value as the value. Qt makes a
+// control's interface at the control's first event and keeps it, so this
+// comes first: the main window calls it before it builds anything, and so do
+// the helpers that build controls.
 void InstallAccessibility();
 
 } // namespace ui
