@@ -259,12 +259,35 @@ void TestDocuments::deliveryNote()
     QCOMPARE(b.text("Q14"), QStringLiteral("шт."));
     QCOMPARE(b.number("T14"), 10.0);
     QCOMPARE(b.number("W14"), 100.0);
+    // the header names what each amount column holds
+    QCOMPARE(b.text("W13"), QStringLiteral("Цена без НДС"));
+    QCOMPARE(b.text("AB13"), QStringLiteral("Сумма без НДС"));
+    QCOMPARE(b.text("AF13"), QStringLiteral("Ставка НДС"));
+    QCOMPARE(b.text("AH13"), QStringLiteral("Сумма НДС"));
+    QCOMPARE(b.text("AL13"), QStringLiteral("Сумма с НДС"));
+    // tea: 1000.00 + 20 % = 1200.00; cups: 161.00 without VAT
     QCOMPARE(b.number("AB14"), 1000.0);
+    QCOMPARE(b.text("AF14"), QStringLiteral("20%"));
+    QCOMPARE(b.number("AH14"), 200.0);
+    QCOMPARE(b.number("AL14"), 1200.0);
     QCOMPARE(b.number("AB15"), 161.0);
-    // spare rows 16..59 went; the totals (with VAT) and the amount in words follow
-    QCOMPARE(b.number("AB16"), 1361.0);
-    QCOMPARE(b.number("AB17"), 1361.0);
-    QCOMPARE(b.text("W16"), QStringLiteral("Всего с НДС:"));
+    QCOMPARE(b.text("AF15"), QStringLiteral("0%"));
+    QCOMPARE(b.number("AH15"), 0.0);
+    QCOMPARE(b.number("AL15"), 161.0);
+    // spare rows 16..59 went; each amount column adds up to the total under it
+    QCOMPARE(b.text("W16"), QStringLiteral("Итого:"));
+    for (const char* col : {"AB", "AH", "AL"}) {
+        const QString c = QString::fromLatin1(col);
+        QCOMPARE(b.number(c + QStringLiteral("14")) + b.number(c + QStringLiteral("15")), b.number(c + QStringLiteral("16")));
+    }
+    QCOMPARE(b.number("AB16"), 1161.0);
+    QCOMPARE(b.number("AH16"), 200.0);
+    QCOMPARE(b.number("AL16"), 1361.0);
+    QCOMPARE(b.number("AB16") + b.number("AH16"), b.number("AL16"));
+    // what is to pay: the total with VAT, in figures and in words
+    QCOMPARE(b.text("W17"), QStringLiteral("Всего к оплате (с НДС):"));
+    QCOMPARE(b.number("AL17"), 1361.0);
+    QCOMPARE(b.text("AB17"), QString());
     QCOMPARE(b.text("C19"), QStringLiteral("Всего к оплате: Одна тысяча триста шестьдесят один рубль 00 копеек"));
     QCOMPARE(b.text("C22"), QStringLiteral("Отпустил ______________________"));
     // no bank line without an account
@@ -463,7 +486,14 @@ void TestDocuments::libreOfficeOpensThemAll()
     QCOMPARE(at(note, QStringLiteral("G12")), QStringLiteral("1,000.00"));
     const auto inv = rows("invoice");
     QCOMPARE(at(inv, QStringLiteral("C3")), QStringLiteral("Накладная № Н-17\nот 05.03.2024 г."));
-    QCOMPARE(at(inv, QStringLiteral("AB16")), QStringLiteral("1,361.00"));
+    QCOMPARE(at(inv, QStringLiteral("AB14")), QStringLiteral("1,000.00"));
+    QCOMPARE(at(inv, QStringLiteral("AF14")), QStringLiteral("20%"));
+    QCOMPARE(at(inv, QStringLiteral("AH14")), QStringLiteral("200.00"));
+    QCOMPARE(at(inv, QStringLiteral("AL14")), QStringLiteral("1,200.00"));
+    QCOMPARE(at(inv, QStringLiteral("AB16")), QStringLiteral("1,161.00"));
+    QCOMPARE(at(inv, QStringLiteral("AH16")), QStringLiteral("200.00"));
+    QCOMPARE(at(inv, QStringLiteral("AL16")), QStringLiteral("1,361.00"));
+    QCOMPARE(at(inv, QStringLiteral("AL17")), QStringLiteral("1,361.00"));
     QCOMPARE(at(inv, QStringLiteral("C19")), QStringLiteral("Всего к оплате: Одна тысяча триста шестьдесят один рубль 00 копеек"));
     const auto card = rows("card");
     QCOMPARE(at(card, QStringLiteral("F9")), QStringLiteral("Чай зеленый"));

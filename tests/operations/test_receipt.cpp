@@ -78,6 +78,10 @@ private slots:
     void deletingReceivedGoodsThatWentOn_data();
     void deletingReceivedGoodsThatWentOn();
     void receiptLineNeedsAQuantity();
+    void receiptLineNeedsAWarehouse();
+    void negativeFiguresAreRefused_data();
+    void negativeFiguresAreRefused();
+    void firstLineCommitsTheBatchFigures();
     void readOnlyLevelsWriteNothing_data();
     void readOnlyLevelsWriteNothing();
     void foreignWarehouseAndSupplierLock();
@@ -289,6 +293,8 @@ void TestReceipt::deletingReceivedGoodsThatWentOn()
     }
     const double line = f.num(QStringLiteral("select id from obrt2 where idobrt = ? and ttype = 1"), {b});
     QCOMPARE(LineDeleteNeedsWarning(f.s, line), laterType != 0);
+    // the window asks nothing when the check already refuses
+    QCOMPARE(CheckLineDelete(f.s, line).isEmpty(), allowed);
     const Outcome r = DeleteLine(f.s, line);
     QCOMPARE(r.ok, allowed);
     f.s.Rollback();
@@ -335,6 +341,113 @@ void TestReceipt::receiptLineNeedsAQuantity()
     QCOMPARE(f.num(QStringLiteral("select count(*) from obrt2 where idobrt = ?"), {b}), 1.0);
 }
 
+// A receipt line into warehouse 0 (none chosen) used to be saved and counted
+// as received stock of the placeholder warehouse.
+void TestReceipt::receiptLineNeedsAWarehouse()
+{
+    OpShop f;
+    QVERIFY(f.ok);
+    const double op = f.oper();
+    const double b = newBatch(f, op, f.tea, 20);
+    QVERIFY(saveBatch(f, b, f.tea, 4, 10, 20));
+    // the batch card proposes the receipt's warehouse, which may be none yet
+    double l = 0;
+    QVERIFY(AddReceiptLine(f.s, b, 0, 4, QDate::currentDate(), &l).ok);
+    std::optional<LineCard> lc = ReadLine(f.s, l);
+    QVERIFY(lc);
+    QCOMPARE(lc->idsklad, 0.0);
+    Outcome r = SaveLine(f.s, *lc);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, ReceiptLineWithoutWarehouseText());
+    QVERIFY(r.message.contains(QStringLiteral("Склад куда пришло [+]")));
+    QCOMPARE(r.field, QStringLiteral("plusSkladChoose"));
+    // a warehouse that is not in the directory is none either
+    lc->idsklad = 424242;
+    QVERIFY(!SaveLine(f.s, *lc).ok);
+    // nothing was committed: the cancelled card takes the line away
+    f.s.Rollback();
+    QCOMPARE(f.num(QStringLiteral("select count(*) from obrt2 where idobrt = ?"), {b}), 0.0);
+    QCOMPARE(ReceivedQuantity(f.s, b), 0.0);
+    QCOMPARE(f.num(QStringLiteral("select count(*) from foi where idobrt = ?"), {b}), 0.0);
+    QCOMPARE(operField(f, "oprix", op), 0.0);
+    // with the warehouse chosen it goes through
+    QVERIFY(AddReceiptLine(f.s, b, 0, 4, QDate::currentDate(), &l).ok);
+    lc = ReadLine(f.s, l);
+    lc->idsklad = f.a;
+    QVERIFY(SaveLine(f.s, *lc).ok);
+    QCOMPARE(foiPlus(f, b, f.a), 4.0);
+    QCOMPARE(operField(f, "oprix", op), 1.0);
+}
+
+void TestReceipt::negativeFiguresAreRefused_data()
+{
+    QTest::addColumn<double>("kolvo");
+    QTest::addColumn<double>("cena");
+    QTest::addColumn<double>("stnds");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("quantity") << -1.0 << 10.0 << 20.0 << QStringLiteral("kolvo") << QStringLiteral("Количество оприх.");
+    QTest::newRow("price") << 4.0 << -0.5 << 20.0 << QStringLiteral("cena") << QStringLiteral("Цена оприх. (без НДС)");
+    QTest::newRow("VAT rate") << 4.0 << 10.0 << -20.0 << QStringLiteral("stnds") << QStringLiteral("НДС, %");
+}
+
+void TestReceipt::negativeFiguresAreRefused()
+{
+    QFETCH(double, kolvo);
+    QFETCH(double, cena);
+    QFETCH(double, stnds);
+    QFETCH(QString, field);
+    QFETCH(QString, caption);
+    OpShop f;
+    QVERIFY(f.ok);
+    const double op = f.oper();
+    const double b = newBatch(f, op, f.tea, 20);
+    QVERIFY(saveBatch(f, b, f.tea, 4, 10, 20));
+    for (const Outcome& r : {CheckBatchFigures(kolvo, cena, stnds), WriteBatchFigures(f.s, b, kolvo, cena, stnds)}) {
+        QVERIFY(!r.ok);
+        QCOMPARE(r.field, field);
+        QVERIFY2(r.message.contains(caption) && r.message.contains(QStringLiteral("отрицательн")), qPrintable(r.message));
+    }
+    BatchSave bs;
+    bs.id = b;
+    bs.idtovar = f.tea;
+    bs.dat = QDate::currentDate();
+    bs.kolvo = kolvo;
+    bs.cena = cena;
+    bs.stnds = stnds;
+    bs.idpost = f.sup;
+    const Outcome r = SaveBatch(f.s, bs);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.field, field);
+    f.s.PCommit();
+    QCOMPARE(f.num(QStringLiteral("select kolvo from obrt where id = ?"), {b}), 4.0);
+    QCOMPARE(f.num(QStringLiteral("select cena from obrt where id = ?"), {b}), 10.0);
+    QCOMPARE(f.num(QStringLiteral("select stnds from obrt where id = ?"), {b}), 20.0);
+    QCOMPARE(operField(f, "summa", op), 48.0);
+    // zero is no refusal
+    QVERIFY(CheckBatchFigures(0, 0, 0).ok);
+}
+
+// The first line saved used to commit its batch with quantity 0 and price 0,
+// the card's figures waiting for its "Ok !": a cancelled card then left a
+// received line on a batch worth nothing.
+void TestReceipt::firstLineCommitsTheBatchFigures()
+{
+    OpShop f;
+    QVERIFY(f.ok);
+    const double op = f.oper();
+    const double b = newBatch(f, op, f.tea, 20);
+    f.s.PCommit();
+    QVERIFY(WriteBatchFigures(f.s, b, 5, 10, 18).ok);
+    QVERIFY(receive(f, b, f.a, 5)); // the line card's "Ok !" commits
+    f.s.Rollback();                 // the batch card cancelled
+    QCOMPARE(f.num(QStringLiteral("select kolvo from obrt where id = ?"), {b}), 5.0);
+    QCOMPARE(f.num(QStringLiteral("select cena from obrt where id = ?"), {b}), 10.0);
+    QCOMPARE(f.num(QStringLiteral("select stnds from obrt where id = ?"), {b}), 18.0);
+    QCOMPARE(operField(f, "summa", op), 59.0); // 50 + 9 VAT
+    QCOMPARE(operField(f, "oprix", op), 1.0);
+}
+
 void TestReceipt::readOnlyLevelsWriteNothing_data()
 {
     QTest::addColumn<int>("level");
@@ -365,6 +478,7 @@ void TestReceipt::readOnlyLevelsWriteNothing()
     lc->kolvo = 1;
     QVERIFY(!SaveLine(f.s, *lc).ok);
     QVERIFY(!saveBatch(f, b, f.tea, 20, 10, 20));
+    QVERIFY(!WriteBatchFigures(f.s, b, 20, 10, 20).ok);
     QVERIFY(!DeleteReceiptBatch(f.s, b).ok);
     ReceiptSave r;
     r.id = op;

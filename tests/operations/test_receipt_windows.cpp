@@ -31,6 +31,7 @@
 #include "warehouse/ui/cards_tab.h"
 #include "warehouse/ui/journal_tab.h"
 #include "warehouse/ui/pages.h"
+#include "warehouse/ledger/ledger.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -170,6 +171,10 @@ private slots:
     void pickerInsideThePaymentCardCommitsNothing();
     void pickerInsideTheLineCardCommitsNothing();
     void unstorableNoteWritesNothing();
+    void lineCardRefusesNoWarehouse();
+    void batchCardRefusesNegativeFigures_data();
+    void batchCardRefusesNegativeFigures();
+    void lineDeleteRefusedBeforeTheQuestions();
 };
 
 namespace {
@@ -299,7 +304,9 @@ void TestReceiptWindows::roadOfAReceipt()
     QCOMPARE(wb.sheet(1)->text(QStringLiteral("C3")),
              QStringLiteral("Накладная № N-1\nот %1 г.").arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
     QCOMPARE(wb.sheet(1)->text(QStringLiteral("D14")), QStringLiteral("Чай зеленый"));
-    QCOMPARE(wb.sheet(1)->number(QStringLiteral("AB15")), 1200.0);
+    QCOMPARE(wb.sheet(1)->number(QStringLiteral("AB15")), 1000.0); // without VAT
+    QCOMPARE(wb.sheet(1)->number(QStringLiteral("AH15")), 200.0);  // VAT
+    QCOMPARE(wb.sheet(1)->number(QStringLiteral("AL15")), 1200.0); // with VAT
     QCOMPARE(wb.sheet(1)->text(QStringLiteral("C18")), QStringLiteral("Всего к оплате: Одна тысяча двести рублей 00 копеек"));
 }
 
@@ -328,10 +335,12 @@ void TestReceiptWindows::cancelTellsWhatWasSaved()
             click(c, "cancel");
         });
         click(w, "addBatch");
-        // the line stayed; the batch's quantity was never saved: not received
+        // the line stayed, and the card's quantity and price went with its
+        // commit: no committed line sits on a batch without its price
         QCOMPARE(w->model()->rowCount(), 1);
-        QCOMPARE(combo(w, "receivedStatus")->currentText(), QStringLiteral("Не оприходовано"));
-        QVERIFY(w->model()->index(0, ReceiptBatchesModel::ColReceived).data(Qt::BackgroundRole).isValid());
+        QCOMPARE(combo(w, "receivedStatus")->currentText(), QStringLiteral("Оприходовано"));
+        QVERIFY(!w->model()->index(0, ReceiptBatchesModel::ColReceived).data(Qt::BackgroundRole).isValid());
+        QCOMPARE(edit(w, "sumTotal")->text(), QStringLiteral("60,00"));
         f.ui.expectQuestion(CancelQuestion(true), true);
         click(w, "cancel");
     });
@@ -342,8 +351,10 @@ void TestReceiptWindows::cancelTellsWhatWasSaved()
     QVERIFY(!f.ui.texts(QStringLiteral("question")).contains(CancelQuestion(false)));
     // the line's commit took the header along as the window showed it
     QCOMPARE(db::Text(f.s.scalar(QStringLiteral("select note from oper where id = ?"), {op})), QStringLiteral("never saved"));
-    QCOMPARE(num(f, QStringLiteral("select oprix from oper where id = ?"), {op}), 0.0);
-    QCOMPARE(num(f, QStringLiteral("select summa from oper where id = ?"), {op}), 0.0);
+    QCOMPARE(num(f, QStringLiteral("select oprix from oper where id = ?"), {op}), 1.0);
+    QCOMPARE(num(f, QStringLiteral("select summa from oper where id = ?"), {op}), 60.0);
+    QCOMPARE(num(f, QStringLiteral("select kolvo from obrt where idoper = ?"), {op}), 5.0);
+    QCOMPARE(num(f, QStringLiteral("select cena from obrt where idoper = ?"), {op}), 10.0);
     QCOMPARE(num(f, QStringLiteral("select count(*) from obrt2 where idoper = ?"), {op}), 1.0);
     QCOMPARE(num(f, QStringLiteral("select idsklad2 from obrt where idoper = ?"), {op}), f.a);
 
@@ -908,6 +919,125 @@ void TestReceiptWindows::unstorableNoteWritesNothing()
     QVERIFY(f.ui.scriptDone());
     QCOMPARE(db::Text(f.s.scalar(QStringLiteral("select note from oper where id = ?"), {op})), QStringLiteral("Кофе"));
     QCOMPARE(db::Text(f.s.scalar(QStringLiteral("select dokum from obrt where idoper = ?"), {op})), QStringLiteral("N-7"));
+}
+
+// A receipt line into warehouse 0 (the receipt had none yet) used to be
+// saved and counted as received.
+void TestReceiptWindows::lineCardRefusesNoWarehouse()
+{
+    OpShop f;
+    QVERIFY(f.ok);
+    Program p(f);
+    Script script;
+    const double op = f.oper();
+    const double b = batchWithLines(f, op, f.tea, 4, 10, 20, {});
+    p.sp.warehouse = Picked{f.a, QStringLiteral("Склад А")};
+    script.then<obrt_edit>([&](obrt_edit* c) {
+        script.then<obrt2>([&](obrt2* l) {
+            QCOMPARE(edit(l, "plusSklad")->text(), QString());
+            click(l, "ok");
+            // refused with the field named; the card stays, the focus on the chooser
+            QVERIFY(l->isVisible());
+            QCOMPARE(f.ui.texts(QStringLiteral("warning")), QStringList{ReceiptLineWithoutWarehouseText()});
+            QCOMPARE(QApplication::focusWidget(), ModalScript::button(l, "plusSkladChoose"));
+            click(l, "plusSkladChoose");
+            click(l, "ok");
+            QVERIFY(!l->isVisible());
+        });
+        click(c, "addLine");
+        QCOMPARE(c->received(), 4.0);
+        QCOMPARE(c->lines()->index(0, BatchLinesModel::ColPlus).data().toString(), QStringLiteral("Склад А"));
+        click(c, "ok");
+    });
+    p.ops.batch->setBatch(b, true, 0);
+    p.ops.batch->exec();
+    QVERIFY(script.done());
+    QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(u',')));
+    QCOMPARE(num(f, QStringLiteral("select count(*) from obrt2 where idobrt = ? and idsklad = 0"), {b}), 0.0);
+    QCOMPARE(num(f, QStringLiteral("select count(*) from foi where idobrt = ? and idsklad = 0"), {b}), 0.0);
+    QCOMPARE(num(f, QStringLiteral("select plus from foi where idobrt = ? and idsklad = ?"), {b, f.a}), 4.0);
+    QCOMPARE(num(f, QStringLiteral("select oprix from oper where id = ?"), {op}), 1.0);
+}
+
+void TestReceiptWindows::batchCardRefusesNegativeFigures_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("quantity") << QStringLiteral("kolvo") << QStringLiteral("Количество оприх.");
+    QTest::newRow("price") << QStringLiteral("cena") << QStringLiteral("Цена оприх. (без НДС)");
+    QTest::newRow("VAT rate") << QStringLiteral("stnds") << QStringLiteral("НДС, %");
+}
+
+// Negative quantity, price or VAT rate used to be saved by the batch card.
+void TestReceiptWindows::batchCardRefusesNegativeFigures()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, caption);
+    OpShop f;
+    QVERIFY(f.ok);
+    Program p(f);
+    Script script;
+    const double op = f.oper();
+    const double b = batchWithLines(f, op, f.tea, 4, 10, 20, {{f.a, 4}});
+    const QStringList before = snapshot(f.s);
+    script.then<obrt_edit>([&](obrt_edit* c) {
+        type(c, field.toLatin1().constData(), QStringLiteral("-3"));
+        QCOMPARE(edit(c, field.toLatin1().constData())->text(), QStringLiteral("-3"));
+        click(c, "ok");
+        QVERIFY(c->isVisible());
+        QStringList warnings = f.ui.texts(QStringLiteral("warning"));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].contains(caption) && warnings[0].contains(QStringLiteral("отрицательн")),
+                 qPrintable(warnings[0]));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit(c, field.toLatin1().constData())));
+        // nor does a line go in (its commit would take the figures along): no line card opens
+        click(c, "addLine");
+        QCOMPARE(f.ui.texts(QStringLiteral("warning")).size(), 2);
+        QCOMPARE(c->lines()->rowCount(), 1);
+        f.ui.expectQuestion(CancelQuestion(false), true);
+        click(c, "cancel");
+    });
+    p.ops.batch->setBatch(b, true, f.a);
+    p.ops.batch->exec();
+    QVERIFY(script.done());
+    QVERIFY(f.ui.scriptDone());
+    QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(u',')));
+    QCOMPARE(snapshot(f.s), before);
+}
+
+// Deleting a receipt line whose goods were sold since was refused only after
+// the user had answered Yes twice.
+void TestReceiptWindows::lineDeleteRefusedBeforeTheQuestions()
+{
+    OpShop f;
+    QVERIFY(f.ok);
+    Program p(f);
+    Script script;
+    const double op = f.oper();
+    const double b = batchWithLines(f, op, f.tea, 10, 100, 20, {{f.a, 10}});
+    Shop(f.s).line(b, warehouse::Sale, 0, f.a, 4, f.s.GenId(QStringLiteral("deti")), QDate::currentDate());
+    warehouse::SetOi(f.s, b);
+    const QStringList before = snapshot(f.s);
+    script.then<obrt_edit>([&](obrt_edit* c) {
+        QCOMPARE(c->lines()->rowCount(), 2);
+        c->linesView()->setCurrentIndex(c->lines()->index(0, 0)); // the receipt line
+        QCOMPARE(c->lines()->index(0, BatchLinesModel::ColType).data().toString(), QStringLiteral("Поступление"));
+        click(c, "deleteLine"); // no question is expected: the scripted desktop fails on one
+        const QStringList warnings = f.ui.texts(QStringLiteral("warning"));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].startsWith(QStringLiteral("Удаление невозможно")) && warnings[0].contains(QStringLiteral("отрицательным")),
+                 qPrintable(warnings[0]));
+        QCOMPARE(c->lines()->rowCount(), 2);
+        f.ui.expectQuestion(CancelQuestion(false), true);
+        click(c, "cancel");
+    });
+    p.ops.batch->setBatch(b, true, f.a);
+    p.ops.batch->exec();
+    QVERIFY(script.done());
+    QVERIFY(f.ui.scriptDone());
+    QVERIFY(f.ui.unanswered.isEmpty());
+    QVERIFY(f.ui.texts(QStringLiteral("question")).size() == 1); // only "Отмена"
+    QCOMPARE(snapshot(f.s), before);
 }
 
 QTEST_MAIN(TestReceiptWindows)

@@ -273,8 +273,37 @@ void TestLedger::deletionRules()
     QCOMPARE(CheckDeleteOperation(s, op), QStringLiteral("Удаление невозможно, имеются записи внутри операции"));
     s.exec(QStringLiteral("delete from obrt2 where id = ?"), {l});
     QCOMPARE(CheckDeleteOperation(s, op), QString());
-    DeleteOperation(s, op);
+    QCOMPARE(DeleteOperation(s, op), QString());
     QCOMPARE(s.scalar(QStringLiteral("select count(*) from oper where id = ?"), {op}).toInt(), 0);
+
+    // an operation whose payment records name it stays, the records listed
+    const double paid = shop.oper(Receipt, QDate(2024, 3, 2));
+    auto pay = [&](const QDate& d, double summa, double kind) {
+        const double id = s.GenId(QStringLiteral("deti"));
+        s.exec(QStringLiteral("insert into oboplata (id, dat, ttype, summa, idoper, idpost, oplata) "
+                              "values (?, ?, 2, ?, ?, 0, ?)"),
+               {id, d, summa, paid, kind});
+        return id;
+    };
+    const double p1 = pay(QDate(2024, 3, 5), 1200, 1946);
+    const double p2 = pay(QDate(2024, 3, 4), 300.5, 0);
+    s.PCommit();
+    const QString refusal = CheckDeleteOperation(s, paid);
+    QCOMPARE(refusal, QStringLiteral("Удаление невозможно, по операции имеются проводки по оплате:\r"
+                                     "04.03.2024  300,50  вид оплаты не указан\r"
+                                     "05.03.2024  1\u00a0200,00  Касса\r"
+                                     "Сначала удалите их в журнале оплат (кнопка \"Оплата\")."));
+    QCOMPARE(DeleteOperation(s, paid), refusal);
+    QVERIFY(!s.inTransaction());
+    QCOMPARE(s.scalar(QStringLiteral("select count(*) from oper where id = ?"), {paid}).toInt(), 1);
+    // lines and payments: both refusals
+    const double wl = shop.line(batch, Receipt, a, 0, 1, paid);
+    QVERIFY(CheckDeleteOperation(s, paid).startsWith(QStringLiteral("Удаление невозможно, имеются записи внутри операции\r"
+                                                                    "Удаление невозможно, по операции имеются проводки")));
+    s.exec(QStringLiteral("delete from obrt2 where id = ?"), {wl});
+    s.exec(QStringLiteral("delete from oboplata where id in (?, ?)"), {p1, p2});
+    QCOMPARE(DeleteOperation(s, paid), QString());
+    QCOMPARE(s.scalar(QStringLiteral("select count(*) from oper where id = ?"), {paid}).toInt(), 0);
 
     // batches: one from a receipt, one with lines, one bare
     const double rop = shop.oper(Receipt, QDate(2024, 3, 1));

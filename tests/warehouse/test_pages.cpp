@@ -1,5 +1,6 @@
 // The goods cards and journal pages driven through their controls.
 
+#include "core/db/paged_model.h"
 #include "core/db/session.h"
 #include "core/login/login.h"
 #include "core/mainwin/shared.h"
@@ -73,7 +74,11 @@ private slots:
     void addAndDeleteOperations();
     void readOnlyLevelsChangeNothing();
     void warehouseBindingFromTheMenu();
+    void warehouseBindingCoversTheWholeJournal();
+    void warehouseBindingReportsAFailedRead();
+    void deletingAPaidOperationIsRefused();
     void cardsFollowTheBalances();
+    void cardsShowQuantityAndValue();
 };
 
 void TestPages::journalShowsReceiptsFirst()
@@ -251,6 +256,112 @@ void TestPages::warehouseBindingFromTheMenu()
     QCOMPARE(db::Num(f.s.scalar(QStringLiteral("select idsklad from oper where id = ?"), {f.r1})), f.a);
 }
 
+// The binding used to take the operations the grid had fetched: after a page
+// that failed to come (the list ends there, the error shown) it bound only
+// that part and said "Выполнено".
+void TestPages::warehouseBindingCoversTheWholeJournal()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    Shop shop(f.s);
+    // more receipts than one page of the grid, each with its line into B, the oldest last
+    const double salt = shop.batch(shop.tovar(QStringLiteral("Соль")));
+    const int n = db::PagedQueryModel::kPage + 20;
+    for (int i = 0; i < n; ++i) {
+        const double op = shop.oper(Receipt, QDate(2020, 1, 1).addDays(i));
+        shop.line(salt, Receipt, f.b, 0, 1, op);
+    }
+    f.s.PCommit();
+    tskfb main(f.s);
+    const Pages p = InstallPages(main, f.s);
+    main.show();
+    main.showPage(mainwin::PageJournal);
+    JournalTab* j = p.journal;
+    QCOMPARE(j->model()->rowCount(), db::PagedQueryModel::kPage);
+    QVERIFY(j->model()->canFetchMore());
+    // the grid's next page fails (the connection went): the list ends where it stands
+    f.s.close();
+    j->model()->fetchMore();
+    QCOMPARE(f.ui.texts(QStringLiteral("error")).size(), 1);
+    QVERIFY(!j->model()->canFetchMore());
+    QCOMPARE(j->model()->rowCount(), db::PagedQueryModel::kPage);
+    // connected again: the binding covers every operation of the journal's list
+    QVERIFY(openTarget(f.s, f.wd.dbFile(), serverRunning() ? QStringLiteral("server") : QStringLiteral("embedded")).ok);
+    f.ui.clear();
+    f.ui.expectQuestion(QStringLiteral("Выполнить сканирование операций для привязки ID склада к операции\rПоступление"),
+                        true);
+    main.findChild<QAction*>(QStringLiteral("mnuBindSklad"))->trigger();
+    QCOMPARE(f.ui.texts(QStringLiteral("error")), QStringList());
+    QCOMPARE(f.ui.texts(QStringLiteral("information")), QStringList{QStringLiteral("Выполнено")});
+    QCOMPARE(f.ui.waitPositions.last(), 100);
+    QCOMPARE(f.s.scalar(QStringLiteral("select count(*) from oper where ttype = 1 and idsklad = ?"), {f.b}).toInt(), n);
+    QCOMPARE(db::Num(f.s.scalar(QStringLiteral("select idsklad from oper where id = ?"), {f.r1})), f.a);
+    QVERIFY(!f.s.inTransaction());
+}
+
+// A read that fails is reported as a failure, never as "Выполнено".
+void TestPages::warehouseBindingReportsAFailedRead()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    Shop shop(f.s);
+    shop.line(shop.batch(shop.tovar(QStringLiteral("Сахар")), f.r2), Receipt, f.b, 0, 1, f.r2);
+    f.s.PCommit();
+    tskfb main(f.s);
+    const Pages p = InstallPages(main, f.s);
+    main.show();
+    main.showPage(mainwin::PageJournal);
+    QCOMPARE(p.journal->model()->rowCount(), 2);
+    f.s.close(); // every read fails from here on
+    f.ui.clear();
+    f.ui.expectQuestion(QStringLiteral("Выполнить сканирование операций для привязки ID склада к операции\rПоступление"),
+                        true);
+    main.findChild<QAction*>(QStringLiteral("mnuBindSklad"))->trigger();
+    QVERIFY(f.ui.scriptDone());
+    QCOMPARE(f.ui.texts(QStringLiteral("information")), QStringList());
+    QCOMPARE(f.ui.texts(QStringLiteral("error")).size(), 1);
+    QVERIFY(openTarget(f.s, f.wd.dbFile(), serverRunning() ? QStringLiteral("server") : QStringLiteral("embedded")).ok);
+    QCOMPARE(db::Num(f.s.scalar(QStringLiteral("select idsklad from oper where id = ?"), {f.r2})), 0.0);
+}
+
+// Deleting an operation used to leave its payment records pointing at nothing.
+void TestPages::deletingAPaidOperationIsRefused()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    const double pay = f.s.GenId(QStringLiteral("deti"));
+    f.s.exec(QStringLiteral("insert into oboplata (id, dat, ttype, summa, idoper, idpost, oplata) "
+                            "values (?, ?, 2, 99, ?, 0, 1946)"),
+             {pay, QDate(2024, 5, 6), f.r2});
+    f.s.PCommit();
+    tskfb main(f.s);
+    const Pages p = InstallPages(main, f.s);
+    main.show();
+    main.showPage(mainwin::PageJournal);
+    JournalTab* j = p.journal;
+    j->view()->setCurrentIndex(j->model()->index(j->model()->findRow(QStringLiteral("idoper"), f.r2), 0));
+    f.ui.clear();
+    press(j, "deleteOperation"); // no question: the scripted desktop fails on one
+    const QStringList warnings = f.ui.texts(QStringLiteral("warning"));
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings[0].contains(QStringLiteral("проводки по оплате")) && warnings[0].contains(QStringLiteral("06.05.2024"))
+                 && warnings[0].contains(QStringLiteral("99,00")) && warnings[0].contains(QStringLiteral("Касса")),
+             qPrintable(warnings[0]));
+    QVERIFY(f.ui.unanswered.isEmpty());
+    QCOMPARE(j->model()->rowCount(), 2);
+    QCOMPARE(f.s.scalar(QStringLiteral("select count(*) from oper where id = ?"), {f.r2}).toInt(), 1);
+    QVERIFY(!f.s.inTransaction());
+    // without its payment it goes
+    f.s.exec(QStringLiteral("delete from oboplata where id = ?"), {pay});
+    f.s.PCommit();
+    j->view()->setCurrentIndex(j->model()->index(j->model()->findRow(QStringLiteral("idoper"), f.r2), 0));
+    f.ui.expectQuestion(QStringLiteral("Удалить операцию ?"), true);
+    press(j, "deleteOperation");
+    QCOMPARE(j->model()->rowCount(), 1);
+    QCOMPARE(f.s.scalar(QStringLiteral("select count(*) from oper where id = ?"), {f.r2}).toInt(), 0);
+    QVERIFY(f.ui.scriptDone());
+}
+
 void TestPages::cardsFollowTheBalances()
 {
     Fixture f;
@@ -287,6 +398,42 @@ void TestPages::cardsFollowTheBalances()
     main.showPage(mainwin::PageGoodsCards);
     QVERIFY(!c->findChild<QCheckBox*>(QStringLiteral("nonZero"))->isChecked()); // reset on showing
     QCOMPARE(c->model()->rowCount(), 2);
+}
+
+// The columns KOLVO (quantity) and ID (batch amount, remaining value) of the
+// stock ledger's goods-card grid.
+void TestPages::cardsShowQuantityAndValue()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    Shop shop(f.s);
+    const double b = shop.batch(shop.tovar(QStringLiteral("Апельсин")), 0, 2.5, 0.33);
+    shop.line(b, Receipt, f.a, 0, 2.5);
+    shop.line(b, WriteOff, 0, f.a, 1);
+    SetOi(f.s, b);
+    tskfb main(f.s);
+    const Pages p = InstallPages(main, f.s);
+    main.show();
+    main.showPage(mainwin::PageGoodsCards);
+    CardsModel* m = p.cards->model();
+    QCOMPARE(m->columnCount(), 9);
+    QCOMPARE(m->headerData(CardsModel::ColKolvo, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("KOLVO"));
+    QCOMPARE(m->headerData(CardsModel::ColAmount, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("ID"));
+    const int row = m->findRow(QStringLiteral("id"), b);
+    QVERIFY(row >= 0);
+    QCOMPARE(m->index(row, CardsModel::ColRest).data().toString(), QStringLiteral("1,5"));
+    QCOMPARE(m->index(row, CardsModel::ColKolvo).data().toString(), QStringLiteral("2,5"));
+    QCOMPARE(m->index(row, CardsModel::ColKolvo).data(mainwin::SecondLineRole).toString(), QString());
+    // 2.5 × 0.33 = 0.825 and 1.5 × 0.33 = 0.495, each rounded to kopecks
+    QCOMPARE(m->index(row, CardsModel::ColAmount).data().toString(), QStringLiteral("0,83"));
+    QCOMPARE(m->index(row, CardsModel::ColAmount).data(mainwin::SecondLineRole).toString(), QStringLiteral("0,50"));
+    QCOMPARE(m->index(row, CardsModel::ColAmount).data(Qt::AccessibleTextRole).toString(), QStringLiteral("0,83\n0,50"));
+    QVERIFY(m->index(row, CardsModel::ColAmount).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+    // thousands separators as the prices have them: the tea's 10 × 150.05
+    const int tea = m->findRow(QStringLiteral("id"), f.batch);
+    QCOMPARE(m->index(tea, CardsModel::ColKolvo).data().toString(), QStringLiteral("10"));
+    QCOMPARE(m->index(tea, CardsModel::ColAmount).data().toString(), QStringLiteral("1\u00a0500,50"));
+    QVERIFY(!p.cards->view()->isColumnHidden(CardsModel::ColAmount));
 }
 
 QTEST_MAIN(TestPages)

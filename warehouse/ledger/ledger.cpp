@@ -1,6 +1,10 @@
 #include "ledger.h"
 
+#include "core/common/money.h"
 #include "core/db/session.h"
+#include "queries.h"
+
+#include <QDate>
 
 
 namespace warehouse {
@@ -141,20 +145,44 @@ QString FGetNameOplata(db::Session& s, double idoplata)
 
 QString CheckDeleteOperation(db::Session& s, double idoper)
 {
+    QStringList refusals;
     const int refs = s.scalar(QStringLiteral("select (select count(*) from (select first 1 1 as x from obrt "
                                              "where idoper = ?)) + (select count(*) from (select first 1 1 as x "
                                              "from obrt2 where idoper = ?)) from rdb$database"),
                               {idoper, idoper})
                          .toInt();
-    return refs > 0 ? QStringLiteral("Удаление невозможно, имеются записи внутри операции") : QString();
+    if (refs > 0) refusals << QStringLiteral("Удаление невозможно, имеются записи внутри операции");
+    // its payment records would point at nothing
+    db::Query q = s.exec(QStringLiteral("select b.dat, b.summa, (select first 1 op.name from oplata op "
+                                        "where op.id = b.oplata) from oboplata b where b.idoper = ? "
+                                        "order by b.dat, b.id"),
+                         {idoper});
+    QStringList payments;
+    while (q.next()) {
+        const QDate d = q.value(0).toDate();
+        const QString kind = db::Text(q.value(2));
+        payments << (d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("без даты"))
+                        + QStringLiteral("  ") + common::FormatMoney(db::Num(q.value(1))) + QStringLiteral("  ")
+                        + (kind.isEmpty() ? QStringLiteral("вид оплаты не указан") : kind);
+    }
+    if (!payments.isEmpty())
+        refusals << QStringLiteral("Удаление невозможно, по операции имеются проводки по оплате:\r")
+                        + payments.join(QLatin1Char('\r'))
+                        + QStringLiteral("\rСначала удалите их в журнале оплат (кнопка \"Оплата\").");
+    return refusals.join(QLatin1Char('\r'));
 }
 
-void DeleteOperation(db::Session& s, double idoper)
+QString DeleteOperation(db::Session& s, double idoper)
 {
+    // the same rules at the write itself: another workstation may have added
+    // lines or payments since the window asked
+    const QString refusal = CheckDeleteOperation(s, idoper);
+    if (!refusal.isEmpty()) return refusal;
     s.exec(QStringLiteral("delete from obrt2 where idoper = ?"), {idoper});
     s.exec(QStringLiteral("delete from obrt where idoper = ?"), {idoper});
     s.exec(QStringLiteral("delete from oper where id = ?"), {idoper});
     s.PCommit();
+    return {};
 }
 
 QString CheckDeleteBatch(db::Session& s, double idobrt)
@@ -182,6 +210,14 @@ double AddBatch(db::Session& s)
                           "values (?, 0, 1, 0, 0, 0, 0, 0, current_date)"),
            {id});
     return id;
+}
+
+QList<double> ReadOperationIds(db::Session& s, const Query& q)
+{
+    QList<double> ids;
+    db::Query r = s.exec(q.sql, q.params);
+    while (r.next()) ids << db::Num(r.value(0));
+    return ids;
 }
 
 void BindWarehouses(db::Session& s, const QList<double>& idopers, const std::function<void(int)>& progress)

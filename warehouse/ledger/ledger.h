@@ -10,6 +10,8 @@ namespace db { class Session; }
 
 namespace warehouse {
 
+struct Query; // queries.h
+
 // Operation types, as oper.ttype and obrt2.ttype hold them.
 enum OperType { Receipt = 1, WriteOff = 2, Transfer = 3, Sale = 4 };
 
@@ -37,17 +39,24 @@ double FGetIdSklad2(db::Session& s, int side, double idoper);
 QString FGetNameSklad(db::Session& s, double idsklad);
 QString FGetNameOplata(db::Session& s, double idoplata);
 
-// Deleting an operation: only while it holds no batches and no lines.
-// Returns the refusal text, or an empty string when it may be deleted.
+// Deleting an operation: only while it holds no batches and no lines, and
+// no payment records (oboplata.idoper) name it; the refusal lists those
+// records (date, amount, payment kind). Returns the refusal text, or an
+// empty string when it may be deleted.
 QString CheckDeleteOperation(db::Session& s, double idoper);
-// Deletes the operation with its (empty) batches and lines, and commits.
-void DeleteOperation(db::Session& s, double idoper);
+// Deletes the operation and commits; refuses (returning the text of
+// CheckDeleteOperation, nothing written) while that check refuses.
+QString DeleteOperation(db::Session& s, double idoper);
 
 // Deleting a batch entered by hand on the goods cards page.
 QString CheckDeleteBatch(db::Session& s, double idobrt);
 void DeleteBatch(db::Session& s, double idobrt);
 // A new hand-made batch (no receipt operation); returns its id. Not committed.
 double AddBatch(db::Session& s);
+
+// The first column of every row of a statement (the journal's ids), read to
+// the end; a failed read throws db::Error (never a shorter list).
+QList<double> ReadOperationIds(db::Session& s, const Query& q);
 
 // Sets every listed operation's warehouses to its prevailing ones, in order,
 // reporting progress 0..100; commits at the end.

@@ -153,7 +153,8 @@ QVariant CardsModel::headerData(int section, Qt::Orientation o, int role) const
 {
     if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
     static const char* const titles[] = {"Дата",         "Наименование", "Код товара", "Поставщик, документ",
-                                         "Цена поступ.", "Цена реализ.", "Остат."};
+                                         "Цена поступ.", "Цена реализ.", "Остат.",     "KOLVO",
+                                         "ID"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(titles[section]) : QVariant();
 }
 
@@ -162,10 +163,16 @@ QVariant CardsModel::data(const QModelIndex& index, int role) const
     if (!index.isValid()) return {};
     auto f = [&](const char* name) { return field(index.row(), QString::fromLatin1(name)); };
     const int col = index.column();
-    const bool right = col == ColPrice || col == ColSalePrice || col == ColRest;
+    const bool right = col == ColPrice || col == ColSalePrice || col == ColRest || col == ColKolvo || col == ColAmount;
+    // a value of the batch, rounded to kopecks
+    auto value = [&](const char* quantity) {
+        return common::FormatMoney(common::DRound(common::Decimals(2), db::Num(f(quantity)) * db::Num(f("cena"))));
+    };
     switch (role) {
-    case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
+        if (col == ColAmount) return value("kolvo") + QLatin1Char('\n') + value("oi");
+        [[fallthrough]];
+    case Qt::DisplayRole:
         switch (col) {
         case ColDate: return dateText(f("dat"));
         case ColName: return db::Text(f("namet"));
@@ -174,6 +181,8 @@ QVariant CardsModel::data(const QModelIndex& index, int role) const
         case ColPrice: return common::FormatMoney(db::Num(f("cena")));
         case ColSalePrice: return common::FormatMoney(db::Num(f("cenareal")));
         case ColRest: return qty(f("oi"));
+        case ColKolvo: return qty(f("kolvo"));
+        case ColAmount: return value("kolvo");
         }
         return {};
     case mainwin::SecondLineRole:
@@ -181,6 +190,7 @@ QVariant CardsModel::data(const QModelIndex& index, int role) const
         case ColName: return db::Text(f("nameg")) + QLatin1Char('/') + db::Text(f("namer"));
         case ColCode: return db::Text(f("kodt5"));
         case ColPost: return db::Text(f("dokum"));
+        case ColAmount: return value("oi");
         }
         return {};
     case Qt::TextAlignmentRole: return int((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);

@@ -24,11 +24,14 @@ private:
     int typePosition_ = 0;
 };
 
-// The goods cards (batches) of tab 8.
+// The goods cards (batches) of tab 8. After "Остат." the two columns of the
+// stock ledger's grid named by their fields: KOLVO, the quantity received;
+// ID, the batch amount kolvo × cena and beneath it the remaining value
+// oi × cena, both rounded to 2 places.
 class CardsModel : public db::PagedQueryModel {
     Q_OBJECT
 public:
-    enum Column { ColDate, ColName, ColCode, ColPost, ColPrice, ColSalePrice, ColRest, ColumnCount };
+    enum Column { ColDate, ColName, ColCode, ColPost, ColPrice, ColSalePrice, ColRest, ColKolvo, ColAmount, ColumnCount };
     using PagedQueryModel::PagedQueryModel;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -61,6 +61,14 @@ Query ZaprosOper(const JournalFilter& jf, const GoodsFilter& gf)
     return q;
 }
 
+Query ZaprosOperIds(const JournalFilter& jf, const GoodsFilter& gf)
+{
+    const Conditions c = journalConditions(jf, gf);
+    return {QStringLiteral("select o.id as idoper") + QLatin1String(kJournalFrom) + c.sql()
+                + QStringLiteral(" order by o.dat desc, o.id desc"),
+            c.params};
+}
+
 Query ZaprosOperTotal(const JournalFilter& jf, const GoodsFilter& gf)
 {
     // The sum needs no names: a left join on a key neither adds nor drops an
@@ -152,7 +160,15 @@ Query ZaprosObrt(const CardsFilter& cf, const GoodsFilter& gf)
     // names it (the group g, its section r, the supplier p, the ownership so)
     const bool needR = !gf.section.trimmed().isEmpty();
     const bool needG = needR || cf.order == CardsOrder::ByGroupName || !gf.group.trimmed().isEmpty() || gf.idrazdel != 0;
-    QString inner = QStringLiteral("select b.id as idsel from obrt b join tovar t on t.id = b.idtovar") + lineJoins;
+    // Without a filter on the lines the batches drive the list and the item
+    // comes second (an outer join keeps that order): with real index
+    // statistics the engine would otherwise start from the whole catalogue and
+    // sort, where the date index gives the first page at once. Every batch
+    // names an item (row 0 at least). With a filter on the lines, the matching
+    // lines drive it.
+    QString inner = QStringLiteral("select b.id as idsel from obrt b ")
+        + (lineJoins.isEmpty() ? QStringLiteral("left join") : QStringLiteral("join"))
+        + QStringLiteral(" tovar t on t.id = b.idtovar") + lineJoins;
     if (needG) inner += QStringLiteral(" left join gruppat g on g.id = t.idgruppa");
     if (needR) inner += QStringLiteral(" left join razdel r on r.id = g.idrazdel");
     if (!gf.counterparty.trimmed().isEmpty()) inner += QStringLiteral(" left join post p on p.id = b.idpost");

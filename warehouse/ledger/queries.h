@@ -32,6 +32,8 @@ struct JournalFilter {
 // The journal: operations with counterparty, seller, both warehouses and the
 // payment kind name; newest first.
 Query ZaprosOper(const JournalFilter& jf, const GoodsFilter& gf);
+// The ids of the same operations in the same order (the journal's idoper).
+Query ZaprosOperIds(const JournalFilter& jf, const GoodsFilter& gf);
 // The total of summa over the same conditions.
 Query ZaprosOperTotal(const JournalFilter& jf, const GoodsFilter& gf);
 

@@ -184,10 +184,33 @@ double ReceivedQuantity(db::Session& s, double idobrt)
                             {idobrt}));
 }
 
+Outcome CheckBatchFigures(double kolvo, double cena, double stnds)
+{
+    if (DRound(Decimals(2), kolvo) < 0)
+        return Outcome::fail(QStringLiteral("«Количество оприх.» не может быть отрицательным"), QStringLiteral("kolvo"));
+    if (DRound(Decimals(2), cena) < 0)
+        return Outcome::fail(QStringLiteral("«Цена оприх. (без НДС)» не может быть отрицательной"), QStringLiteral("cena"));
+    if (DRound(Decimals(2), stnds) < 0)
+        return Outcome::fail(QStringLiteral("«НДС, %» не может быть отрицательным"), QStringLiteral("stnds"));
+    return {};
+}
+
+Outcome WriteBatchFigures(db::Session& s, double idobrt, double kolvo, double cena, double stnds)
+{
+    if (ReadOnlyLevel()) return Outcome::fail(ReadOnlyText());
+    const Outcome figures = CheckBatchFigures(kolvo, cena, stnds);
+    if (!figures.ok) return figures;
+    s.exec(QStringLiteral("update obrt set kolvo = ?, cena = ?, stnds = ? where id = ?"),
+           {DRound(Decimals(2), kolvo), DRound(Decimals(2), cena), DRound(Decimals(2), stnds), idobrt});
+    return {};
+}
+
 Outcome SaveBatch(db::Session& s, const BatchSave& b)
 {
     if (ReadOnlyLevel()) return Outcome::fail(ReadOnlyText());
     if (b.idtovar == 0) return Outcome::fail(QStringLiteral("Не выбран Товар"));
+    const Outcome figures = CheckBatchFigures(b.kolvo, b.cena, b.stnds);
+    if (!figures.ok) return figures;
     if (!b.dat.isValid() || b.dat < common::MinEntryDate()) return Outcome::fail(QString(), QStringLiteral("dat"));
     db::CheckStorable(QStringLiteral("Примечание"), b.note);
     db::CheckStorable(QStringLiteral("Страна происхождения"), b.strana);
@@ -292,6 +315,15 @@ QString CheckLineDelete(db::Session& s, double idline)
         return QStringLiteral("Удаление возможно только записи оприходования товара, иначе это нарушит целостность "
                               "исходной операции (несоответствие итоговой суммы операции и сумм оборотов по позициям "
                               "операции).\rУдаление данной записи возможно только через Журнал операций");
+    if (k.ttype == warehouse::Receipt || k.ttype == warehouse::Transfer) {
+        const std::optional<LineCard> l = ReadLine(s, idline);
+        // the quantity it brought into its warehouse must not have gone on already
+        if (l) {
+            const double before = remainder(s, l->idobrt, l->idsklad, 0);
+            const double after = remainder(s, l->idobrt, l->idsklad, l->id);
+            if (DRound(Decimals(2), after) < 0 && after < before) return negativeText(true);
+        }
+    }
     return {};
 }
 
@@ -318,15 +350,15 @@ Outcome DeleteLine(db::Session& s, double idline)
     if (!refusal.isEmpty()) return Outcome::fail(refusal);
     const std::optional<LineCard> l = ReadLine(s, idline);
     if (!l) return {};
-    if (l->ttype == warehouse::Receipt || l->ttype == warehouse::Transfer) {
-        // the quantity it brought into its warehouse must not have gone on already
-        const double before = remainder(s, l->idobrt, l->idsklad, 0);
-        const double after = remainder(s, l->idobrt, l->idsklad, l->id);
-        if (DRound(Decimals(2), after) < 0 && after < before) return Outcome::fail(negativeText(true));
-    }
     s.exec(QStringLiteral("delete from obrt2 where id = ?"), {idline});
     CommitBatch(s, l->idobrt);
     return {};
+}
+
+QString ReceiptLineWithoutWarehouseText()
+{
+    return QStringLiteral("Не выбран «Склад куда пришло [+]»\rЗапись оприходования без склада не может быть "
+                          "сохранена: выберите склад, на который поступил товар.");
 }
 
 Outcome SaveLine(db::Session& s, const LineCard& l)
@@ -336,6 +368,10 @@ Outcome SaveLine(db::Session& s, const LineCard& l)
     db::CheckStorable(QStringLiteral("Примечание"), l.note);
     const double kolvo = DRound(Decimals(2), l.kolvo);
     if (l.ttype == warehouse::Receipt) {
+        // a receipt into no warehouse (the placeholder 0) would count as stock nowhere to be found
+        if (l.idsklad == 0
+            || s.scalar(QStringLiteral("select count(*) from sklad where id = ?"), {l.idsklad}).toInt() == 0)
+            return Outcome::fail(ReceiptLineWithoutWarehouseText(), QStringLiteral("plusSkladChoose"));
         if (kolvo <= 0) return Outcome::fail(QStringLiteral("Количество должно быть больше 0"), QStringLiteral("kolvo"));
         // what left the old warehouse must still have been there
         const std::optional<LineCard> old = ReadLine(s, l.id);

@@ -57,7 +57,9 @@ std::optional<ItemInfo> ReadItem(db::Session& s, double idtovar);
 
 // "Добавить запись оприходования товара на склад": a receipt line of the
 // batch into `idsklad`, person 0, of `kolvo` (never below 0), dated `dat`,
-// in the batch's operation. Not committed: the line card follows.
+// in the batch's operation. Not committed: the line card follows, and its
+// "Ok !" refuses the line while it names no warehouse (`idsklad` 0 is the
+// placeholder "none chosen yet").
 Outcome AddReceiptLine(db::Session& s, double idobrt, double idsklad, double kolvo, const QDate& dat, double* id);
 // The line card was cancelled on a line just added: it goes again. Not committed.
 void DiscardLine(db::Session& s, double idline);
@@ -73,6 +75,14 @@ struct BatchSave {
     double idpost = 0, idsobstv = 0;
 };
 Outcome SaveBatch(db::Session& s, const BatchSave& b);
+// Quantity, price and VAT rate of a batch may not be negative: the refusal
+// names the field ("kolvo", "cena", "stnds").
+Outcome CheckBatchFigures(double kolvo, double cena, double stnds);
+// The batch card's quantity, price and VAT rate written to the batch before
+// any of its lines is committed (the line card's "Ok !" and the deletion of a
+// line commit through SetOi), so that no committed line sits on a batch
+// without them. Not committed.
+Outcome WriteBatchFigures(db::Session& s, double idobrt, double kolvo, double cena, double stnds);
 // Received quantity (Σ of receipt lines) as the summary counts it.
 double ReceivedQuantity(db::Session& s, double idobrt);
 
@@ -91,6 +101,8 @@ std::optional<LineCard> ReadLine(db::Session& s, double id);
 // A line of an operation may be edited or deleted here only when it is a
 // receipt line; the refusal text, empty when allowed.
 QString CheckLineEdit(db::Session& s, double idline);
+// Deleting also refuses a line whose goods went on already (sold, written
+// off, moved): the warehouse's remainder of the batch would go below zero.
 QString CheckLineDelete(db::Session& s, double idline);
 // Deleting a receipt line of a batch with other lines asks first.
 bool LineDeleteNeedsWarning(db::Session& s, double idline);
@@ -98,8 +110,10 @@ QString LineDeleteWarningText();
 // Deletes the line unless that would take the warehouse's remainder of the
 // batch below zero (goods already sold, written off or moved); commits.
 Outcome DeleteLine(db::Session& s, double idline);
-// "Ok !" of the line card: a receipt line needs a quantity above 0 and may
-// not take the remainder of its warehouse below zero; commits.
+// "Ok !" of the line card: a receipt line needs a warehouse (not 0) and a
+// quantity above 0, and may not take the remainder of its warehouse below
+// zero; commits.
 Outcome SaveLine(db::Session& s, const LineCard& l);
+QString ReceiptLineWithoutWarehouseText();
 
 } // namespace operations

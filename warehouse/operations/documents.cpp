@@ -365,9 +365,13 @@ Result PrintDeliveryNote(db::Session& s, const ReceiptHeader& h, QString* workFi
     rep.cell(QStringLiteral("H9"), sup.phone);
     rep.cell(QStringLiteral("H8"), BankLine(sup));
     rep.cell(QStringLiteral("H10"), h.note);
-    rep.beginRows(13, 14, 31);
+    // Every amount column adds up to the total printed under it: the amount
+    // without VAT, the VAT rate, the VAT sum and the amount with VAT, each
+    // rounded per batch as the receipt counts them.
+    constexpr int kLastColumn = 41; // AO
+    rep.beginRows(13, 14, kLastColumn);
     SpareRows spare(rep.sheet(), 14, 59, int(lines.size()));
-    Kopecks total;
+    Kopecks cost, vat, total;
     int n = 0;
     for (const BatchLine& l : lines) {
         rep.clearBuffer();
@@ -377,14 +381,22 @@ Result PrintDeliveryNote(db::Session& s, const ReceiptHeader& h, QString* workFi
         rep.set(17, l.edizm);
         rep.set(20, l.kolvo);
         rep.set(23, l.cena);
-        rep.set(28, l.amounts.cost.amount());
+        rep.set(28, l.amounts.cost.amount());                               // AB
+        rep.set(32, common::FormatEdit(l.stnds) + QLatin1Char('%'));          // AF
+        rep.set(34, l.amounts.vat.amount());                                // AH
+        rep.set(38, l.amounts.total.amount());                              // AL
         rep.writeRow();
+        cost += l.amounts.cost;
+        vat += l.amounts.vat;
         total += l.amounts.total;
     }
-    rep.sheet().setBorders(xlsx::Range{13, 3, rep.lastRow(), 31}, xlsx::BorderAll);
+    rep.sheet().setBorders(xlsx::Range{13, 3, rep.lastRow(), kLastColumn}, xlsx::BorderAll);
     const int shift = spare.finish();
-    rep.cell(QStringLiteral("AB%1").arg(60 + shift), total.amount());
-    rep.cell(QStringLiteral("AB%1").arg(61 + shift), total.amount());
+    // "Итого:" under each amount column, then "Всего к оплате" with VAT
+    rep.cell(QStringLiteral("AB%1").arg(60 + shift), cost.amount());
+    rep.cell(QStringLiteral("AH%1").arg(60 + shift), vat.amount());
+    rep.cell(QStringLiteral("AL%1").arg(60 + shift), total.amount());
+    rep.cell(QStringLiteral("AL%1").arg(61 + shift), total.amount());
     rep.cell(QStringLiteral("C%1").arg(63 + shift),
              QStringLiteral("Всего к оплате: ") + common::SumPropis(total.amount()));
     return finishReport(rep, workFile);

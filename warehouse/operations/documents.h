@@ -46,7 +46,9 @@ reporting::Result PrintCashReport(db::Session& s, const PaymentFilter& f, const 
 
 // The receipt's documents, from the header as the window holds it and the
 // stored batches: "оприходывание_ос", "расписка_ос" (batches of one person),
-// "накладная"; and the batch card's "карточка_ос".
+// "накладная" (per batch the amount without VAT, the VAT rate, the VAT sum
+// and the amount with VAT, each column with its total under it); and the
+// batch card's "карточка_ос".
 reporting::Result PrintReceiptAct(db::Session& s, const ReceiptHeader& h, QString* workFile = nullptr);
 reporting::Result PrintReceiptNote(db::Session& s, const ReceiptHeader& h, double idmol, const QString& person,
                                    QString* workFile = nullptr);

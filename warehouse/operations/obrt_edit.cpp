@@ -13,6 +13,7 @@
 #include "obrt2.h"
 #include "receipt.h"
 #include "reporting/worktable.h"
+#include "row_list.h"
 #include "window_parts.h"
 
 #include <QCheckBox>
@@ -42,7 +43,7 @@ void paint(QWidget* w, const QColor& c)
 } // namespace
 
 obrt_edit::obrt_edit(db::Session& s, const Pickers& pickers, obrt2& lineCard, QWidget* parent)
-    : ui::UnitDialog(s, parent), s_(s), pickers_(pickers), lineCard_(lineCard), tmpr65_(new reporting::WorkTable(QStringLiteral("tmpr65")))
+    : operations::DocumentDialog(s, parent), s_(s), pickers_(pickers), lineCard_(lineCard), tmpr65_(new reporting::WorkTable(QStringLiteral("tmpr65")))
 {
     setObjectName(QStringLiteral("obrt_edit"));
     setWindowTitle(QStringLiteral("Карточка оприходования Товара"));
@@ -141,6 +142,9 @@ obrt_edit::obrt_edit(db::Session& s, const Pickers& pickers, obrt2& lineCard, QW
     deleteLine_ = ui::MakeButton(this, QStringLiteral("deleteLine"), QStringLiteral("Удалить запись"));
     printCard_ = ui::MakeButton(this, QStringLiteral("printCard"), QStringLiteral("Карточка ОС"));
     printCard_->setVisible(false); // not offered in this edition
+    linesList_ = std::make_unique<RowList>(lines_, linesView_);
+    linesList_->wire(this, addLine_, editLine_, deleteLine_, [this] { addLine(); }, [this] { editLine(); },
+                     [this] { deleteLine(); });
     QPushButton* ok = ui::MakeButton(this, QStringLiteral("ok"), QStringLiteral("Ok !"));
     cancel_ = ui::MakeButton(this, QStringLiteral("cancel"), QStringLiteral("Отмена"));
 
@@ -164,30 +168,20 @@ obrt_edit::obrt_edit(db::Session& s, const Pickers& pickers, obrt2& lineCard, QW
     auto* grids = new QHBoxLayout;
     grids->addLayout(movement, 1);
     grids->addLayout(svod, 1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(ok);
-    bottom->addWidget(cancel_);
 
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addLayout(lineButtons);
     lay->addLayout(grids, 1);
-    lay->addLayout(bottom);
+    lay->addLayout(OkCancelRow(ok, cancel_));
     resize(1150, 680);
 
     auto guarded = [this](void (obrt_edit::*m)()) { return [this, m] { ui::Guarded([&] { (this->*m)(); }); }; };
     connect(itemBtn_, &QPushButton::clicked, this, guarded(&obrt_edit::chooseItem));
     connect(sobstvBtn_, &QPushButton::clicked, this, guarded(&obrt_edit::chooseOwnership));
-    connect(addLine_, &QPushButton::clicked, this, guarded(&obrt_edit::addLine));
-    connect(editLine_, &QPushButton::clicked, this, guarded(&obrt_edit::editLine));
-    connect(deleteLine_, &QPushButton::clicked, this, guarded(&obrt_edit::deleteLine));
     connect(printCard_, &QPushButton::clicked, this, guarded(&obrt_edit::printCard));
     connect(ok, &QPushButton::clicked, this, guarded(&obrt_edit::ok));
     connect(cancel_, &QPushButton::clicked, this, guarded(&obrt_edit::cancel));
-    connect(linesView_, &QAbstractItemView::doubleClicked, this, [this] {
-        if (!ReadOnlyLevel()) ui::Guarded([&] { editLine(); });
-    });
     connect(nonZero_, &QCheckBox::toggled, this, [this](bool on) {
         ShowSummary(*tmpr65_, on);
         summary_->load(*tmpr65_);
@@ -215,8 +209,7 @@ void obrt_edit::showEvent(QShowEvent* e)
 
 void obrt_edit::load()
 {
-    saved_ = false;
-    committed_ = false;
+    startShowing();
     loading_ = true;
     card_ = ReadBatch(s_, id_).value_or(BatchCard{});
     setWindowTitle(QStringLiteral("Карточка Товара,    [ID=%1]").arg(qint64(id_)));
@@ -273,16 +266,19 @@ void obrt_edit::recompute()
 
 void obrt_edit::ZaprosLines(double idline)
 {
-    const warehouse::Query q = BatchLinesQuery(id_);
-    lines_->run(q.sql, q.params);
-    card_.lineCount = lines_->rowCount();
+    linesList_->run(BatchLinesQuery(id_), idline);
+    card_.lineCount = linesList_->rowCount();
     colourItem();
     received_ = FillSummary(s_, id_, *tmpr65_);
     ShowSummary(*tmpr65_, nonZero_->isChecked());
     summary_->load(*tmpr65_);
-    int row = idline != 0 ? lines_->findRow(QStringLiteral("id"), idline) : 0;
-    if (row < 0) row = 0;
-    if (lines_->rowCount() > 0) linesView_->setCurrentIndex(lines_->index(row, 0));
+}
+
+bool obrt_edit::writeFigures()
+{
+    // a locked card shows the batch's own figures: nothing to write
+    if (!editable_) return true;
+    return !Refused(this, WriteBatchFigures(s_, id_, kolvo_->value(), cena_->value(), stnds_->value()));
 }
 
 void obrt_edit::setItem(double idtovar)
@@ -322,20 +318,18 @@ void obrt_edit::chooseOwnership()
 void obrt_edit::addLine()
 {
     if (ReadOnlyLevel()) return;
+    // the line card's "Ok !" commits: the batch carries the card's figures by then
+    if (!writeFigures()) return;
     const double left = common::DRound(common::Decimals(2), kolvo_->value() - received_);
     double idline = 0;
     // a cancelled line card leaves no line behind, nor what its pickers added
     db::Action made(s_);
-    const Outcome r = AddReceiptLine(s_, id_, defaultSklad_, left > 0 ? left : 0, dat_->date(), &idline);
-    if (!r.ok) {
-        platform::current().warning(r.message);
-        return;
-    }
+    if (Refused(this, AddReceiptLine(s_, id_, defaultSklad_, left > 0 ? left : 0, dat_->date(), &idline))) return;
     lineCard_.setLine(idline);
     lineCard_.exec();
     if (lineCard_.saved()) {
         made.done();
-        committed_ = true;
+        markCommitted();
         defaultSklad_ = lineCard_.plusSklad();
     } else {
         made.undo();
@@ -346,37 +340,38 @@ void obrt_edit::addLine()
 
 void obrt_edit::editLine()
 {
-    if (ReadOnlyLevel() || lines_->rowCount() == 0) return;
-    const double idline = lines_->idAt(linesView_->currentIndex().isValid() ? linesView_->currentIndex().row() : 0);
+    if (ReadOnlyLevel() || linesList_->rowCount() == 0) return;
+    const double idline = linesList_->currentId();
     const QString refusal = CheckLineEdit(s_, idline);
     if (!refusal.isEmpty()) {
         platform::current().warning(refusal);
         return;
     }
+    if (!writeFigures()) return;
     lineCard_.setLine(idline);
     lineCard_.exec();
-    if (lineCard_.saved()) committed_ = true;
+    if (lineCard_.saved()) markCommitted();
     ZaprosLines(idline);
 }
 
 void obrt_edit::deleteLine()
 {
-    if (ReadOnlyLevel() || lines_->rowCount() == 0) return;
-    const double idline = lines_->idAt(linesView_->currentIndex().isValid() ? linesView_->currentIndex().row() : 0);
+    if (ReadOnlyLevel() || linesList_->rowCount() == 0) return;
+    const double idline = linesList_->currentId();
     platform::Platform& ui = platform::current();
+    // every refusal (a line of another operation, goods that went on since,
+    // figures of the card that cannot be stored) comes before the questions
     const QString refusal = CheckLineDelete(s_, idline);
     if (!refusal.isEmpty()) {
         ui.warning(refusal);
         return;
     }
+    // the deletion commits: the batch carries the card's figures by then
+    if (!writeFigures()) return;
     if (LineDeleteNeedsWarning(s_, idline) && !ui.question(LineDeleteWarningText())) return;
     if (!ui.question(QStringLiteral("Удалить запись ?"))) return;
-    const Outcome r = DeleteLine(s_, idline);
-    if (!r.ok) {
-        ui.warning(r.message);
-        return;
-    }
-    committed_ = true;
+    if (Refused(this, DeleteLine(s_, idline))) return;
+    markCommitted();
     ZaprosLines();
 }
 
@@ -398,6 +393,7 @@ void obrt_edit::ok()
         ui.warning(QStringLiteral("Не выбран Товар"));
         return;
     }
+    if (Refused(this, CheckBatchFigures(kolvo_->value(), cena_->value(), stnds_->value()))) return;
     const double kolvo = kolvo_->value();
     received_ = ReceivedQuantity(s_, id_);
     const double diff = common::DRound(common::Decimals(2), received_ - kolvo);
@@ -432,29 +428,6 @@ void obrt_edit::ok()
     b.dokum = dokum_->text();
     b.idpost = card_.idpost;
     b.idsobstv = card_.idsobstv;
-    const Outcome r = SaveBatch(s_, b);
-    if (!r.ok) {
-        if (!r.message.isEmpty()) ui.warning(r.message);
-        FocusField(this, r.field);
-        return;
-    }
-    saved_ = true;
-    committed_ = true;
-    accept();
-}
-
-void obrt_edit::cancel()
-{
-    if (ReadOnlyLevel()) {
-        QDialog::reject();
-        return;
-    }
-    if (!platform::current().question(CancelQuestion(committed_))) return;
-    s_.Rollback();
-    QDialog::reject();
-}
-
-void obrt_edit::reject()
-{
-    ui::Guarded([&] { cancel(); });
+    if (Refused(this, SaveBatch(s_, b))) return;
+    closeSaved();
 }

@@ -4,8 +4,9 @@
 
 #include "batch.h"
 #include "pickers.h"
+#include "row_list.h"
 
-#include "core/common/unitdialog.h"
+#include "document_dialog.h"
 
 #include <QDialog>
 #include <memory>
@@ -25,7 +26,7 @@ class BatchLinesModel;
 class SummaryModel;
 } // namespace operations
 
-class obrt_edit : public ui::UnitDialog {
+class obrt_edit : public operations::DocumentDialog {
     Q_OBJECT
 public:
     obrt_edit(db::Session& s, const operations::Pickers& pickers, obrt2& lineCard, QWidget* parent = nullptr);
@@ -35,10 +36,8 @@ public:
     // can be changed) and the warehouse new receipt lines go to.
     void setBatch(double idobrt, bool editable, double defaultSklad);
     double batch() const { return id_; }
-    // Outputs: saved by "Ok !"; anything committed while the card was open;
-    // the warehouse the last receipt line went to.
-    bool saved() const { return saved_; }
-    bool committed() const { return committed_; }
+    // Outputs (besides saved() and committed()): the warehouse the last
+    // receipt line went to.
     double defaultSklad() const { return defaultSklad_; }
 
     void load();
@@ -52,21 +51,20 @@ public:
     void deleteLine();
     void printCard();
     void ok();
-    void cancel();
 
     operations::BatchLinesModel* lines() const { return lines_; }
     operations::SummaryModel* summary() const { return summary_; }
     grid::GridView* linesView() const { return linesView_; }
     double received() const { return received_; }
 
-public slots:
-    void reject() override;
-
 protected:
     void showEvent(QShowEvent* e) override;
 
 private:
     void setItem(double idtovar);
+    // The card's quantity, price and VAT rate to the batch, before a line is
+    // committed; false (with the message shown) when they are refused.
+    bool writeFigures();
     void applyMode();
     void colourItem();
 
@@ -76,8 +74,6 @@ private:
     double id_ = 0;
     bool editable_ = true;
     double defaultSklad_ = 0;
-    bool saved_ = false;
-    bool committed_ = false;
     bool loading_ = false;
     operations::BatchCard card_;
     double received_ = 0;
@@ -105,6 +101,7 @@ private:
     operations::BatchLinesModel* lines_;
     operations::SummaryModel* summary_;
     grid::GridView* linesView_;
+    std::unique_ptr<operations::RowList> linesList_;
     grid::GridView* summaryView_;
     QPushButton* addLine_;
     QPushButton* editLine_;

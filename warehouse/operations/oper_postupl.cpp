@@ -13,6 +13,7 @@
 #include "obrt_edit.h"
 #include "obrt_oplata.h"
 #include "payments.h"
+#include "row_list.h"
 #include "warehouse/ledger/ledger.h"
 #include "window_parts.h"
 
@@ -31,7 +32,7 @@ using namespace operations;
 
 oper_postupl::oper_postupl(db::Session& s, const Pickers& pickers, obrt_edit& batchCard, obrt_oplata& payment,
                            QWidget* parent)
-    : ui::UnitDialog(s, parent), s_(s), pickers_(pickers), batchCard_(batchCard), payment_(payment)
+    : operations::DocumentDialog(s, parent), s_(s), pickers_(pickers), batchCard_(batchCard), payment_(payment)
 {
     // a commit while the receipt is open (the balances after each line) takes
     // the header as shown along, so that a crash never leaves a receipt
@@ -143,15 +144,15 @@ oper_postupl::oper_postupl(db::Session& s, const Pickers& pickers, obrt_edit& ba
     for (int c = 0; c < ReceiptBatchesModel::ColumnCount; ++c) view_->setColumnWidth(c, widths[c]);
     view_->horizontalHeader()->setStretchLastSection(true);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(ok);
-    bottom->addWidget(cancel_);
+    batches_ = std::make_unique<RowList>(model_, view_);
+    batches_->wire(this, add_, edit_, delete_, [this] { addBatch(); }, [this] { editBatch(); },
+                   [this] { deleteBatch(); });
+
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addLayout(buttons);
     lay->addWidget(view_, 1);
-    lay->addLayout(bottom);
+    lay->addLayout(OkCancelRow(ok, cancel_));
     resize(1200, 700);
 
     auto guarded = [this](void (oper_postupl::*m)()) { return [this, m] { ui::Guarded([&] { (this->*m)(); }); }; };
@@ -159,19 +160,15 @@ oper_postupl::oper_postupl(db::Session& s, const Pickers& pickers, obrt_edit& ba
     connect(skladBtn_, &QPushButton::clicked, this, guarded(&oper_postupl::chooseWarehouse));
     connect(payKindBtn_, &QPushButton::clicked, this, guarded(&oper_postupl::choosePayKind));
     connect(payInfo_, &QPushButton::clicked, this, guarded(&oper_postupl::paymentInfo));
-    connect(add_, &QPushButton::clicked, this, guarded(&oper_postupl::addBatch));
-    connect(edit_, &QPushButton::clicked, this, guarded(&oper_postupl::editBatch));
-    connect(delete_, &QPushButton::clicked, this, guarded(&oper_postupl::deleteBatch));
     connect(barcode_, &QPushButton::clicked, this, guarded(&oper_postupl::addByBarcode));
     connect(act, &QPushButton::clicked, this, guarded(&oper_postupl::printAct));
     connect(note, &QPushButton::clicked, this, guarded(&oper_postupl::printNote));
     connect(invoice, &QPushButton::clicked, this, guarded(&oper_postupl::printInvoice));
     connect(ok, &QPushButton::clicked, this, guarded(&oper_postupl::ok));
     connect(cancel_, &QPushButton::clicked, this, guarded(&oper_postupl::cancel));
-    connect(view_, &QAbstractItemView::doubleClicked, this, [this] {
-        if (!ReadOnlyLevel()) ui::Guarded([&] { editBatch(); });
-    });
 }
+
+oper_postupl::~oper_postupl() = default;
 
 void oper_postupl::showEvent(QShowEvent* e)
 {
@@ -181,8 +178,7 @@ void oper_postupl::showEvent(QShowEvent* e)
 
 void oper_postupl::load()
 {
-    saved_ = false;
-    committed_ = false;
+    startShowing();
     const ReceiptHeader h = ReadReceipt(s_, id_).value_or(ReceiptHeader{});
     setWindowTitle(QStringLiteral("Операция,    [ID=%1]").arg(qint64(id_)));
     idpost_ = h.idpost;
@@ -234,23 +230,18 @@ ReceiptHeader oper_postupl::header() const
 
 double oper_postupl::currentBatch() const
 {
-    const QModelIndex i = view_->currentIndex();
-    return model_->rowCount() > 0 ? model_->idAt(i.isValid() ? i.row() : 0) : 0;
+    return batches_->currentId();
 }
 
 void oper_postupl::ZaprosObrt(double idobrt)
 {
-    const warehouse::Query q = ReceiptBatchesQuery(id_);
-    model_->run(q.sql, q.params);
+    batches_->run(ReceiptBatchesQuery(id_), idobrt);
     totals_ = ComputeReceiptTotals(s_, id_);
     sumCost_->setText(common::FormatMoney(totals_.cost.amount()));
     sumVat_->setText(common::FormatMoney(totals_.vat.amount()));
     sumTotal_->setText(common::FormatMoney(totals_.total.amount()));
     received_->setCurrentIndex(totals_.received ? 1 : 0);
     showPaidStatus();
-    int row = idobrt != 0 ? model_->findRow(QStringLiteral("id"), idobrt) : 0;
-    if (row < 0) row = 0;
-    if (model_->rowCount() > 0) view_->setCurrentIndex(model_->index(row, 0));
 }
 
 void oper_postupl::showPaidStatus()
@@ -337,7 +328,7 @@ void oper_postupl::addItem(const PickedItem& item)
     }
     batchCard_.setBatch(idobrt, true, idsklad_);
     batchCard_.exec();
-    if (batchCard_.committed()) committed_ = true;
+    if (batchCard_.committed()) markCommitted();
     if (batchCard_.result() == QDialog::Accepted)
         made.done();
     else
@@ -361,20 +352,20 @@ void oper_postupl::openBatch(double idobrt)
 {
     batchCard_.setBatch(idobrt, true, idsklad_);
     batchCard_.exec();
-    if (batchCard_.committed()) committed_ = true;
+    if (batchCard_.committed()) markCommitted();
     if (ReadBatch(s_, idobrt)) CommitBatch(s_, idobrt);
     ZaprosObrt(idobrt);
 }
 
 void oper_postupl::editBatch()
 {
-    if (ReadOnlyLevel() || model_->rowCount() == 0) return;
+    if (ReadOnlyLevel() || batches_->rowCount() == 0) return;
     openBatch(currentBatch());
 }
 
 void oper_postupl::deleteBatch()
 {
-    if (ReadOnlyLevel() || model_->rowCount() == 0) return;
+    if (ReadOnlyLevel() || batches_->rowCount() == 0) return;
     const double idobrt = currentBatch();
     platform::Platform& ui = platform::current();
     if (LineCount(s_, idobrt) > 0) {
@@ -382,12 +373,8 @@ void oper_postupl::deleteBatch()
         return;
     }
     if (!ui.question(QStringLiteral("Удалить операцию ?"))) return;
-    const Outcome r = DeleteReceiptBatch(s_, idobrt);
-    if (!r.ok) {
-        ui.warning(r.message);
-        return;
-    }
-    committed_ = true;
+    if (Refused(this, DeleteReceiptBatch(s_, idobrt))) return;
+    markCommitted();
     ZaprosObrt();
 }
 
@@ -487,29 +474,6 @@ void oper_postupl::ok()
         dat_->setFocus();
         return;
     }
-    const Outcome res = SaveReceipt(s_, shownHeader());
-    if (!res.ok) {
-        if (!res.message.isEmpty()) ui.warning(res.message);
-        FocusField(this, res.field);
-        return;
-    }
-    saved_ = true;
-    committed_ = true;
-    accept();
-}
-
-void oper_postupl::cancel()
-{
-    if (ReadOnlyLevel()) {
-        QDialog::reject();
-        return;
-    }
-    if (!platform::current().question(CancelQuestion(committed_))) return;
-    s_.Rollback();
-    QDialog::reject();
-}
-
-void oper_postupl::reject()
-{
-    ui::Guarded([&] { cancel(); });
+    if (Refused(this, SaveReceipt(s_, shownHeader()))) return;
+    closeSaved();
 }

@@ -4,10 +4,12 @@
 
 #include "pickers.h"
 #include "receipt.h"
+#include "row_list.h"
 
-#include "core/common/unitdialog.h"
+#include "document_dialog.h"
 
 #include <QDialog>
+#include <memory>
 
 class QComboBox;
 class QDateEdit;
@@ -19,18 +21,16 @@ namespace db { class Session; }
 namespace grid { class GridView; }
 namespace operations { class ReceiptBatchesModel; }
 
-class oper_postupl : public ui::UnitDialog {
+class oper_postupl : public operations::DocumentDialog {
     Q_OBJECT
 public:
     oper_postupl(db::Session& s, const operations::Pickers& pickers, obrt_edit& batchCard, obrt_oplata& payment,
                  QWidget* parent = nullptr);
+    ~oper_postupl() override;
 
-    // Input: the receipt. Outputs: the header was saved by "Ok !"; anything
-    // was committed while the window was open.
+    // Input: the receipt. Outputs: saved() and committed().
     void setOperation(double idoper) { id_ = idoper; }
     double operation() const { return id_; }
-    bool saved() const { return saved_; }
-    bool committed() const { return committed_; }
 
     void load();
     // The batch list positioned on `idobrt` (0: first row), with the totals and the received status.
@@ -47,7 +47,6 @@ public:
     void printNote();
     void printInvoice();
     void ok();
-    void cancel();
 
     // The header as the fields hold it.
     operations::ReceiptHeader header() const;
@@ -56,9 +55,6 @@ public:
     operations::ReceiptBatchesModel* model() const { return model_; }
     grid::GridView* view() const { return view_; }
     double currentBatch() const;
-
-public slots:
-    void reject() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -78,8 +74,6 @@ private:
     double idpost_ = 0;
     double idsklad_ = 0;
     double oplata_ = 0;
-    bool saved_ = false;
-    bool committed_ = false;
     operations::ReceiptTotals totals_;
 
     QLineEdit* post_;
@@ -102,6 +96,7 @@ private:
     QLineEdit* sumTotal_;
     operations::ReceiptBatchesModel* model_;
     grid::GridView* view_;
+    std::unique_ptr<operations::RowList> batches_;
     QPushButton* add_;
     QPushButton* edit_;
     QPushButton* delete_;

@@ -1,8 +1,10 @@
 #include "window_parts.h"
 
 #include "core/platform/platform.h"
+#include "outcome.h"
 
 #include <QDateEdit>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -71,6 +73,23 @@ void FocusField(QWidget* window, const QString& objectName)
 {
     if (objectName.isEmpty()) return;
     if (auto* w = window->findChild<QWidget*>(objectName)) w->setFocus();
+}
+
+QHBoxLayout* OkCancelRow(QPushButton* ok, QPushButton* cancel)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
+}
+
+bool Refused(QWidget* window, const Outcome& r)
+{
+    if (r.ok) return false;
+    if (!r.message.isEmpty()) platform::current().warning(r.message);
+    FocusField(window, r.field);
+    return true;
 }
 
 } // namespace operations

@@ -8,11 +8,14 @@
 
 class QDateEdit;
 class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
 
 namespace operations {
+
+struct Outcome;
 
 // A read-only field showing a chosen name, and its button; the field gets the
 // caption as accessible name, the button "Выбрать: " + caption.
@@ -37,5 +40,13 @@ QString CancelQuestion(bool somethingCommitted);
 
 // Focuses the child with this objectName, if there is one.
 void FocusField(QWidget* window, const QString& objectName);
+
+// The bottom row of a window: its "Ok !" and "Отмена" at the right.
+QHBoxLayout* OkCancelRow(QPushButton* ok, QPushButton* cancel);
+
+// A refused save: its text as a warning (when it has one) and the focus on
+// the field it is about. False when the save went through.
+bool Refused(QWidget* window, const Outcome& r);
+
 
 } // namespace operations

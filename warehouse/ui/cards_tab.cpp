@@ -18,6 +18,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace warehouse {
 
 namespace {
@@ -71,7 +73,8 @@ CardsTab::CardsTab(db::Session& s, QWidget* parent) : QWidget(parent), s_(s)
     view_->setObjectName(QStringLiteral("cardsGrid"));
     view_->setAccessibleName(QStringLiteral("Карточки Товаров"));
     view_->setModel(model_);
-    const int widths[] = {80, 330, 140, 230, 100, 100, 80};
+    const int widths[] = {80, 330, 140, 230, 100, 100, 80, 70, 110};
+    static_assert(std::size(widths) == CardsModel::ColumnCount);
     for (int c = 0; c < CardsModel::ColumnCount; ++c) view_->setColumnWidth(c, widths[c]);
     connect(view_, &QAbstractItemView::doubleClicked, this, [this] { ui::Guarded([&] { editBatch(); }); });
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {

@@ -376,7 +376,14 @@ void JournalTab::deleteOperation()
     if (!platform::current().question(QStringLiteral("Удалить операцию ?"))) return;
     // the list moves to the next row, or to the last one when there is none
     const double next = row + 1 < model_->rowCount() ? model_->idAt(row + 1) : 0;
-    DeleteOperation(s_, id);
+    const QString late = DeleteOperation(s_, id);
+    if (!late.isEmpty()) {
+        // lines or payments came from another workstation meanwhile
+        s_.PCommit();
+        platform::current().warning(late);
+        ZaprosOper(id);
+        return;
+    }
     ZaprosOper(next);
     if (next == 0 && model_->rowCount() > 0) {
         model_->fetchAll();
@@ -392,12 +399,14 @@ void JournalTab::bindWarehouses()
                                       + TypeSelectorCaption(typePosition_)
                                       + QStringLiteral("\rЭто может занять продолжительное время")))
         return;
-    model_->fetchAll();
-    QList<double> ids;
-    for (int r = 0; r < model_->rowCount(); ++r) ids << model_->idAt(r);
     platform::Platform& ui = platform::current();
     ui.waitShow(QStringLiteral("Ожидайте"), 0); // positions are percentages
     try {
+        // Every operation of the list as its filters select it, read afresh:
+        // the grid holds only the pages it fetched, and one whose fetch failed
+        // ends early. A failed read throws, and the binding is then reported
+        // as failed, never as done over a part of the list.
+        const QList<double> ids = ReadOperationIds(s_, ZaprosOperIds(filter(), goodsFilter()));
         BindWarehouses(s_, ids, [&](int p) { ui.waitProgress(p); });
     } catch (...) {
         ui.waitHide();
