@@ -12,6 +12,11 @@ std::optional<NameTable> NameTableFromString(const QString& table)
     if (t == QLatin1String("pod")) return NameTable::pod;
     if (t == QLatin1String("gruppat")) return NameTable::gruppat;
     if (t == QLatin1String("razdel")) return NameTable::razdel;
+    if (t == QLatin1String("sklad")) return NameTable::sklad;
+    if (t == QLatin1String("post")) return NameTable::post;
+    if (t == QLatin1String("oplata")) return NameTable::oplata;
+    if (t == QLatin1String("sobstv")) return NameTable::sobstv;
+    if (t == QLatin1String("doljnost")) return NameTable::doljnost;
     return std::nullopt;
 }
 
@@ -22,6 +27,11 @@ QString NameTableName(NameTable t)
     case NameTable::pod: return QStringLiteral("pod");
     case NameTable::gruppat: return QStringLiteral("gruppat");
     case NameTable::razdel: return QStringLiteral("razdel");
+    case NameTable::sklad: return QStringLiteral("sklad");
+    case NameTable::post: return QStringLiteral("post");
+    case NameTable::oplata: return QStringLiteral("oplata");
+    case NameTable::sobstv: return QStringLiteral("sobstv");
+    case NameTable::doljnost: return QStringLiteral("doljnost");
     }
     return {};
 }
@@ -33,8 +43,8 @@ QString NameCaption(NameTable t)
     case NameTable::pod: return QStringLiteral("Наименование Подразделения");
     case NameTable::gruppat: return QStringLiteral("Наименование Группа");
     case NameTable::razdel: return QStringLiteral("Наименование Раздел");
+    default: return QStringLiteral("Наименование");
     }
-    return QStringLiteral("Наименование");
 }
 
 NamedRow ReadNamedRow(db::Session& s, NameTable t, double id)

@@ -12,9 +12,11 @@ namespace db { class Session; }
 
 namespace common {
 
-enum class NameTable { tt, pod, gruppat, razdel };
+// The tables whose rows are named by the name-entry dialog: trade points,
+// divisions, goods groups and sections, and the small directories.
+enum class NameTable { tt, pod, gruppat, razdel, sklad, post, oplata, sobstv, doljnost };
 
-// "tt", "pod", "gruppat", "razdel" (any case, trimmed); nullopt for any other text.
+// The table's name (any case, trimmed); nullopt for any other text.
 std::optional<NameTable> NameTableFromString(const QString& table);
 QString NameTableName(NameTable t);
 // The label over the edit field: "Наименование Торговой точки (филиала)" ...

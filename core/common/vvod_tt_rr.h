@@ -1,8 +1,9 @@
 #pragma once
 // The name of one row of a small table: a trade point (tt), a division (pod),
-// a goods group (gruppat, with its section) or a section (razdel). The row
-// must exist; "Ok !" writes its name into the shared transaction, the caller
-// commits.
+// a goods group (gruppat, with its section), a section (razdel) or a row of a
+// small directory (warehouse, counterparty, payment kind, ownership kind,
+// position). The row must exist; "Ok !" writes its name into the shared
+// transaction, the caller commits.
 
 #include "entrydialog.h"
 #include "nametable.h"
@@ -19,8 +20,8 @@ class vvod_tt_rr : public common::EntryDialog {
 public:
     explicit vvod_tt_rr(db::Session& session, QWidget* parent = nullptr);
 
-    // The table ("tt", "pod", "gruppat", "razdel") and the row's id. Any other
-    // table name is refused: returns false, and the dialog will not show.
+    // The table (see common::NameTable) and the row's id. Any other table name
+    // is refused: returns false, and the dialog will not show.
     bool setInput(const QString& table, double id);
     std::optional<common::NameTable> table() const { return table_; }
     double id() const { return id_; }

@@ -3,7 +3,7 @@
 // payment record, the payments journal and the documents.
 
 #include "core/common/numberedit.h"
-#include "core/common/vvodstroka.h"
+#include "core/common/vvod_tt_rr.h"
 #include "core/mainwin/shared.h"
 #include "core/ui/grid.h"
 #include "core/ui/tskfb.h"
@@ -816,7 +816,7 @@ void TestReceiptWindows::pickerInsideThePaymentCardCommitsNothing()
         f.ui.expectQuestion(QStringLiteral("Создать Оплату по данной операции ?"), true);
         script.then<obrt_oplata>([&](obrt_oplata* e) {
             script.then<gruppa>([&](gruppa* g) {
-                script.press<VvodStroka>("cancel");
+                script.press<vvod_tt_rr>("cancel");
                 click(g, "editRow");
                 click(g, "cancel");
             });
@@ -854,8 +854,8 @@ void TestReceiptWindows::pickerInsideTheLineCardCommitsNothing()
         script.then<obrt_edit>([&](obrt_edit* c) {
             script.then<obrt2>([&](obrt2* l) {
                 script.then<gruppa>([&](gruppa* g) {
-                    script.then<VvodStroka>([&](VvodStroka* n) {
-                        type(n, "text", QStringLiteral("Склад В"));
+                    script.then<vvod_tt_rr>([&](vvod_tt_rr* n) {
+                        type(n, "name", QStringLiteral("Склад В"));
                         click(n, "ok");
                     });
                     click(g, "addRow");

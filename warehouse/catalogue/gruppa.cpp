@@ -2,7 +2,6 @@
 
 #include "catalogue.h"
 #include "core/common/vvod_tt_rr.h"
-#include "core/common/vvodstroka.h"
 #include "core/db/session.h"
 #include "core/platform/platform.h"
 #include "core/ui/controls.h"
@@ -25,7 +24,6 @@ gruppa::gruppa(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(
     setModal(true);
     model_ = new catalogue::DirectoryModel(s_, this);
     nameEntry_ = new vvod_tt_rr(s_, this);
-    textEntry_ = new VvodStroka(this);
 
     filter_ = new QLineEdit(this);
     filter_->setObjectName(QStringLiteral("nameFilter"));
@@ -154,17 +152,10 @@ void gruppa::load(double positionId, const QString& positionName)
 
 bool gruppa::enterName(double id)
 {
-    if (*table_ == Directory::gruppat || *table_ == Directory::razdel) {
-        nameEntry_->setInput(catalogue::DirectoryTable(*table_), id);
-        nameEntry_->exec();
-        return nameEntry_->confirmed();
-    }
-    textEntry_->setLabel(QStringLiteral("Наименование"));
-    textEntry_->setText(catalogue::DirectoryName(s_, *table_, id));
-    textEntry_->exec();
-    if (!textEntry_->confirmed()) return false;
-    catalogue::WriteDirectoryName(s_, *table_, id, textEntry_->text());
-    return true;
+    // every small directory names its rows in the one name-entry dialog
+    if (!nameEntry_->setInput(catalogue::DirectoryTable(*table_), id)) return false;
+    nameEntry_->exec();
+    return nameEntry_->confirmed();
 }
 
 void gruppa::add()

@@ -13,7 +13,6 @@
 
 class QLineEdit;
 class QPushButton;
-class VvodStroka;
 class vvod_tt_rr;
 namespace db { class Session; }
 namespace grid { class GridView; }
@@ -62,7 +61,6 @@ public:
     grid::GridView* view() const { return view_; }
     QLineEdit* filterEdit() const { return filter_; }
     vvod_tt_rr* nameEntry() const { return nameEntry_; }
-    VvodStroka* textEntry() const { return textEntry_; }
 
 public slots:
     void reject() override;
@@ -95,5 +93,4 @@ private:
     QPushButton* ok_;
     QPushButton* cancel_;
     vvod_tt_rr* nameEntry_;
-    VvodStroka* textEntry_;
 };

@@ -729,14 +729,17 @@ void TestCatalogueWindows::smallDirectories()
 
     // add: the name entry; cancelled, no row stays
     ModalScript script;
-    script.then<VvodStroka>([&](VvodStroka* d) {
-        QCOMPARE(d->label(), QStringLiteral("Наименование"));
+    // the one name-entry dialog, with its caption and buttons
+    script.then<vvod_tt_rr>([&](vvod_tt_rr* d) {
+        QCOMPARE(d->caption()->text(), QStringLiteral("Наименование"));
+        QCOMPARE(ModalScript::button(d, "cancel")->text(), QStringLiteral("Отменить"));
+        QVERIFY(d->sectionList()->isHidden());
         d->field()->setText(QStringLiteral("Пробная"));
         press(d, "cancel");
     });
     press(&w.dir, "addRow");
     QCOMPARE(count(f.s, rows), before);
-    script.then<VvodStroka>([&](VvodStroka* d) {
+    script.then<vvod_tt_rr>([&](vvod_tt_rr* d) {
         d->field()->setText(QStringLiteral("  Новая запись "));
         press(d, "ok");
     });
@@ -749,8 +752,8 @@ void TestCatalogueWindows::smallDirectories()
     QCOMPARE(count(f.s, rows), before + 1);
 
     if (table != QLatin1String("post")) {
-        script.then<VvodStroka>([&](VvodStroka* d) {
-            QCOMPARE(d->text(), QStringLiteral("Новая запись"));
+        script.then<vvod_tt_rr>([&](vvod_tt_rr* d) {
+            QCOMPARE(d->field()->text(), QStringLiteral("Новая запись"));
             d->field()->setText(QStringLiteral("Переименована"));
             press(d, "ok");
         });
