@@ -1,6 +1,7 @@
 #include "shopgen.h"
 
 #include "core/db/session.h"
+#include "core/schema/upgrade.h"
 #include "shopnames.h"
 #include "warehouse/ledger/ledger.h"
 
@@ -211,6 +212,10 @@ public:
         say(QStringLiteral("balances (SetOiAll)"), 0);
         warehouse::SetOiAll(s_);
         say(QStringLiteral("balances (SetOiAll)"), 100);
+        // as a database the program has upgraded: the engine plans from these rows
+        say(QStringLiteral("index statistics"), 0);
+        schema::ComputeIndexStatistics(s_);
+        say(QStringLiteral("index statistics"), 100);
         return c_;
     }
 
