@@ -9,7 +9,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -100,83 +99,34 @@ VybKart::VybKart(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s
     resize(640, 520);
     model_ = new VybKartModel(s_, this);
     editor_ = new kart_ed2(s_, this);
-    search_ = new QLineEdit(this);
-    search_->setObjectName(QStringLiteral("search"));
-    view_ = new grid::GridView(grid::Look{}, this);
-    view_->setObjectName(QStringLiteral("grid"));
-    view_->setAccessibleName(QStringLiteral("Сотрудники"));
-    view_->setModel(model_);
-    view_->setColumnWidth(0, 340);
-    view_->horizontalHeader()->setStretchLastSection(true);
-    view_->installEventFilter(this);
-    add_ = ui::MakeButton(this, QStringLiteral("add"), QStringLiteral("Добавить запись"));
-    edit_ = ui::MakeButton(this, QStringLiteral("edit"), QStringLiteral("Редактировать запись"));
-    delete_ = ui::MakeButton(this, QStringLiteral("delete"), QStringLiteral("Удалить запись"));
-    QPushButton* okB = ui::MakeButton(this, QStringLiteral("ok"), QStringLiteral("Ok !"));
-    QPushButton* cancel = ui::MakeButton(this, QStringLiteral("cancel"), QStringLiteral("Отмена"));
-
-    connect(search_, &QLineEdit::textChanged, this, [this] { ui::Guarded([&] { Zapros(); }); });
-    connect(add_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { add(); }); });
-    connect(edit_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { edit(); }); });
-    connect(delete_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { remove(); }); });
-    connect(okB, &QPushButton::clicked, this, [this] { ok(); });
-    connect(cancel, &QPushButton::clicked, this, &VybKart::reject);
-    connect(view_, &QAbstractItemView::doubleClicked, this, [this] {
-        if (mode_ == Picking) ok();
-        else ui::Guarded([&] { edit(); });
-    });
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(ui::BuddyLabel(this, QStringLiteral("Поиск по ФИО"), search_));
-    top->addWidget(search_, 1);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {add_, edit_, delete_}) buttons->addWidget(b);
-    buttons->addStretch(1);
-    buttons->addWidget(okB);
-    buttons->addWidget(cancel);
-    auto* lay = new QVBoxLayout(this);
-    lay->addLayout(top);
-    lay->addWidget(view_, 1);
-    lay->addLayout(buttons);
+    grid::GridView* view = ui::MakeListGrid(this, grid::Look{}, QStringLiteral("grid"), QStringLiteral("Сотрудники"), model_);
+    view->setColumnWidth(0, 340);
+    list_ = ui::MakeList(this, view, {QStringLiteral("search"), QStringLiteral("Поиск по ФИО")},
+                         {[this] { Zapros(); }, [this] { add(); }, [this] { edit(); }, [this] { remove(); },
+                          [this] { ok(); }, [this] { return mode_ == Picking; }});
 }
 
 void VybKart::showEvent(QShowEvent* e)
 {
     if (!e->spontaneous()) {
         accepted_ = false;
-        const bool ro = ReadOnlyLevel();
-        for (QPushButton* b : {add_, edit_, delete_}) b->setVisible(!ro);
+        ui::ShowWriteButtons(list_, !ReadOnlyLevel());
         ui::Guarded([&] { Zapros(inputId_); });
     }
     QDialog::showEvent(e);
-    search_->setFocus(Qt::OtherFocusReason);
-}
-
-bool VybKart::eventFilter(QObject* o, QEvent* e)
-{
-    if (o == view_ && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            ok();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
+    list_.filter->setFocus(Qt::OtherFocusReason);
 }
 
 double VybKart::currentId() const
 {
-    const QModelIndex i = view_->currentIndex();
-    return i.isValid() && i.row() < model_->rowCount() ? model_->idAt(i.row()) : 0;
+    return ui::CurrentId(list_.view, model_);
 }
 
 void VybKart::Zapros(double id)
 {
-    const Query q = ZaprosVybKart(search_->text());
+    const Query q = ZaprosVybKart(list_.filter->text());
     model_->run(q.sql, q.params);
-    int row = model_->findRow(QStringLiteral("id"), id);
-    if (row < 0) row = 0;
-    if (model_->rowCount() > 0) view_->setCurrentIndex(model_->index(row, 0));
+    ui::PositionOn(list_.view, model_->findRow(QStringLiteral("id"), id));
 }
 
 void VybKart::add()
@@ -227,8 +177,8 @@ void VybKart::ok()
         accept();
         return;
     }
-    if (model_->rowCount() == 0 || !view_->currentIndex().isValid()) return;
-    const int row = view_->currentIndex().row();
+    if (model_->rowCount() == 0 || !list_.view->currentIndex().isValid()) return;
+    const int row = list_.view->currentIndex().row();
     accepted_ = true;
     id_ = model_->idAt(row);
     fio2_ = db::Text(model_->field(row, QStringLiteral("fio2")));

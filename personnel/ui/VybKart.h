@@ -5,6 +5,7 @@
 #include "personnel/employees/employees.h"
 
 #include "core/common/unitdialog.h"
+#include "core/ui/listwindow.h"
 
 #include <QDialog>
 
@@ -66,14 +67,13 @@ public:
     void reject() override;
 
     VybKartModel* model() const { return model_; }
-    grid::GridView* view() const { return view_; }
-    QLineEdit* searchField() const { return search_; }
+    grid::GridView* view() const { return list_.view; }
+    QLineEdit* searchField() const { return list_.filter; }
     kart_ed2* editor() const { return editor_; }
     double currentId() const;
 
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     db::Session& s_;
@@ -83,11 +83,7 @@ private:
     double id_ = 0;
     QString fio2_;
     VybKartModel* model_;
-    grid::GridView* view_;
-    QLineEdit* search_;
-    QPushButton* add_;
-    QPushButton* edit_;
-    QPushButton* delete_;
+    ui::ListControls list_;
     kart_ed2* editor_;
 };
 

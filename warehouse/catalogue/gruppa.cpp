@@ -25,48 +25,15 @@ gruppa::gruppa(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(
     model_ = new catalogue::DirectoryModel(s_, this);
     nameEntry_ = new vvod_tt_rr(s_, this);
 
-    filter_ = new QLineEdit(this);
-    filter_->setObjectName(QStringLiteral("nameFilter"));
-    QLabel* filterLabel = ui::BuddyLabel(this, QStringLiteral("Фильтр по наименованию"), filter_);
-    connect(filter_, &QLineEdit::textChanged, this, [this] { ui::Guarded([&] { load(currentId()); }); });
-
-    view_ = catalogue::MakeGrid(this, QStringLiteral("directoryGrid"), QStringLiteral("Список"), false);
-    view_->setModel(model_);
-    view_->setColumnWidth(catalogue::DirectoryModel::ColName, 300);
-    catalogue::OnEnter(view_, [this] { ui::Guarded([&] { okPressed(); }); });
-    catalogue::OnEnter(filter_, [this] { view_->setFocus(); });
-    connect(view_, &QAbstractItemView::doubleClicked, this, [this] {
-        ui::Guarded([&] {
-            if (mode_ == Selection)
-                okPressed();
-            else if (writable())
-                edit();
-        });
-    });
-
-    add_ = ui::MakeButton(this, QStringLiteral("addRow"), QStringLiteral("Добавить запись"));
-    edit_ = ui::MakeButton(this, QStringLiteral("editRow"), QStringLiteral("Редактировать запись"));
-    delete_ = ui::MakeButton(this, QStringLiteral("deleteRow"), QStringLiteral("Удалить запись"));
-    ok_ = ui::MakeButton(this, QStringLiteral("ok"), QStringLiteral("Ok !"));
-    cancel_ = ui::MakeButton(this, QStringLiteral("cancel"), QStringLiteral("Отмена"));
-    connect(add_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { add(); }); });
-    connect(edit_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { edit(); }); });
-    connect(delete_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { deleteRow(); }); });
-    connect(ok_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { okPressed(); }); });
-    connect(cancel_, &QPushButton::clicked, this, &gruppa::reject);
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(filterLabel);
-    top->addWidget(filter_, 1);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {add_, edit_, delete_}) buttons->addWidget(b);
-    buttons->addStretch(1);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    auto* lay = new QVBoxLayout(this);
-    lay->addLayout(top);
-    lay->addWidget(view_, 1);
-    lay->addLayout(buttons);
+    grid::GridView* view = catalogue::MakeGrid(this, QStringLiteral("directoryGrid"), QStringLiteral("Список"), false);
+    view->setModel(model_);
+    view->setColumnWidth(catalogue::DirectoryModel::ColName, 300);
+    list_ = ui::MakeList(this, view,
+                         {QStringLiteral("nameFilter"), QStringLiteral("Фильтр по наименованию"), QStringLiteral("addRow"),
+                          QStringLiteral("editRow"), QStringLiteral("deleteRow")},
+                         {[this] { load(currentId()); }, [this] { add(); }, [this] { edit(); }, [this] { deleteRow(); },
+                          [this] { okPressed(); }, [this] { return mode_ == Selection; }});
+    catalogue::OnEnter(list_.filter, [view] { view->setFocus(); });
     resize(620, 480);
 }
 
@@ -94,23 +61,17 @@ void gruppa::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     if (e->spontaneous() || !table_) return;
-    {
-        const QSignalBlocker block(filter_);
-        filter_->clear();
-    }
+    ui::ClearFilter(list_.filter);
     setWindowTitle(catalogue::DirectoryCaption(*table_));
-    view_->setAccessibleName(catalogue::DirectoryCaption(*table_));
+    list_.view->setAccessibleName(catalogue::DirectoryCaption(*table_));
     model_->setSectionShown(*table_ == Directory::gruppat);
     selected_ = false;
     name_.clear();
-    const bool w = writable();
-    add_->setVisible(w);
-    edit_->setVisible(w);
-    delete_->setVisible(w);
+    ui::ShowWriteButtons(list_, writable());
     // the counterparty card comes with the counterparty directory
-    edit_->setEnabled(*table_ != Directory::post || bool(editCounterparty));
+    list_.edit->setEnabled(*table_ != Directory::post || bool(editCounterparty));
     ui::Guarded([&] { load(positionId_, positionName_); });
-    view_->setFocus();
+    list_.view->setFocus();
 }
 
 void gruppa::reject()
@@ -127,14 +88,13 @@ void gruppa::done(int r)
 
 double gruppa::currentId() const
 {
-    const QModelIndex i = view_->currentIndex();
-    return i.isValid() && i.row() < model_->rowCount() ? model_->idAt(i.row()) : 0;
+    return ui::CurrentId(list_.view, model_);
 }
 
 void gruppa::load(double positionId, const QString& positionName)
 {
     if (!table_) return;
-    const warehouse::Query q = catalogue::DirectoryQuery(*table_, kind_, filter_->text());
+    const warehouse::Query q = catalogue::DirectoryQuery(*table_, kind_, list_.filter->text());
     model_->run(q.sql, q.params);
     int row = model_->findRow(QStringLiteral("id"), positionId);
     const QString wanted = db::UpperTwin(positionName);
@@ -146,8 +106,7 @@ void gruppa::load(double positionId, const QString& positionName)
                 break;
             }
     }
-    if (row < 0) row = 0;
-    if (model_->rowCount() > 0) view_->setCurrentIndex(model_->index(row, 0));
+    ui::PositionOn(list_.view, row);
 }
 
 bool gruppa::enterName(double id)
@@ -196,7 +155,7 @@ void gruppa::edit()
 void gruppa::deleteRow()
 {
     if (!table_ || !writable() || model_->rowCount() == 0) return;
-    const int row = view_->currentIndex().isValid() ? view_->currentIndex().row() : 0;
+    const int row = list_.view->currentIndex().isValid() ? list_.view->currentIndex().row() : 0;
     const double id = model_->idAt(row);
     if (id == 0) return;
     const QString refusal = catalogue::CheckDeleteDirectoryRow(s_, *table_, id);
@@ -218,7 +177,7 @@ void gruppa::okPressed()
         return;
     }
     if (model_->rowCount() == 0) return;
-    const int row = view_->currentIndex().isValid() ? view_->currentIndex().row() : 0;
+    const int row = list_.view->currentIndex().isValid() ? list_.view->currentIndex().row() : 0;
     selected_ = true;
     id_ = model_->idAt(row);
     name_ = model_->nameAt(row);

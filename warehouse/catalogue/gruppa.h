@@ -6,6 +6,7 @@
 #include "directory.h"
 
 #include "core/common/unitdialog.h"
+#include "core/ui/listwindow.h"
 
 #include <QDialog>
 #include <functional>
@@ -58,8 +59,8 @@ public:
 
     double currentId() const;
     catalogue::DirectoryModel* model() const { return model_; }
-    grid::GridView* view() const { return view_; }
-    QLineEdit* filterEdit() const { return filter_; }
+    grid::GridView* view() const { return list_.view; }
+    QLineEdit* filterEdit() const { return list_.filter; }
     vvod_tt_rr* nameEntry() const { return nameEntry_; }
 
 public slots:
@@ -85,12 +86,6 @@ private:
     QString name_;
 
     catalogue::DirectoryModel* model_;
-    grid::GridView* view_;
-    QLineEdit* filter_;
-    QPushButton* add_;
-    QPushButton* edit_;
-    QPushButton* delete_;
-    QPushButton* ok_;
-    QPushButton* cancel_;
+    ui::ListControls list_;
     vvod_tt_rr* nameEntry_;
 };

@@ -3,6 +3,7 @@
 #include "core/common/numberedit.h"
 #include "core/db/session.h"
 #include "core/ui/controls.h"
+#include "text_fields.h"
 #include "warehouse/ledger/ledger.h"
 #include "warehouse/pickers/directory.h"
 
@@ -33,22 +34,7 @@ org_edit::org_edit(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent),
     auto* grid = new QGridLayout;
     const QList<TextField>& fields = OrgTextFields();
     const int half = 11;
-    for (int i = 0; i < fields.size(); ++i) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(fields[i].column);
-        e->setMaxLength(fields[i].length);
-        e->setMinimumWidth(fields[i].length > 50 ? 300 : 180);
-        QLabel* l = ui::BuddyLabel(this, fields[i].caption, e);
-        // long captions wrap within their column and keep the height they need
-        l->setWordWrap(true);
-        l->setFixedWidth(260);
-        l->setMinimumHeight(l->heightForWidth(260));
-        const int col = i < half ? 0 : 2;
-        const int row = i < half ? i : i - half;
-        grid->addWidget(l, row, col);
-        grid->addWidget(e, row, col + 1);
-        fields_.insert(fields[i].column, e);
-    }
+    fields_ = AddTextFields(this, grid, fields, half);
     int row = fields.size() - half;
     for (const auto& c : kCounters) {
         auto* e = new common::NumberEdit(this);

@@ -5,12 +5,12 @@
 #include "core/platform/platform.h"
 #include "core/ui/controls.h"
 #include "core/ui/grid.h"
+#include "text_fields.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -58,25 +58,8 @@ kagent::kagent(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(
     setWindowTitle(QStringLiteral("Контрагенты"));
     setModal(true);
     auto* grid = new QGridLayout;
-    const QList<TextField>& fields = CounterpartyFields();
     // two columns: the requisites on the left, the bank and the signatories on the right
-    const int half = 10;
-    for (int i = 0; i < fields.size(); ++i) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(fields[i].column);
-        e->setMaxLength(fields[i].length);
-        e->setMinimumWidth(fields[i].length > 50 ? 300 : 180);
-        QLabel* l = ui::BuddyLabel(this, fields[i].caption, e);
-        // long captions wrap within their column and keep the height they need
-        l->setWordWrap(true);
-        l->setFixedWidth(260);
-        l->setMinimumHeight(l->heightForWidth(260));
-        const int col = i < half ? 0 : 2;
-        const int row = i < half ? i : i - half;
-        grid->addWidget(l, row, col);
-        grid->addWidget(e, row, col + 1);
-        fields_.insert(fields[i].column, e);
-    }
+    fields_ = AddTextFields(this, grid, CounterpartyFields(), 10);
     QPushButton* okB = ui::MakeButton(this, QStringLiteral("ok"), QStringLiteral("Ok !"));
     QPushButton* cancel = ui::MakeButton(this, QStringLiteral("cancel"), QStringLiteral("Отмена"));
     okB->setDefault(true);
@@ -133,51 +116,21 @@ vyb_kagent::vyb_kagent(db::Session& s, QWidget* parent) : ui::UnitDialog(s, pare
     model_ = new KagentModel(s_, this);
     card_ = new kagent(s_, this);
 
-    filter_ = new QLineEdit(this);
-    filter_->setObjectName(QStringLiteral("filter"));
-    filter_->setToolTip(QStringLiteral("Фильтр по Наименованию Контрагента"));
+    grid::GridView* view = ui::MakeListGrid(this, grid::Look{mainwin::colors::gridBackground(), false, true},
+                                            QStringLiteral("grid"), QStringLiteral("Контрагенты"), model_);
+    view->setColumnWidth(KagentModel::ColName, 360);
+    view->setColumnWidth(KagentModel::ColInn, 130);
+    list_ = ui::MakeList(this, view, {QStringLiteral("filter"), QStringLiteral("Наименование")},
+                         {[this] { Zapros(); }, [this] { add(); }, [this] { edit(); }, [this] { remove(); },
+                          [this] { ok(); }, [this] { return mode_ == Selection; }});
+    list_.filter->setToolTip(QStringLiteral("Фильтр по Наименованию Контрагента"));
     QPushButton* apply = ui::MakeButton(this, QStringLiteral("apply"), QStringLiteral("Применить"),
                                         QStringLiteral("Применить фильтр по полям"));
-    add_ = ui::MakeButton(this, QStringLiteral("add"), QStringLiteral("Добавить запись"));
-    edit_ = ui::MakeButton(this, QStringLiteral("edit"), QStringLiteral("Редактировать запись"));
-    delete_ = ui::MakeButton(this, QStringLiteral("delete"), QStringLiteral("Удалить запись"));
-    QPushButton* okB = ui::MakeButton(this, QStringLiteral("ok"), QStringLiteral("Ok !"));
-    QPushButton* cancel = ui::MakeButton(this, QStringLiteral("cancel"), QStringLiteral("Отмена"));
-
-    view_ = new grid::GridView(grid::Look{mainwin::colors::gridBackground(), false, true}, this);
-    view_->setObjectName(QStringLiteral("grid"));
-    view_->setAccessibleName(QStringLiteral("Контрагенты"));
-    view_->setModel(model_);
-    view_->setColumnWidth(KagentModel::ColName, 360);
-    view_->setColumnWidth(KagentModel::ColInn, 130);
-    view_->horizontalHeader()->setStretchLastSection(true);
-    view_->installEventFilter(this);
-
-    connect(filter_, &QLineEdit::textChanged, this, [this] { ui::Guarded([&] { Zapros(); }); });
     connect(apply, &QPushButton::clicked, this, [this] { ui::Guarded([&] { Zapros(); }); });
-    connect(add_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { add(); }); });
-    connect(edit_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { edit(); }); });
-    connect(delete_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { remove(); }); });
-    connect(okB, &QPushButton::clicked, this, [this] { ok(); });
-    connect(cancel, &QPushButton::clicked, this, &vyb_kagent::reject);
-    connect(view_, &QAbstractItemView::doubleClicked, this, [this] {
-        if (mode_ == Selection) ok();
-        else ui::Guarded([&] { edit(); });
-    });
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(ui::BuddyLabel(this, QStringLiteral("Наименование"), filter_));
-    top->addWidget(filter_, 1);
-    top->addWidget(apply);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {add_, edit_, delete_}) buttons->addWidget(b);
-    buttons->addStretch(1);
-    buttons->addWidget(okB);
-    buttons->addWidget(cancel);
-    auto* lay = new QVBoxLayout(this);
-    lay->addLayout(top);
-    lay->addWidget(view_, 1);
-    lay->addLayout(buttons);
+    list_.filterRow->addWidget(apply);
+    // Tab here has always gone from the filter to its button and left the grid for last
+    QWidget::setTabOrder(list_.filter, apply);
+    QWidget::setTabOrder(list_.cancel, view);
 }
 
 void vyb_kagent::showEvent(QShowEvent* e)
@@ -185,44 +138,24 @@ void vyb_kagent::showEvent(QShowEvent* e)
     if (!e->spontaneous()) {
         selected_ = false;
         name_.clear();
-        const bool ro = ReadOnlyLevel();
-        for (QPushButton* b : {add_, edit_, delete_}) b->setVisible(!ro);
-        {
-            const QSignalBlocker b(filter_);
-            filter_->clear();
-        }
+        ui::ShowWriteButtons(list_, !ReadOnlyLevel());
+        ui::ClearFilter(list_.filter);
         ui::Guarded([&] { Zapros(inputId_); });
     }
     QDialog::showEvent(e);
-    filter_->setFocus(Qt::OtherFocusReason);
-}
-
-bool vyb_kagent::eventFilter(QObject* o, QEvent* e)
-{
-    // Enter in the grid acts as "Ok !"
-    if (o == view_ && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            ok();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
+    list_.filter->setFocus(Qt::OtherFocusReason);
 }
 
 double vyb_kagent::currentId() const
 {
-    const QModelIndex i = view_->currentIndex();
-    return i.isValid() && i.row() < model_->rowCount() ? model_->idAt(i.row()) : 0;
+    return ui::CurrentId(list_.view, model_);
 }
 
 void vyb_kagent::Zapros(double id)
 {
-    const Query q = ZaprosKagent(filter_->text());
+    const Query q = ZaprosKagent(list_.filter->text());
     model_->run(q.sql, q.params);
-    int row = id != 0 ? model_->findRow(QStringLiteral("id"), id) : 0;
-    if (row < 0) row = 0;
-    if (model_->rowCount() > 0) view_->setCurrentIndex(model_->index(row, 0));
+    ui::PositionOn(list_.view, id != 0 ? model_->findRow(QStringLiteral("id"), id) : 0);
 }
 
 void vyb_kagent::add()
@@ -276,8 +209,8 @@ void vyb_kagent::ok()
         accept();
         return;
     }
-    if (model_->rowCount() == 0 || !view_->currentIndex().isValid()) return;
-    const int row = view_->currentIndex().row();
+    if (model_->rowCount() == 0 || !list_.view->currentIndex().isValid()) return;
+    const int row = list_.view->currentIndex().row();
     selected_ = true;
     id_ = model_->idAt(row);
     name_ = db::Text(model_->field(row, QStringLiteral("name")));

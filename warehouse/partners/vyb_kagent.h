@@ -6,6 +6,7 @@
 #include "partners.h"
 
 #include "core/common/unitdialog.h"
+#include "core/ui/listwindow.h"
 
 #include <QDialog>
 #include <QMap>
@@ -75,14 +76,13 @@ public:
     void reject() override;
 
     KagentModel* model() const { return model_; }
-    grid::GridView* view() const { return view_; }
-    QLineEdit* filterField() const { return filter_; }
+    grid::GridView* view() const { return list_.view; }
+    QLineEdit* filterField() const { return list_.filter; }
     kagent* card() const { return card_; }
     double currentId() const;
 
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     db::Session& s_;
@@ -92,11 +92,7 @@ private:
     double id_ = 0;
     QString name_;
     KagentModel* model_;
-    grid::GridView* view_;
-    QLineEdit* filter_;
-    QPushButton* add_;
-    QPushButton* edit_;
-    QPushButton* delete_;
+    ui::ListControls list_;
     kagent* card_;
 };
 
