@@ -119,6 +119,22 @@ double CurrentId(const grid::GridView* view, const db::PagedQueryModel* model)
     return i.isValid() && i.row() < model->rowCount() ? db::Num(model->field(i.row(), QStringLiteral("id"))) : 0;
 }
 
+int CurrentRow(const grid::GridView* view)
+{
+    const QModelIndex i = view->currentIndex();
+    return view->model() && view->model()->rowCount() > 0 && i.isValid() ? i.row() : -1;
+}
+
+void ListOk(QDialog* w, const grid::GridView* view, bool choosing, const std::function<void(int row)>& take)
+{
+    if (choosing) {
+        const int row = CurrentRow(view);
+        if (row < 0) return;
+        take(row);
+    }
+    w->accept();
+}
+
 void PositionOn(grid::GridView* view, int row)
 {
     QAbstractItemModel* model = view->model();

@@ -7,6 +7,8 @@
 // edits the row. What a row is and how it is added, edited, deleted and
 // chosen stays with each window; these pieces build and wire the controls.
 
+#include <QApplication>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -16,7 +18,7 @@ class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
-namespace db { class PagedQueryModel; }
+namespace db { class PagedQueryModel; class Session; }
 namespace grid { class GridView; struct Look; }
 
 namespace ui {
@@ -66,7 +68,27 @@ void ShowWriteButtons(const ListControls& c, bool writable);
 void ClearFilter(QLineEdit* filter);
 // The id of the grid's current row; 0 when there is none.
 double CurrentId(const grid::GridView* view, const db::PagedQueryModel* model);
+// The current row of the grid; -1 when there is none.
+int CurrentRow(const grid::GridView* view);
+// "Ok !" of a list: a browsing window just closes; a choosing one hands the
+// current row to `take` and closes, and stays open when there is no row.
+void ListOk(QDialog* w, const grid::GridView* view, bool choosing, const std::function<void(int row)>& take);
 // Makes `row` current after a reload (the first row when `row` is not found).
 void PositionOn(grid::GridView* view, int row);
+
+// The program's one window of a kind, made on first use over the window then
+// active, and made again for another session (a test opens a fresh one).
+template <class W>
+W& OneWindow(db::Session& s)
+{
+    static QPointer<W> w;
+    static db::Session* owner = nullptr;
+    if (!w || owner != &s) {
+        delete w;
+        w = new W(s, QApplication::activeWindow());
+        owner = &s;
+    }
+    return *w;
+}
 
 } // namespace ui

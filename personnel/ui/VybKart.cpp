@@ -173,16 +173,11 @@ void VybKart::remove()
 
 void VybKart::ok()
 {
-    if (mode_ == Directory) {
-        accept();
-        return;
-    }
-    if (model_->rowCount() == 0 || !list_.view->currentIndex().isValid()) return;
-    const int row = list_.view->currentIndex().row();
-    accepted_ = true;
-    id_ = model_->idAt(row);
-    fio2_ = db::Text(model_->field(row, QStringLiteral("fio2")));
-    accept();
+    ui::ListOk(this, list_.view, mode_ == Picking, [&](int row) {
+        accepted_ = true;
+        id_ = model_->idAt(row);
+        fio2_ = db::Text(model_->field(row, QStringLiteral("fio2")));
+    });
 }
 
 void VybKart::reject()
@@ -193,14 +188,7 @@ void VybKart::reject()
 
 VybKart& employeePicker(db::Session& s)
 {
-    static QPointer<VybKart> w;
-    static db::Session* owner = nullptr;
-    if (!w || owner != &s) {
-        delete w;
-        w = new VybKart(s, QApplication::activeWindow());
-        owner = &s;
-    }
-    return *w;
+    return ui::OneWindow<VybKart>(s);
 }
 
 bool PickEmployee(db::Session& s, double currentId, double* id, QString* fio2)

@@ -205,16 +205,11 @@ void vyb_kagent::remove()
 
 void vyb_kagent::ok()
 {
-    if (mode_ != Selection) {
-        accept();
-        return;
-    }
-    if (model_->rowCount() == 0 || !list_.view->currentIndex().isValid()) return;
-    const int row = list_.view->currentIndex().row();
-    selected_ = true;
-    id_ = model_->idAt(row);
-    name_ = db::Text(model_->field(row, QStringLiteral("name")));
-    accept();
+    ui::ListOk(this, list_.view, mode_ == Selection, [&](int row) {
+        selected_ = true;
+        id_ = model_->idAt(row);
+        name_ = db::Text(model_->field(row, QStringLiteral("name")));
+    });
 }
 
 void vyb_kagent::reject()
@@ -227,14 +222,7 @@ void vyb_kagent::reject()
 
 vyb_kagent& counterpartyDirectory(db::Session& s)
 {
-    static QPointer<vyb_kagent> w;
-    static db::Session* owner = nullptr;
-    if (!w || owner != &s) {
-        delete w;
-        w = new vyb_kagent(s, QApplication::activeWindow());
-        owner = &s;
-    }
-    return *w;
+    return ui::OneWindow<vyb_kagent>(s);
 }
 
 bool PickCounterparty(db::Session& s, double currentId, double* id, QString* name)
