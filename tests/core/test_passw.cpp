@@ -18,6 +18,8 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <tuple>
+
 using namespace testing;
 
 namespace {
@@ -38,6 +40,21 @@ void type(QLineEdit* e, const QString& text)
     e->clear();
     QTest::keyClicks(e, text);
 }
+
+// The login window on a session of its own with the scripted desktop, shown,
+// with a database typed in.
+struct Login {
+    ScriptedPlatform ui;
+    db::Session s{QStringLiteral("t")};
+    passw w{s};
+    explicit Login(const QString& dbFile)
+    {
+        w.prepare();
+        w.show();
+        type(w.databaseEdit(), dbFile);
+    }
+    std::tuple<ScriptedPlatform&, db::Session&, passw&> parts() { return {ui, s, w}; }
+};
 
 int obuserRows(const QString& dbFile)
 {
@@ -206,12 +223,8 @@ void TestPassw::fourWrongPasswordsEndTheProgram()
 {
     WorkDir wd;
     QVERIFY(wd.ok());
-    ScriptedPlatform ui;
-    db::Session s(QStringLiteral("t"));
-    passw w(s);
-    w.prepare();
-    w.show();
-    type(w.databaseEdit(), wd.dbFile());
+    Login login(wd.dbFile());
+    auto [ui, s, w] = login.parts();
     type(w.passwordEdit(), QStringLiteral("wrong"));
     for (int i = 1; i <= 3; ++i) {
         ui.clear();
@@ -290,12 +303,8 @@ void TestPassw::versionQuestionNoLeavesDatabaseAlone()
 {
     WorkDir wd(previousDatabase());
     QVERIFY(wd.ok());
-    ScriptedPlatform ui;
-    db::Session s(QStringLiteral("t"));
-    passw w(s);
-    w.prepare();
-    w.show();
-    type(w.databaseEdit(), wd.dbFile());
+    Login login(wd.dbFile());
+    auto [ui, s, w] = login.parts();
     ui.clear();
     ui.expectQuestion(QStringLiteral("Провести Контроль версий ?"), false);
     press(w, "start");
@@ -314,12 +323,8 @@ void TestPassw::loginIsCheckedBeforeTheUpgrade()
 {
     WorkDir wd(previousDatabase());
     QVERIFY(wd.ok());
-    ScriptedPlatform ui;
-    db::Session s(QStringLiteral("t"));
-    passw w(s);
-    w.prepare();
-    w.show();
-    type(w.databaseEdit(), wd.dbFile());
+    Login login(wd.dbFile());
+    auto [ui, s, w] = login.parts();
     type(w.passwordEdit(), QStringLiteral("wrong"));
     ui.clear();
     press(w, "start");
@@ -343,12 +348,8 @@ void TestPassw::newerDatabaseIsLeftAlone()
         QVERIFY_THROWS_EXCEPTION(db::Error, schema::SetVersionMarker(prep, QStringLiteral("23.02")));
         QCOMPARE(schema::VersionMarker(prep), QStringLiteral("23.10"));
     }
-    ScriptedPlatform ui;
-    db::Session s(QStringLiteral("t"));
-    passw w(s);
-    w.prepare();
-    w.show();
-    type(w.databaseEdit(), wd.dbFile());
+    Login login(wd.dbFile());
+    auto [ui, s, w] = login.parts();
     ui.clear();
     press(w, "start");
     QCOMPARE(ui.texts(), QStringList{schema::DatabaseNewerText(QStringLiteral("23.10"), QStringLiteral("23.02"))});
@@ -371,12 +372,8 @@ void TestPassw::secondStartConnectsAfresh()
         prep.exec(QStringLiteral("update userp set login = 'onlyinb'"));
         prep.PCommit();
     }
-    ScriptedPlatform ui;
-    db::Session s(QStringLiteral("t"));
-    passw w(s);
-    w.prepare();
-    w.show();
-    type(w.databaseEdit(), a.dbFile());
+    Login login(a.dbFile());
+    auto [ui, s, w] = login.parts();
     type(w.loginEdit(), QStringLiteral("onlyinb"));
     press(w, "start");
     QCOMPARE(ui.texts(QStringLiteral("error")), QStringList{QStringLiteral("Неверный пользователь/пароль")});
@@ -394,12 +391,8 @@ void TestPassw::versionQuestionYesUpgrades()
 {
     WorkDir wd(previousDatabase());
     QVERIFY(wd.ok());
-    ScriptedPlatform ui;
-    db::Session s(QStringLiteral("t"));
-    passw w(s);
-    w.prepare();
-    w.show();
-    type(w.databaseEdit(), wd.dbFile());
+    Login login(wd.dbFile());
+    auto [ui, s, w] = login.parts();
     ui.clear();
     ui.expectQuestion(QStringLiteral("Провести Контроль версий ?"), true);
     press(w, "start");
@@ -489,12 +482,8 @@ void TestPassw::hostileTextInEveryField()
 {
     WorkDir wd;
     QVERIFY(wd.ok());
-    ScriptedPlatform ui;
-    db::Session s(QStringLiteral("t"));
-    passw w(s);
-    w.prepare();
-    w.show();
-    type(w.databaseEdit(), wd.dbFile());
+    Login login(wd.dbFile());
+    auto [ui, s, w] = login.parts();
     const QStringList hostile = {QStringLiteral("user1' or '1'='1"), QStringLiteral("user1\"; drop table userp; --"),
                                  QStringLiteral("' union select 1,2,3,4,5,6 from rdb$database --")};
     for (const QString& t : hostile) {

@@ -194,6 +194,26 @@ QStringList snapshot(db::Session& s)
     rows.sort();
     return rows;
 }
+
+// Runs the receipt window on `op` through its script; true when every step
+// ran, nothing is left open and every row is as `before`.
+bool leftAsItWas(Program& p, Script& script, double op, const QStringList& before)
+{
+    p.ops.receipt->setOperation(op);
+    p.ops.receipt->exec();
+    return script.done() && p.f.ui.scriptDone() && !p.f.s.inTransaction() && snapshot(p.f.s) == before;
+}
+
+// A receipt with one batch of tea received into warehouse A, committed, and
+// the rows as they stand.
+double receiptOfTea(OpShop& f, double received, QStringList* before)
+{
+    const double op = f.oper();
+    batchWithLines(f, op, f.tea, 10, 100, 20, {{f.a, received}});
+    f.s.PCommit();
+    *before = snapshot(f.s);
+    return op;
+}
 } // namespace
 
 void TestReceiptWindows::roadOfAReceipt()
@@ -808,10 +828,8 @@ void TestReceiptWindows::pickerInsideThePaymentCardCommitsNothing()
     QVERIFY(f.ok);
     Program p(f, Program::ProgramPickers);
     Script script;
-    const double op = f.oper();
-    batchWithLines(f, op, f.tea, 10, 100, 20, {{f.a, 10}});
-    f.s.PCommit();
-    const QStringList before = snapshot(f.s);
+    QStringList before;
+    const double op = receiptOfTea(f, 10, &before);
     script.then<oper_postupl>([&](oper_postupl* w) {
         f.ui.expectQuestion(QStringLiteral("Создать Оплату по данной операции ?"), true);
         script.then<obrt_oplata>([&](obrt_oplata* e) {
@@ -830,12 +848,7 @@ void TestReceiptWindows::pickerInsideThePaymentCardCommitsNothing()
         f.ui.expectQuestion(CancelQuestion(false), true);
         click(w, "cancel");
     });
-    p.ops.receipt->setOperation(op);
-    p.ops.receipt->exec();
-    QVERIFY(script.done());
-    QVERIFY(f.ui.scriptDone());
-    QVERIFY(!f.s.inTransaction());
-    QCOMPARE(snapshot(f.s), before);
+    QVERIFY(leftAsItWas(p, script, op, before));
 }
 
 // A warehouse added from the line card's picker used to commit the new line,
@@ -846,10 +859,8 @@ void TestReceiptWindows::pickerInsideTheLineCardCommitsNothing()
     QVERIFY(f.ok);
     Program p(f, Program::ProgramPickers);
     Script script;
-    const double op = f.oper();
-    batchWithLines(f, op, f.tea, 10, 100, 20, {{f.a, 4}});
-    f.s.PCommit();
-    const QStringList before = snapshot(f.s);
+    QStringList before;
+    const double op = receiptOfTea(f, 4, &before);
     script.then<oper_postupl>([&](oper_postupl* w) {
         script.then<obrt_edit>([&](obrt_edit* c) {
             script.then<obrt2>([&](obrt2* l) {
@@ -875,12 +886,7 @@ void TestReceiptWindows::pickerInsideTheLineCardCommitsNothing()
         f.ui.expectQuestion(CancelQuestion(false), true);
         click(w, "cancel");
     });
-    p.ops.receipt->setOperation(op);
-    p.ops.receipt->exec();
-    QVERIFY(script.done());
-    QVERIFY(f.ui.scriptDone());
-    QVERIFY(!f.s.inTransaction());
-    QCOMPARE(snapshot(f.s), before);
+    QVERIFY(leftAsItWas(p, script, op, before));
 }
 
 // A note the database cannot hold used to leave the batches saved and the header not.
