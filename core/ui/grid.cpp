@@ -136,4 +136,28 @@ void GridView::paintEvent(QPaintEvent* e)
     }
 }
 
+void ShownColumns::setShown(int sourceColumn, bool shown)
+{
+    if (shown == isShown(sourceColumn)) return;
+    if (shown)
+        left_.remove(sourceColumn);
+    else
+        left_.insert(sourceColumn);
+    invalidateColumnsFilter();
+}
+
+int ShownColumns::shownColumn(int sourceColumn) const
+{
+    if (!isShown(sourceColumn)) return -1;
+    int c = sourceColumn;
+    for (int left : left_)
+        if (left < sourceColumn) --c;
+    return c;
+}
+
+bool ShownColumns::filterAcceptsColumn(int sourceColumn, const QModelIndex&) const
+{
+    return isShown(sourceColumn);
+}
+
 } // namespace grid

@@ -10,6 +10,8 @@
 
 #include "../mainwin/shared.h"
 
+#include <QSet>
+#include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -50,6 +52,26 @@ protected:
 
 private:
     GridDelegate* delegate_;
+};
+
+// A list's columns without those the window does not show at the moment. A
+// column hidden only in the view is still in the model, and a screen reader
+// reads the model: a column left out here is gone for both. Rows are the
+// list's own, one for one.
+class ShownColumns : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void setShown(int sourceColumn, bool shown);
+    bool isShown(int sourceColumn) const { return !left_.contains(sourceColumn); }
+    // The grid's column of a column of the list; -1 when it is not shown.
+    int shownColumn(int sourceColumn) const;
+
+protected:
+    bool filterAcceptsColumn(int sourceColumn, const QModelIndex& parent) const override;
+
+private:
+    QSet<int> left_;
 };
 
 } // namespace grid

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QAccessible>
 #include <QTest>
 
 using namespace testing;
@@ -131,12 +132,24 @@ void TestPages::journalTypeButtonsAndFilters()
     QCOMPARE(goodsFilter().kind, 9); // sales filter goods and services
     press(j, "typeWriteOff");
     QCOMPARE(j->model()->rowCount(), 0);
-    QVERIFY(j->view()->isColumnHidden(JournalModel::ColPost));
+    // no counterparty column for write-offs: not in the grid, and not in what a screen reader reads
+    auto shownTitles = [&] {
+        QStringList t;
+        for (int c = 0; c < j->view()->model()->columnCount(); ++c)
+            t << j->view()->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        return t;
+    };
+    QCOMPARE(j->view()->model()->columnCount(), int(JournalModel::ColumnCount) - 1);
+    QVERIFY(!shownTitles().contains(QStringLiteral("Поставщик")));
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(j->view());
+    QVERIFY(grid && grid->tableInterface());
+    QCOMPARE(grid->tableInterface()->columnCount(), int(JournalModel::ColumnCount) - 1);
     QVERIFY(!j->findChild<QComboBox*>(QStringLiteral("paidFilter"))->isVisible());
     QVERIFY(!goodsFilter().visible.counterparty);
     press(j, "typeReceipt");
     QVERIFY(j->findChild<QComboBox*>(QStringLiteral("receivedFilter"))->isVisible());
-    QVERIFY(!j->view()->isColumnHidden(JournalModel::ColPost));
+    QCOMPARE(j->view()->model()->columnCount(), int(JournalModel::ColumnCount));
+    QVERIFY(shownTitles().contains(QStringLiteral("Поставщик")));
 
     // ID filter: Enter applies, its reset button runs the list again
     auto* id = j->findChild<QLineEdit*>(QStringLiteral("idFilter"));
@@ -339,7 +352,7 @@ void TestPages::deletingAPaidOperationIsRefused()
     main.show();
     main.showPage(mainwin::PageJournal);
     JournalTab* j = p.journal;
-    j->view()->setCurrentIndex(j->model()->index(j->model()->findRow(QStringLiteral("idoper"), f.r2), 0));
+    j->selectRow(j->model()->findRow(QStringLiteral("idoper"), f.r2));
     f.ui.clear();
     press(j, "deleteOperation"); // no question: the scripted desktop fails on one
     const QStringList warnings = f.ui.texts(QStringLiteral("warning"));
@@ -354,7 +367,7 @@ void TestPages::deletingAPaidOperationIsRefused()
     // without its payment it goes
     f.s.exec(QStringLiteral("delete from oboplata where id = ?"), {pay});
     f.s.PCommit();
-    j->view()->setCurrentIndex(j->model()->index(j->model()->findRow(QStringLiteral("idoper"), f.r2), 0));
+    j->selectRow(j->model()->findRow(QStringLiteral("idoper"), f.r2));
     f.ui.expectQuestion(QStringLiteral("Удалить операцию ?"), true);
     press(j, "deleteOperation");
     QCOMPARE(j->model()->rowCount(), 1);

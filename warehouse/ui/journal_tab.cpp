@@ -171,11 +171,12 @@ JournalTab::JournalTab(db::Session& s, QWidget* parent) : QWidget(parent), s_(s)
     view_ = new grid::GridView({mainwin::colors::gridBackground(), true, true}, this);
     view_->setObjectName(QStringLiteral("journalGrid"));
     view_->setAccessibleName(QStringLiteral("Журнал операций"));
-    view_->setModel(model_);
+    shown_ = new grid::ShownColumns(this);
+    shown_->setSourceModel(model_);
+    view_->setModel(shown_);
     view_->installEventFilter(this);
-    const int widths[] = {78, 140, 100, 190, 140, 250, 180, 70};
-    for (int c = 0; c < JournalModel::ColumnCount; ++c) view_->setColumnWidth(c, widths[c]);
     view_->horizontalHeader()->setStretchLastSection(true);
+    applyWidths();
     connect(view_, &QAbstractItemView::doubleClicked, this, [this] { ui::Guarded([&] { editOperation(); }); });
 
     total_ = new QLineEdit(this);
@@ -277,8 +278,22 @@ void JournalTab::updateColumns()
 {
     model_->setTypePosition(typePosition_);
     const int ttype = TypeOfPosition(typePosition_).ttype;
-    view_->setColumnHidden(JournalModel::ColPost, ttype == WriteOff || ttype == Transfer);
+    // write-offs and transfers have no counterparty: the column goes, for the screen reader too
+    shown_->setShown(JournalModel::ColPost, ttype != WriteOff && ttype != Transfer);
     model_->headerDataChanged(Qt::Horizontal, 0, JournalModel::ColumnCount - 1);
+    applyWidths();
+}
+
+void JournalTab::applyWidths()
+{
+    static const int widths[JournalModel::ColumnCount] = {78, 140, 100, 190, 140, 250, 180, 70};
+    for (int c = 0; c < JournalModel::ColumnCount; ++c)
+        if (const int at = shown_->shownColumn(c); at >= 0) view_->setColumnWidth(at, widths[c]);
+}
+
+void JournalTab::selectRow(int row)
+{
+    if (row >= 0 && row < model_->rowCount()) view_->setCurrentIndex(shown_->mapFromSource(model_->index(row, 0)));
 }
 
 JournalFilter JournalTab::filter() const
@@ -309,7 +324,7 @@ void JournalTab::ZaprosOper(double id)
     model_->run(q.sql, q.params);
     int row = id != 0 ? model_->findRow(QStringLiteral("idoper"), id) : 0;
     if (row < 0) row = 0;
-    if (model_->rowCount() > 0) view_->setCurrentIndex(model_->index(row, 0));
+    if (model_->rowCount() > 0) selectRow(row);
 }
 
 QPushButton* JournalTab::filterButton() const
@@ -387,7 +402,7 @@ void JournalTab::deleteOperation()
     ZaprosOper(next);
     if (next == 0 && model_->rowCount() > 0) {
         model_->fetchAll();
-        view_->setCurrentIndex(model_->index(model_->rowCount() - 1, 0));
+        selectRow(model_->rowCount() - 1);
     }
 }
 

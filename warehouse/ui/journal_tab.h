@@ -14,7 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 namespace db { class Session; }
-namespace grid { class GridView; }
+namespace grid { class GridView; class ShownColumns; }
 
 namespace warehouse {
 
@@ -50,6 +50,8 @@ public:
     JournalFilter filter() const;
     JournalModel* model() const { return model_; }
     grid::GridView* view() const { return view_; }
+    // Makes a row of the list the grid's current one.
+    void selectRow(int row);
     double currentId() const;
     QString totalText() const;
 
@@ -61,11 +63,13 @@ private:
     void clearFilters();
     void fillWarehouses();
     void updateColumns();
+    void applyWidths();
 
     db::Session& s_;
     int typePosition_ = 0;
     JournalModel* model_;
     grid::GridView* view_;
+    grid::ShownColumns* shown_;
     QLineEdit* idEdit_;
     QComboBox* sklad_;
     QCheckBox* dateOn_;
