@@ -480,8 +480,8 @@ void tskfb::afterLogin()
 void tskfb::reloadOrgDefaults()
 {
     try {
+        // a read: nothing of anybody's to commit
         defaults_ = login::ReadOrgDefaults(session_);
-        session_.PCommit();
     } catch (const db::Error& e) {
         platform::current().error(e.text);
     }
@@ -510,7 +510,6 @@ void tskfb::loadPeriod()
 {
     try {
         const Period p = LoadPeriod(session_);
-        session_.PCommit();
         loadingPeriod_ = true;
         year_->setCurrentText(QString::number(p.year));
         month_->setCurrentIndex(p.month - 1);

@@ -297,22 +297,19 @@ void VyborT_G::cyclePriceSort()
     loadItems(currentId());
 }
 
-void VyborT_G::editNew(double id, double keep)
+void VyborT_G::editNew(db::Action& made, double id, double keep)
 {
     editor_.setItem(id);
     editor_.setKind(kind_);
     editor_.setRestricted(false);
-    bool saved = false;
-    try {
-        editor_.exec();
-        saved = editor_.saved();
-    } catch (...) {
-        catalogue::DiscardNewItem(s_, id);
-        throw;
-    }
+    editor_.exec();
+    const bool saved = editor_.saved();
     const int kind = kind_;
     // a cancelled editor leaves no half-made item behind
-    if (!saved) catalogue::DiscardNewItem(s_, id);
+    if (saved)
+        made.done();
+    else
+        made.undo();
     s_.PCommit();
     if (saved && kind == catalogue::Services) {
         catalogue::CreateServiceCard(s_, id);
@@ -332,8 +329,9 @@ void VyborT_G::add()
         return;
     }
     const double group = allGroups_->isChecked() ? 0 : currentGroupId();
+    db::Action made(s_);
     const double id = catalogue::AddItem(s_, group, kind_);
-    if (id != 0) editNew(id, keep);
+    if (id != 0) editNew(made, id, keep);
 }
 
 void VyborT_G::copy()
@@ -341,8 +339,9 @@ void VyborT_G::copy()
     if (!writable() || items_->rowCount() == 0) return;
     const double source = currentId();
     if (!platform::current().question(QStringLiteral("Копировать запись ?"))) return;
+    db::Action made(s_);
     const double id = catalogue::CopyItem(s_, source, kind_);
-    if (id != 0) editNew(id, source);
+    if (id != 0) editNew(made, id, source);
 }
 
 void VyborT_G::edit()

@@ -12,7 +12,7 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class tt_pod;
-namespace db { class Session; }
+namespace db { class Action; class Session; }
 namespace grid { class GridView; }
 namespace catalogue {
 class GroupsModel;
@@ -74,7 +74,8 @@ private:
     void prepare();
     bool writable() const;
     // The editor on an item just created; a cancelled one is taken away again.
-    void editNew(double id, double keep);
+    // The editor on a row just made under `made`, which it undoes when the editor is cancelled.
+    void editNew(db::Action& made, double id, double keep);
     void showSort(QPushButton* b, catalogue::Sort s);
     double groupOf(double idtovar) const;
 

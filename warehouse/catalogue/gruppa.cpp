@@ -121,17 +121,15 @@ void gruppa::add()
 {
     if (!table_ || !writable()) return;
     const double keep = currentId();
+    // a cancelled or failed entry leaves no nameless row behind
+    db::Action made(s_);
     const double id = catalogue::AddDirectoryRow(s_, *table_, kind_);
     if (id == 0) return;
-    bool named = false;
-    try {
-        named = enterName(id);
-    } catch (...) {
-        catalogue::DiscardDirectoryRow(s_, *table_, id);
-        throw;
-    }
-    // a cancelled entry leaves no nameless row behind
-    if (!named) catalogue::DiscardDirectoryRow(s_, *table_, id);
+    const bool named = enterName(id);
+    if (named)
+        made.done();
+    else
+        made.undo();
     s_.PCommit();
     if (named && *table_ == Directory::sklad && warehousesChanged) warehousesChanged();
     load(named ? id : keep);
