@@ -188,6 +188,14 @@ void TestPages::addAndDeleteOperations()
         QCOMPARE(ttype, 2);
     };
     press(j, "typeWriteOff");
+    // a type without its window is refused, and nothing is made
+    f.ui.clear();
+    press(j, "addOperation");
+    QCOMPARE(f.ui.texts(QStringLiteral("warning")),
+             QStringList{QStringLiteral("Операции \"Списание\" в этой версии не создаются")});
+    QCOMPARE(f.s.scalar(QStringLiteral("select count(*) from oper where ttype = 2")).toInt(), 0);
+    j->handles = [](int ttype, int) { return ttype == 2; };
+    press(j, "typeWriteOff");
     // a goods filter blocks adding
     goodsFilter().name = QStringLiteral("чай");
     f.ui.clear();

@@ -133,6 +133,10 @@ Installed Install(tskfb& main, db::Session& s, const warehouse::Pages& pages)
                 previous(idoper, ttype, ttype2);
             }
         };
+        auto handledBefore = journal->handles;
+        journal->handles = [handledBefore](int ttype, int ttype2) {
+            return ttype == warehouse::Receipt || (handledBefore && handledBefore(ttype, ttype2));
+        };
         // the page may have been shown before the receipts could open
         if (QPushButton* edit = journal->findChild<QPushButton*>(QStringLiteral("editOperation"))) edit->setEnabled(true);
         if (QPushButton* pay = journal->findChild<QPushButton*>(QStringLiteral("payments"))) {

@@ -269,7 +269,7 @@ void JournalTab::selectType(int position)
     if (ttype != Receipt && ttype != Sale) paid_->setCurrentIndex(0);
     edit_->setEnabled(bool(openOperation));
     // a return is created from a picked sale line; the picker comes with the sale window
-    add_->setEnabled(!readOnly_ && position != 4);
+    add_->setEnabled(!readOnly_);
     updateColumns();
     ZaprosOper();
 }
@@ -355,13 +355,20 @@ void JournalTab::addOperation()
         platform::current().warning(QStringLiteral("Установлен фильтр, добавление невозможно"));
         return;
     }
-    if (typePosition_ == 4) return;
+    const TypeSel t = TypeOfPosition(typePosition_);
+    if (!openOperation || !handles || !handles(t.ttype, t.ttype2)) {
+        platform::current().warning(QStringLiteral("Операции \"") + TypeSelectorCaption(typePosition_)
+                                    + QStringLiteral("\" в этой версии не создаются"));
+        return;
+    }
     if (!platform::current().question(QStringLiteral("Создать новую операцию\r") + TypeSelectorCaption(typePosition_)))
         return;
-    const double id = CreateOperation(s_, typePosition_, receiptPayKind ? receiptPayKind() : 0,
-                                      salePayKind ? salePayKind() : 0);
-    const TypeSel t = TypeOfPosition(typePosition_);
-    if (openOperation) openOperation(id, t.ttype, t.ttype2);
+    double id = makeOperation ? makeOperation(t.ttype, t.ttype2) : -1;
+    if (id < 0) {
+        id = CreateOperation(s_, typePosition_, receiptPayKind ? receiptPayKind() : 0, salePayKind ? salePayKind() : 0);
+        openOperation(id, t.ttype, t.ttype2);
+    }
+    if (id == 0) return;
     clearFilters();
     ZaprosOper(id);
 }
@@ -437,7 +444,7 @@ void JournalTab::setReadOnly(bool readOnly)
     readOnly_ = readOnly;
     add_->setVisible(!readOnly);
     delete_->setVisible(!readOnly);
-    add_->setEnabled(!readOnly && typePosition_ != 4);
+    add_->setEnabled(!readOnly);
     delete_->setEnabled(!readOnly);
 }
 

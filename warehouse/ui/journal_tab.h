@@ -26,6 +26,13 @@ public:
     // Opens an operation's window (the receipt, sale, write-off/transfer
     // windows register here); null while no window handles the type.
     std::function<void(double idoper, int ttype, int ttype2)> openOperation;
+    // Whether a type has its window: "Добавить операцию" refuses the others
+    // rather than leave an operation behind that nothing can fill.
+    std::function<bool(int ttype, int ttype2)> handles;
+    // Makes a new operation of a type that starts from more than the bare
+    // row (a return starts from a picked sale line) and opens its window;
+    // returns its id, 0 when the user gave up, -1 for a type it does not make.
+    std::function<double(int ttype, int ttype2)> makeOperation;
     // The default payment kinds of new receipts and sales.
     std::function<double()> receiptPayKind, salePayKind;
 
