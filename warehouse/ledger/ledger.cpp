@@ -92,6 +92,11 @@ void setOiFor(db::Session& s, const double* one)
 }
 } // namespace
 
+void RecountBatch(db::Session& s, double b)
+{
+    setOiFor(s, &b);
+}
+
 void SetOi(db::Session& s, double b)
 {
     setOiFor(s, &b);

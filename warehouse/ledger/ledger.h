@@ -27,6 +27,9 @@ QString TypeSelectorCaption(int position);
 // lines, and commits. Reads only the lines of that batch; every warehouse
 // that has movements gets its row.
 void SetOi(db::Session& s, double idobrt);
+// The same without the commit, for a change that touches several batches and
+// must reach the database whole.
+void RecountBatch(db::Session& s, double idobrt);
 // The same for every batch at once, for a ledger loaded in bulk.
 void SetOiAll(db::Session& s);
 

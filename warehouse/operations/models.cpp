@@ -15,10 +15,7 @@
 
 namespace operations {
 
-namespace {
-const QColor kRed(255, 0, 0);
-
-QVariant displayRoles(int role, const QString& first, const QString& second, bool right)
+QVariant TwoLineRoles(int role, const QString& first, const QString& second, bool right)
 {
     switch (role) {
     case Qt::DisplayRole: return first;
@@ -28,6 +25,9 @@ QVariant displayRoles(int role, const QString& first, const QString& second, boo
     }
     return {};
 }
+
+namespace {
+const QColor kRed(255, 0, 0);
 
 QString qty(double x)
 {
@@ -107,7 +107,7 @@ QVariant ReceiptBatchesModel::data(const QModelIndex& index, int role) const
     const bool right = col == ColQty || col == ColReceived || col == ColPrice || col == ColVat || col == ColSum;
     if (role == Qt::DisplayRole || role == mainwin::SecondLineRole || role == Qt::AccessibleTextRole
         || role == Qt::TextAlignmentRole)
-        return displayRoles(role, text(index.row(), col, false), text(index.row(), col, true), right);
+        return TwoLineRoles(role, text(index.row(), col, false), text(index.row(), col, true), right);
     return {};
 }
 
@@ -160,7 +160,7 @@ QString BatchLinesModel::text(int row, int column, bool second) const
 QVariant BatchLinesModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid()) return {};
-    return displayRoles(role, text(index.row(), index.column(), false), text(index.row(), index.column(), true),
+    return TwoLineRoles(role, text(index.row(), index.column(), false), text(index.row(), index.column(), true),
                         index.column() == ColQty);
 }
 
@@ -222,7 +222,7 @@ QVariant SummaryModel::data(const QModelIndex& index, int role) const
     case ColPerem2: t = num(r.perem2); break;
     case ColRest: t = qty(r.oi); break;
     }
-    return displayRoles(role, t, QString(), index.column() >= ColPlus);
+    return TwoLineRoles(role, t, QString(), index.column() >= ColPlus);
 }
 
 // --- payments -------------------------------------------------------------------------------
@@ -273,7 +273,7 @@ QString PaymentsModel::text(int row, int column, bool second) const
 QVariant PaymentsModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid()) return {};
-    return displayRoles(role, text(index.row(), index.column(), false), text(index.row(), index.column(), true),
+    return TwoLineRoles(role, text(index.row(), index.column(), false), text(index.row(), index.column(), true),
                         index.column() == ColIn || index.column() == ColOut);
 }
 

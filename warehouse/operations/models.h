@@ -11,6 +11,10 @@ namespace reporting { class WorkTable; }
 
 namespace operations {
 
+// The roles of a two-line grid cell (first line, second line beneath, right
+// or left aligned, both lines for a screen reader).
+QVariant TwoLineRoles(int role, const QString& first, const QString& second, bool right);
+
 // The batches of a receipt.
 class ReceiptBatchesModel : public db::PagedQueryModel {
     Q_OBJECT
