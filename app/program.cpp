@@ -10,6 +10,7 @@
 #include "warehouse/barcode/install.h"
 #include "warehouse/partners/install.h"
 #include "warehouse/pickers/install.h"
+#include "warehouse/sales/install.h"
 #include "warehouse/ui/pages.h"
 
 #include <QApplication>
@@ -57,7 +58,8 @@ int RunProgram(int& argc, char** argv, const std::function<platform::Platform*()
         barcode::Install(w, db::Session::main());
         pickers::Install(w, db::Session::main(), pages);
         personnel::Install(w, db::Session::main(), pages);
-        operations::Install(w, db::Session::main(), pages);
+        const operations::Installed ops = operations::Install(w, db::Session::main(), pages);
+        sales::Install(w, db::Session::main(), pages, ops);
         if (started) started(w);
         w.show();
         rc = QApplication::exec();
