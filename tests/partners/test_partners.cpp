@@ -539,6 +539,9 @@ void TestPartners::defaultPayKindsReachNewOperations()
 
     // a new receipt and a new sale take them
     main.showPage(mainwin::PageJournal);
+    // the operation windows are not installed here: the journal only makes the rows
+    pages.journal->handles = [](int, int) { return true; };
+    pages.journal->openOperation = [](double, int, int) {};
     for (int position : {0, 3}) {
         pages.journal->selectType(position);
         f.ui.expectQuestion(QStringLiteral("Создать новую операцию"), true);

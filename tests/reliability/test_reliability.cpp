@@ -18,6 +18,7 @@
 #include "warehouse/operations/batch.h"
 #include "warehouse/operations/payments.h"
 #include "warehouse/operations/receipt.h"
+#include "warehouse/sales/sale.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -324,6 +325,7 @@ private slots:
         qInfo("random seed %u (TSK_RELIABILITY_SEED repeats it)", testSeed());
     }
     void workstations();
+    void salesAtOnce();
     void lineDeletedWhileWaiting();
     void crashes_data() { testing::addTargetRows(); }
     void crashes();
@@ -465,6 +467,155 @@ void TestReliability::workstations()
     };
     QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("committed lines missing: ") + list(lost)));
     QVERIFY2(extra.isEmpty(), qPrintable(QStringLiteral("lines stored that no worker committed: ") + list(extra)));
+}
+
+namespace {
+// Workers of one mode, run to their end; their action records, or the reason
+// the run failed.
+struct WorkerRun {
+    QList<QJsonObject> records;
+    QString failure;
+};
+WorkerRun runWorkers(const QString& mode, const QString& config, const QString& dbFile, int workers, int seconds)
+{
+    WorkerRun run;
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int i = 0; i < workers; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList args = workerArgs(mode, config, dbFile, QStringLiteral("127.0.0.1"), testSeed() + quint32(i) * 7919u);
+        args << QStringLiteral("--seconds=%1").arg(seconds);
+        p->start(QStringLiteral(RELIABILITY_WORKER), args);
+        if (!p->waitForStarted(10000)) {
+            run.failure = p->errorString();
+            return run;
+        }
+        procs.push_back(std::move(p));
+    }
+    for (int i = 0; i < workers; ++i) {
+        QProcess& p = *procs[size_t(i)];
+        QByteArray out;
+        QElapsedTimer t;
+        t.start();
+        while (p.state() != QProcess::NotRunning && t.elapsed() < (seconds + 60) * 1000) {
+            p.waitForReadyRead(200);
+            out += p.readAllStandardOutput();
+        }
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(5000);
+            run.failure = QStringLiteral("worker %1 did not end within %2 s").arg(i).arg(seconds + 60);
+            continue;
+        }
+        out += p.readAllStandardOutput();
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            run.failure = QStringLiteral("worker %1 ended with status %2 code %3").arg(i).arg(int(p.exitStatus())).arg(p.exitCode());
+        bool summary = false;
+        for (const QJsonObject& o : jsonLines(out)) {
+            if (o.contains(QStringLiteral("summary")))
+                summary = true;
+            else
+                run.records << o;
+        }
+        if (!summary && run.failure.isEmpty()) run.failure = QStringLiteral("worker %1 printed no summary").arg(i);
+    }
+    return run;
+}
+
+// What sales and returns must leave behind: no (batch, warehouse, person)
+// below zero (every sale here went through the allocation), no sold line
+// returned beyond what was sold, every sale's total equal to its lines.
+QStringList salesProblems(db::Session& s)
+{
+    QStringList problems;
+    db::Query h = s.exec(QStringLiteral(
+                             "select b, w, m, sum(q) from ("
+                             " select idobrt as b, idsklad as w, idmol as m, kolvo as q from obrt2 where ttype in (1, 3)"
+                             " union all"
+                             " select idobrt, idsklad2, idmol2, -kolvo from obrt2 where ttype in (2, 3, 4))"
+                             " where w <> 0 group by b, w, m having sum(q) < 0"),
+                         {}, db::Tx::Read);
+    while (h.next())
+        problems << QStringLiteral("batch %1 warehouse %2 person %3 holds %4")
+                        .arg(db::Num(h.value(0))).arg(db::Num(h.value(1))).arg(db::Num(h.value(2))).arg(db::Num(h.value(3)));
+    h.finish();
+    db::Query r = s.exec(QStringLiteral("select l.id, l.kolvo, (select -sum(x.kolvo) from obrt2 x where x.idprodaj = l.id) "
+                                        "from obrt2 l where l.ttype = 4 and l.kolvo > 0 "
+                                        "and (select -sum(x.kolvo) from obrt2 x where x.idprodaj = l.id) > l.kolvo"),
+                         {}, db::Tx::Read);
+    while (r.next())
+        problems << QStringLiteral("sale line %1: sold %2, returned %3").arg(db::Num(r.value(0))).arg(db::Num(r.value(1))).arg(db::Num(r.value(2)));
+    r.finish();
+    QList<std::pair<double, double>> sales;
+    db::Query o = s.exec(QStringLiteral("select id, summa from oper where ttype = 4"), {}, db::Tx::Read);
+    while (o.next()) sales.append({db::Num(o.value(0)), db::Num(o.value(1))});
+    o.finish();
+    for (const auto& [id, summa] : sales) {
+        const double lines = sales::ComputeSaleTotals(s, id).total.amount();
+        if (lines != summa) problems << QStringLiteral("sale %1: header %2, lines %3").arg(id).arg(summa).arg(lines);
+    }
+    return problems;
+}
+} // namespace
+
+// Several workstations selling the same batches by allocation, returning
+// sold lines, deleting lines and drawing invoice numbers at once.
+void TestReliability::salesAtOnce()
+{
+    if (!testing::serverRunning()) QSKIP("no Firebird server answers on 127.0.0.1:3050");
+    testing::WorkDir wd;
+    QVERIFY(wd.ok());
+    login::state().level = 1;
+    db::Session s(QStringLiteral("rel"));
+    QVERIFY(testing::openTarget(s, wd.dbFile(), QStringLiteral("server")).ok);
+    Seed seed;
+    try {
+        seed = seedDirectory(s);
+        seedReceipts(s, seed, 3);
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
+    const QString config = writeConfig(wd.file(QStringLiteral("reliability.json")), seed);
+    QVERIFY(!config.isEmpty());
+    const int seconds = envInt("TSK_RELIABILITY_SECONDS", 15);
+    const WorkerRun run = runWorkers(QStringLiteral("sales"), config, wd.dbFile(), envInt("TSK_RELIABILITY_WORKERS", 4), seconds);
+    QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+
+    QMap<QString, int> okByKind, busyByKind;
+    QStringList odd;
+    QList<double> numbers;
+    qint64 maxMs = 0;
+    for (const QJsonObject& o : run.records) {
+        const QString kind = o.value(QStringLiteral("a")).toString();
+        maxMs = std::max(maxMs, qint64(o.value(QStringLiteral("ms")).toDouble()));
+        if (o.value(QStringLiteral("ok")).toBool())
+            ++okByKind[kind];
+        else if (o.value(QStringLiteral("busy")).toBool())
+            ++busyByKind[kind];
+        else
+            odd << QStringLiteral("%1: %2").arg(kind, o.value(QStringLiteral("msg")).toString());
+        if (o.contains(QStringLiteral("number"))) numbers << o.value(QStringLiteral("number")).toDouble();
+    }
+    for (auto it = okByKind.cbegin(); it != okByKind.cend(); ++it)
+        qInfo("  %-16s ok %5d  busy %5d", qPrintable(it.key()), it.value(), busyByKind.value(it.key()));
+    // a batch sold out meanwhile is the routine's refusal, which the window shows; nothing else may fail
+    QStringList unexpected;
+    for (const QString& l : odd)
+        if (!l.contains(QStringLiteral("Остаток партии")) && !l.contains(QStringLiteral("вернуть можно")))
+            unexpected << l;
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.mid(0, 20).join(QLatin1Char('\n'))));
+    QVERIFY2(maxMs <= kLockTimeoutSec * 1000 + kWaitMarginMs, qPrintable(QStringLiteral("an action took %1 ms").arg(maxMs)));
+    for (const char* kind : {"sale_new", "sale_auto", "return", "number", "sale_ok"})
+        QVERIFY2(okByKind.value(QLatin1String(kind)) > 0, kind);
+    // no invoice number was given twice
+    QCOMPARE(QSet<double>(numbers.cbegin(), numbers.cend()).size(), numbers.size());
+
+    db::Session check(QStringLiteral("check"));
+    QVERIFY(testing::openTarget(check, wd.dbFile(), QStringLiteral("server")).ok);
+    const QStringList ledger = ledgerProblems(check);
+    QVERIFY2(ledger.isEmpty(), qPrintable(ledger.mid(0, 30).join(QLatin1Char('\n'))));
+    const QStringList sold = salesProblems(check);
+    QVERIFY2(sold.isEmpty(), qPrintable(sold.mid(0, 30).join(QLatin1Char('\n'))));
 }
 
 // One workstation deletes a line and keeps it locked while another saves

@@ -6,6 +6,7 @@
 //                      [--password=...] [--lock-timeout=3] [--seconds=15] [--seed=N]
 //   reliability_worker --mode=crash ...   (saves receipts until killed)
 //   reliability_worker --mode=edit-line --line=ID ...   (one line card's "Ok !")
+//   reliability_worker --mode=sales ...   (sales by allocation, returns, numbers)
 //
 // Exit code 0 when the work ran to its end; anything escaping an action's
 // guard is a failure (2), as is a connection that cannot be opened (3).
@@ -18,6 +19,8 @@
 #include "warehouse/operations/payments.h"
 #include "warehouse/operations/receipt.h"
 #include "warehouse/partners/partners.h"
+#include "warehouse/pickers/batches.h"
+#include "warehouse/sales/sale.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -275,6 +278,111 @@ struct Worker {
         return rec;
     }
 
+    // The sale window on `idoper`: its header as shown goes with every commit.
+    QString inSaleWindow(double idoper, const std::function<void(sales::SaleSave&)>& work)
+    {
+        db::Unit window(s);
+        sales::SaleSave shown;
+        bool loaded = false;
+        window.setHeaderWriter([&] {
+            if (loaded) sales::WriteSaleHeader(s, shown, false);
+        });
+        const QString msg = db::RunAction([&] {
+            const std::optional<sales::SaleHeader> h = sales::ReadSale(s, idoper);
+            if (!h) throw std::runtime_error("sale gone");
+            shown.id = idoper;
+            shown.dat = h->dat;
+            shown.note = h->note;
+            shown.numdok = h->numdok;
+            shown.idpost = h->idpost;
+            shown.prodavec = h->prodavec;
+            shown.idsklad2 = h->idsklad2;
+            shown.oplata = h->oplata;
+            shown.psc = h->psc;
+            shown.nsc = h->nsc;
+            shown.dsc = h->dsc;
+            shown.pscf = h->pscf;
+            shown.nscf = h->nscf;
+            shown.dscf = h->dscf;
+            loaded = true;
+            work(shown);
+        });
+        if (s.inTransaction()) s.Rollback();
+        return msg;
+    }
+
+    QList<double> saleIds;
+
+    // Sales by allocation over the batches of an item, returns of sold
+    // lines, deleted lines, drawn numbers and saved sales, all at once on
+    // the same batches as the other workstations.
+    QJsonObject salesAction()
+    {
+        QJsonObject rec;
+        const int r = int(rng.bounded(100));
+        QString msg;
+        if (saleIds.isEmpty() || r < 8) {
+            rec[QStringLiteral("a")] = QStringLiteral("sale_new");
+            msg = inWindow([&] { saleIds << warehouse::CreateOperation(s, 3, payKind, payKind); });
+        } else if (r < 50) {
+            rec[QStringLiteral("a")] = QStringLiteral("sale_auto");
+            const double idoper = pick(saleIds);
+            msg = inSaleWindow(idoper, [&](sales::SaleSave&) {
+                const double item = pick(items);
+                QList<sales::RowStock> rows;
+                for (const pickers::BatchRow& b : pickers::BatchRows(s, item, -1))
+                    rows.append({{b.idobrt, b.idsklad, b.idmol}, b.oi});
+                const sales::Allocation a = sales::Allocate(rows, double(1 + rng.bounded(4)));
+                if (!a.enough) return; // the window warns and adds nothing
+                const catalogue::Item it = catalogue::ReadItem(s, item);
+                need(sales::AddAllocatedLines(s, idoper, a, {item, it.name, it.edizm, it.cenar, it.stnds},
+                                              QDate::currentDate()));
+            });
+        } else if (r < 68) {
+            rec[QStringLiteral("a")] = QStringLiteral("return");
+            const QList<double> sold = column(s, QStringLiteral("select first 50 id from obrt2 where ttype = 4 and kolvo > 0 "
+                                                                "order by id desc"), {});
+            if (sold.isEmpty()) return {{QStringLiteral("a"), QStringLiteral("return")}, {QStringLiteral("ok"), true}};
+            const double line = pick(sold);
+            msg = inWindow([&] {
+                double ret = 0;
+                need(sales::CreateReturn(s, line, 1, payKind, &ret));
+            });
+        } else if (r < 80) {
+            rec[QStringLiteral("a")] = QStringLiteral("sale_line_delete");
+            const double idoper = pick(saleIds);
+            msg = inSaleWindow(idoper, [&](sales::SaleSave&) {
+                const QList<double> lines = column(s, QStringLiteral("select id from obrt2 where idoper = ?"), {idoper});
+                if (lines.isEmpty()) return;
+                const sales::Outcome o = sales::DeleteSaleLine(s, pick(lines));
+                // a line a return refers to stays: the window says so
+                if (!o.ok && !o.message.contains(QStringLiteral("возврат"))) need(o);
+            });
+        } else if (r < 90) {
+            rec[QStringLiteral("a")] = QStringLiteral("number");
+            const double idoper = pick(saleIds);
+            double n = 0;
+            msg = inSaleWindow(idoper, [&](sales::SaleSave& shown) {
+                need(sales::DrawNumber(s, idoper, sales::Numbered::Invoice, &n));
+                shown.psc = 1;
+                shown.nsc = n;
+                shown.dsc = QDate::currentDate();
+            });
+            if (msg.isEmpty()) rec[QStringLiteral("number")] = n;
+        } else {
+            rec[QStringLiteral("a")] = QStringLiteral("sale_ok");
+            const double idoper = pick(saleIds);
+            msg = inSaleWindow(idoper, [&](sales::SaleSave& shown) {
+                shown.note = QStringLiteral("Продано %1").arg(rng.bounded(1000));
+                need(sales::SaveSale(s, shown));
+            });
+        }
+        rec[QStringLiteral("ok")] = msg.isEmpty();
+        rec[QStringLiteral("busy")] = msg == db::BusyMessage();
+        if (!msg.isEmpty()) rec[QStringLiteral("msg")] = msg;
+        return rec;
+    }
+
     // Saving documents without end, as the receipt window does: a new
     // receipt gets its first batch with a line, an older one another line.
     void crashLoop(int n)
@@ -392,7 +500,8 @@ int main(int argc, char** argv)
                       {QStringLiteral("msg"), msg}});
             return 0;
         }
-        if (w.receipts.isEmpty()) {
+        const bool selling = mode == QLatin1String("sales");
+        if (!selling && w.receipts.isEmpty()) {
             std::fprintf(stderr, "config lacks receipts\n");
             return 3;
         }
@@ -403,7 +512,7 @@ int main(int argc, char** argv)
         while (total.elapsed() < budgetMs) {
             QElapsedTimer t;
             t.start();
-            QJsonObject rec = w.mixedAction();
+            QJsonObject rec = selling ? w.salesAction() : w.mixedAction();
             rec[QStringLiteral("ms")] = double(t.elapsed());
             emitLine(rec);
             ++actions;
