@@ -30,6 +30,9 @@
 #include "warehouse/ledger/queries.h"
 #include "warehouse/catalogue/catalogue.h"
 #include "warehouse/catalogue/models.h"
+#include "warehouse/pickers/batches.h"
+#include "warehouse/sales/sale.h"
+#include "core/common/money.h"
 
 #include <benchmark/benchmark.h>
 
@@ -341,6 +344,39 @@ void catalogueCase(Shop& shop)
         });
 }
 
+// The sale window's batch list of the busiest item (the most movement
+// lines) and the automatic allocation of half its stock over it; the floor
+// is the bare aggregate of the same rows (per batch, warehouse and person,
+// the sum of what came in and went out), without names or order.
+void saleCase(Shop& shop)
+{
+    const double item = db::Num(shop.s.scalar(QStringLiteral(
+        "select first 1 b.idtovar from obrt2 l join obrt b on b.id = l.idobrt group by b.idtovar order by count(*) desc")));
+    const Query bare{QStringLiteral(
+                         "select idobrt, m, w, sum(q) from ("
+                         " select l.idobrt, l.idmol as m, l.idsklad as w, iif(l.ttype in (1, 3), l.kolvo, 0) as q"
+                         " from obrt b join obrt2 l on l.idobrt = b.id + 0 where b.idtovar = ?"
+                         " union all"
+                         " select l.idobrt, l.idmol2, l.idsklad2, -iif(l.ttype in (2, 3, 4), l.kolvo, 0)"
+                         " from obrt b join obrt2 l on l.idobrt = b.id + 0 where b.idtovar = ?)"
+                         " group by idobrt, m, w having sum(q) <> 0"),
+                     {item, item}};
+    db::Session* s = &shop.s;
+    add("продажа: партии и распределение, ходовой товар", {bare},
+        [=] {
+            QList<sales::RowStock> rows;
+            for (const pickers::BatchRow& r : pickers::BatchRows(*s, item, -1))
+                rows.append({{r.idobrt, r.idsklad, r.idmol}, r.oi});
+            double stock = 0;
+            for (const sales::RowStock& r : rows)
+                if (r.oi > 0) stock += r.oi;
+            const sales::Allocation a = sales::Allocate(rows, common::DRound(common::Decimals(0), stock / 2));
+            benchmark::DoNotOptimize(a.lines.size());
+            return int(rows.size());
+        },
+        [=] { return plainRows(*s, bare, 1000000); });
+}
+
 // ------------------------------------------------------------- the table
 
 // Reports as the console does and keeps nothing else: the table comes from g_results.
@@ -490,6 +526,7 @@ int main(int argc, char** argv)
         cardsCases(shop);
         setOiCases(shop);
         catalogueCase(shop);
+        saleCase(shop);
         const auto count = [&](const char* table) {
             return s.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toLongLong();
         };

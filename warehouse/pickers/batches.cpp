@@ -11,14 +11,17 @@ QList<BatchRow> BatchRows(db::Session& s, double idtovar, double idsklad)
     // [-] side for types 2, 3 and 4. A pair's place in the list is the first
     // line naming it (the [+] side first), numbered over all lines of the
     // item in line-date order.
+    // The lines are reached from the item's batches ("+ 0" keeps the engine
+    // from walking every line and looking its batch up instead: seconds on
+    // a large ledger against milliseconds).
     const bool filtered = idsklad >= 0;
     const QString sides = QStringLiteral(
         "select l.idobrt, l.idmol as idmol, l.idsklad as idsklad, "
         "case when l.ttype in (1, 3) then l.kolvo else 0 end as plus, 0 as minus, l.dat, l.id, 0 as side "
-        "from obrt2 l join obrt b on b.id = l.idobrt where b.idtovar = ? "
+        "from obrt b join obrt2 l on l.idobrt = b.id + 0 where b.idtovar = ? "
         "union all "
         "select l.idobrt, l.idmol2, l.idsklad2, 0, case when l.ttype in (2, 3, 4) then l.kolvo else 0 end, "
-        "l.dat, l.id, 1 from obrt2 l join obrt b on b.id = l.idobrt where b.idtovar = ?");
+        "l.dat, l.id, 1 from obrt b join obrt2 l on l.idobrt = b.id + 0 where b.idtovar = ?");
     QString sql = QStringLiteral(
                       "select a.idobrt, a.idmol, a.idsklad, a.plus, a.minus, a.plus - a.minus as oi, "
                       "b.cena, b.stnds, k.name, m.fam, m.im, m.ot, p.name "
