@@ -12,6 +12,9 @@
 #include "warehouse/operations/install.h"
 #include "warehouse/operations/obrt_edit.h"
 #include "warehouse/operations/oper_postupl.h"
+#include "warehouse/sales/VybProdaja.h"
+#include "warehouse/sales/install.h"
+#include "warehouse/sales/oper_prodaj.h"
 #include "warehouse/ui/journal_tab.h"
 #include "warehouse/ui/pages.h"
 
@@ -47,15 +50,17 @@ struct Program {
     tskfb main;
     warehouse::Pages pages;
     operations::Installed ops;
+    sales::Installed sales;
     explicit Program(OpShop& shop) : f(shop), main(shop.s)
     {
         pages = warehouse::InstallPages(main, f.s);
         ops = operations::Install(main, f.s, pages);
+        sales = sales::Install(main, f.s, pages, ops);
         pages.journal->resetOnShow();
     }
 };
 
-enum class Window { BatchCard, Receipt, WarehouseDirectory };
+enum class Window { BatchCard, Receipt, WarehouseDirectory, Sale, SoldLines };
 
 } // namespace
 
@@ -173,6 +178,9 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions_data()
     QTest::newRow("batch card") << Window::BatchCard << QStringList{"Кол-во оприх., шт.", "Наименование Товара"};
     QTest::newRow("receipt") << Window::Receipt << QStringList{"Статус оприход.", "Статус оплаты"};
     QTest::newRow("warehouse directory") << Window::WarehouseDirectory << QStringList{"Фильтр по наименованию"};
+    QTest::newRow("sale") << Window::Sale
+                          << QStringList{"Покупатель", "Продавец", "Склад операции", "Сумма c НДС", "Статус оплаты", "№"};
+    QTest::newRow("sold lines") << Window::SoldLines << QStringList{"Продавец", "ID операции", "Код"};
 }
 
 void TestAccessibility::fieldsAreNamedByTheirCaptions()
@@ -197,6 +205,18 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     case Window::Receipt:
         p.ops.receipt->setOperation(op);
         w = p.ops.receipt;
+        break;
+    case Window::Sale: {
+        const double sale = shop.oper(warehouse::Sale, QDate::currentDate());
+        // the invoice panel shows its number fields
+        f.s.exec(QStringLiteral("update oper set psc = 1, nsc = 5, dsc = current_date where id = ?"), {sale});
+        f.s.PCommit();
+        p.sales.sale->setOperation(sale);
+        w = p.sales.sale;
+        break;
+    }
+    case Window::SoldLines:
+        w = p.sales.soldLines;
         break;
     case Window::WarehouseDirectory:
         QVERIFY(directory.setTable(QStringLiteral("sklad")));

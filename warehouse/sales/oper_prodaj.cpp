@@ -145,8 +145,6 @@ oper_prodaj::oper_prodaj(db::Session& s, const SalePickers& pickers, obrt_oplata
         auto* g = new QGridLayout(box);
         QLabel* nl = ui::BuddyLabel(box, QStringLiteral("№"), num);
         QLabel* dl = ui::BuddyLabel(box, QStringLiteral("от"), date);
-        num->setAccessibleName(title + QStringLiteral(" №"));
-        date->setAccessibleName(title + QStringLiteral(" от"));
         g->addWidget(nl, 0, 0);
         g->addWidget(num, 0, 1);
         g->addWidget(dl, 0, 2);
@@ -214,7 +212,7 @@ oper_prodaj::oper_prodaj(db::Session& s, const SalePickers& pickers, obrt_oplata
     view_->setObjectName(QStringLiteral("linesGrid"));
     view_->setAccessibleName(QStringLiteral("Список товаров"));
     view_->setModel(model_);
-    const int widths[] = {60, 120, 240, 150, 90, 110, 50, 120, 120};
+    const int widths[] = {60, 120, 230, 140, 140, 190, 50, 190, 120};
     for (int c = 0; c < SaleLinesModel::ColumnCount; ++c) view_->setColumnWidth(c, widths[c]);
     view_->horizontalHeader()->setStretchLastSection(true);
     lines_ = std::make_unique<RowList>(model_, view_);
