@@ -6,10 +6,13 @@
 #include "tests/operations/op_fixture.h"
 #include "warehouse/ledger/ledger.h"
 #include "warehouse/operations/obrt_oplata.h"
+#include "warehouse/sales/VybProdaja.h"
 #include "warehouse/sales/models.h"
 #include "warehouse/sales/oper_prodaj.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QSet>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -98,6 +101,7 @@ private slots:
     void returnFromTheJournal();
     void invoiceNumberSurvivesCancel();
     void readOnlyLevelSavesNothing();
+    void soldLinePicker();
 };
 
 void TestSaleWindow::manualLineMovesTheSaleToItsWarehouse()
@@ -287,6 +291,44 @@ void TestSaleWindow::readOnlyLevelSavesNothing()
     QCOMPARE(f.lines(f.sale), 0);
     QCOMPARE(db::Text(f.s.scalar(QStringLiteral("select note from oper where id = ?"), {f.sale})), QString());
     QCOMPARE(f.num(QStringLiteral("select psc from oper where id = ?"), {f.sale}), 0.0);
+}
+
+void TestSaleWindow::soldLinePicker()
+{
+    WindowShop f;
+    QVERIFY(f.ok);
+    double recent = 0, old = 0, ret = 0;
+    QVERIFY(AddGoodsLine(f.s, f.sale, {f.batch, f.a, 0}, {f.tea, {}, {}, 150, 20}, 2, QDate::currentDate(), &recent).ok);
+    QVERIFY(AddServiceLine(f.s, f.sale, {f.service, {}, {}, 500, 0}, QDate::currentDate()).ok);
+    const double oldSale = Shop(f.s).oper(warehouse::Sale, QDate::currentDate().addYears(-1));
+    f.s.PCommit();
+    QVERIFY(AddGoodsLine(f.s, oldSale, {f.batch, f.b, f.mol}, {f.tea, {}, {}, 150, 20}, 1,
+                         QDate::currentDate().addYears(-1), &old).ok);
+    QVERIFY(CreateReturn(f.s, recent, 1, 0, &ret).ok);
+    VybProdaja w(f.s);
+    auto ids = [&] {
+        QList<double> l;
+        w.model()->fetchAll();
+        for (int r = 0; r < w.model()->rowCount(); ++r) l << w.model()->idAt(r);
+        return l;
+    };
+    w.show();
+    // the last month's goods lines: no service, no return line, no old sale
+    QCOMPARE(ids(), QList<double>{recent});
+    w.period()->setChecked(false);
+    const QList<double> all = ids();
+    QCOMPARE(QSet<double>(all.cbegin(), all.cend()), (QSet<double>{old, recent}));
+    // the ID filter, and a return with lines kept to its sale
+    w.idFilter()->setText(QString::number(qint64(oldSale)));
+    w.Zapros();
+    QCOMPARE(ids(), QList<double>{old});
+    w.hide();
+    w.setSale(f.sale);
+    w.show();
+    QVERIFY(!w.idFilter()->isEnabled());
+    QCOMPARE(ids(), QList<double>{recent});
+    w.ok();
+    QCOMPARE(w.chosen(), std::optional<double>(recent));
 }
 
 QTEST_MAIN(TestSaleWindow)

@@ -33,6 +33,10 @@ VybProdaja::VybProdaja(db::Session& s, QWidget* parent) : QDialog(parent), s_(s)
     to_->setAccessibleName(QStringLiteral("Период по"));
     operations::SetDate(from_, QDate::currentDate().addMonths(-1));
     operations::SetDate(to_, QDate::currentDate());
+    // Every sale line of years, sorted by item, takes a large shop many
+    // seconds; a return is nearly always of a recent sale, so the picker
+    // opens on the last month and the tick widens it.
+    periodOn_->setChecked(true);
     const operations::Chooser seller = operations::MakeChooser(this, QStringLiteral("prodavec"), QStringLiteral("Продавец"));
     seller_ = seller.field;
     QPushButton* clearSeller = ui::MakeButton(this, QStringLiteral("clearSeller"), QStringLiteral("X"),
