@@ -6,7 +6,13 @@
 #include "tests/operations/op_fixture.h"
 #include "warehouse/ledger/ledger.h"
 #include "warehouse/operations/obrt_oplata.h"
+#include "core/ui/tskfb.h"
+#include "warehouse/operations/install.h"
 #include "warehouse/sales/VybProdaja.h"
+#include "warehouse/sales/install.h"
+#include "warehouse/sales/vyvod_rep_prodaj_soob.h"
+#include "warehouse/ui/journal_tab.h"
+#include "warehouse/ui/pages.h"
 #include "warehouse/sales/models.h"
 #include "warehouse/sales/oper_prodaj.h"
 
@@ -17,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace testing;
 using namespace sales;
@@ -102,6 +109,8 @@ private slots:
     void invoiceNumberSurvivesCancel();
     void readOnlyLevelSavesNothing();
     void soldLinePicker();
+    void journalMakesAndOpensAReturn();
+    void wordingIsKept();
 };
 
 void TestSaleWindow::manualLineMovesTheSaleToItsWarehouse()
@@ -329,6 +338,64 @@ void TestSaleWindow::soldLinePicker()
     QCOMPARE(ids(), QList<double>{recent});
     w.ok();
     QCOMPARE(w.chosen(), std::optional<double>(recent));
+}
+
+void TestSaleWindow::journalMakesAndOpensAReturn()
+{
+    WindowShop f;
+    QVERIFY(f.ok);
+    double line = 0;
+    QVERIFY(AddGoodsLine(f.s, f.sale, {f.batch, f.a, 0}, {f.tea, {}, {}, 150, 20}, 3, QDate::currentDate(), &line).ok);
+    tskfb main(f.s);
+    const warehouse::Pages pages = warehouse::InstallPages(main, f.s);
+    const operations::Installed ops = operations::Install(main, f.s, pages);
+    const sales::Installed sl = sales::Install(main, f.s, pages, ops);
+    std::optional<double> pick = line;
+    sl.pickers->chooseSoldLine = [&](double) { return pick; };
+    sl.pickers->enterNumber = [](const QString&, const QString&, double) { return std::optional<double>(2); };
+    warehouse::JournalTab* j = pages.journal;
+    j->resetOnShow();
+    j->selectType(4);
+    // a cancelled pick makes nothing
+    pick.reset();
+    f.ui.clear();
+    f.ui.expectQuestion(QStringLiteral("Создать новую операцию\rВозврат от Покупателя"), true);
+    j->addOperation();
+    QCOMPARE(f.ui.texts(QStringLiteral("information")), QStringList{QStringLiteral("Выберите Продажу для возврата")});
+    QCOMPARE(f.s.scalar(QStringLiteral("select count(*) from oper where ttype = 4 and ttype2 = 1")).toInt(), 0);
+    // a pick makes the return, opens it (saved here by its "Ok !") and the journal shows it
+    pick = line;
+    bool opened = false;
+    QTimer::singleShot(0, &main, [&] {
+        QTRY_VERIFY(sl.sale->isVisible());
+        opened = sl.sale->isReturn();
+        sl.sale->ok();
+    });
+    f.ui.expectQuestion(QStringLiteral("Создать новую операцию\rВозврат от Покупателя"), true);
+    j->addOperation();
+    QVERIFY(opened);
+    QVERIFY(sl.sale->saved());
+    const double ret = j->currentId();
+    QCOMPARE(f.num(QStringLiteral("select ttype2 from oper where id = ?"), {ret}), 1.0);
+    QCOMPARE(f.num(QStringLiteral("select kolvo from obrt2 where idoper = ?"), {ret}), -2.0);
+    QCOMPARE(f.num(QStringLiteral("select summa from oper where id = ?"), {ret}), -360.0);
+    QVERIFY(f.ui.scriptDone());
+}
+
+void TestSaleWindow::wordingIsKept()
+{
+    WindowShop f;
+    QVERIFY(f.ok);
+    f.s.exec(QStringLiteral("update config2 set svyvod = 'Товар:'"));
+    f.s.PCommit();
+    vyvod_rep_prodaj_soob w(f.s);
+    w.show();
+    QCOMPARE(w.field()->text(), QStringLiteral("Товар:"));
+    w.field()->setText(QStringLiteral("  Услуга по договору  "));
+    w.ok();
+    QVERIFY(w.saved());
+    QCOMPARE(w.text(), QStringLiteral("Услуга по договору"));
+    QCOMPARE(db::Text(f.s.scalar(QStringLiteral("select svyvod from config2"))), QStringLiteral("Услуга по договору"));
 }
 
 QTEST_MAIN(TestSaleWindow)
