@@ -147,6 +147,8 @@ private slots:
     void growsWithItsLines();
     void workOrderBlocksGrow_data();
     void workOrderBlocksGrow();
+    void byButtonCaption_data();
+    void byButtonCaption();
     void missingSaleOrTemplate();
     void libreOfficeOpensThemAll();
 
@@ -625,6 +627,38 @@ void TestSaleDocuments::workOrderBlocksGrow()
     QCOMPARE(b.text("C", 77 + s1 + s2), QStringLiteral("НДС не облагается"));
     QCOMPARE(b.text("C", 81 + s1 + s2), QStringLiteral("Исполнитель ______________________"));
     QCOMPARE(b.sh->lastRow(), 81 + s1 + s2);
+}
+
+// The sale window names the printout by its button's caption.
+void TestSaleDocuments::byButtonCaption_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Счет") << QStringLiteral("Счет") << QStringLiteral("B13") << QStringLiteral("Счет на оплату № 17 от 06.03.2024");
+    QTest::newRow("Счет-фактура") << QStringLiteral("Счет-фактура") << QStringLiteral("BI7")
+                                  << QStringLiteral("от \"07\" марта 2024 г.");
+    QTest::newRow("УПД") << QStringLiteral("УПД") << QStringLiteral("AB14") << QStringLiteral("российский рубль, 643");
+    QTest::newRow("Заказ-наряд") << QStringLiteral("Заказ-наряд") << QStringLiteral("C4")
+                                 << QStringLiteral("Заказ-наряд № 17\nот 06.03.2024");
+}
+
+void TestSaleDocuments::byButtonCaption()
+{
+    QFETCH(QString, which);
+    QFETCH(QString, address);
+    SaleShop sh;
+    QVERIFY(sh.ok);
+    const double op = sh.mixedSale();
+    QString file;
+    const reporting::Result r = PrintSaleDocument(sh.f.s, op, which, &file);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(sh.f.ui.opened, QStringList{file});
+    Book b;
+    QVERIFY(b.open(file));
+    QTEST(b.text(address), "text");
+    QVERIFY(!PrintSaleDocument(sh.f.s, op, which + QStringLiteral(" "), nullptr).ok);
+    QCOMPARE(sh.f.ui.opened.size(), 1);
 }
 
 void TestSaleDocuments::missingSaleOrTemplate()

@@ -391,4 +391,13 @@ Result PrintWorkOrder(db::Session& s, double idoper, QString* workFile)
     return printStored(s, idoper, workFile, [](db::Session& s, const SaleHeader& h, QString* f) { return PrintWorkOrder(s, h, f); });
 }
 
+Result PrintSaleDocument(db::Session& s, double idoper, const QString& which, QString* workFile)
+{
+    if (which == u"Счет") return PrintInvoice(s, idoper, workFile);
+    if (which == u"Счет-фактура") return PrintVatInvoice(s, idoper, workFile);
+    if (which == u"УПД") return PrintUpd(s, idoper, workFile);
+    if (which == u"Заказ-наряд") return PrintWorkOrder(s, idoper, workFile);
+    return Result::fail(which);
+}
+
 } // namespace operations

@@ -54,6 +54,10 @@ reporting::Result PrintVatInvoice(db::Session& s, double idoper, QString* workFi
 reporting::Result PrintUpd(db::Session& s, double idoper, QString* workFile = nullptr);
 reporting::Result PrintWorkOrder(db::Session& s, double idoper, QString* workFile = nullptr);
 
+// The printout a button of the sale window names: "Счет", "Счет-фактура",
+// "УПД" or "Заказ-наряд".
+reporting::Result PrintSaleDocument(db::Session& s, double idoper, const QString& which, QString* workFile = nullptr);
+
 // The same from a header the caller holds.
 reporting::Result PrintInvoice(db::Session& s, const SaleHeader& h, QString* workFile = nullptr);
 reporting::Result PrintVatInvoice(db::Session& s, const SaleHeader& h, QString* workFile = nullptr);
