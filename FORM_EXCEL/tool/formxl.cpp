@@ -11,13 +11,16 @@
 //   "cells": [ {"at": "A1", "value": "Прайс-лист", "bold": true, "size": 12} ],
 //   "ranges": [ {"range": "A4:F4", "bold": true, "wrap": true, "align": "center",
 //                "valign": "center", "fill": "#EFEFEF", "borders": "all"} ],
-//   "merge": ["A1:F1"],
+//   "merge": ["A1:F1", {"rows": [22, 33], "cols": ["B:C", "D:R"]}],
 //   "rows": [ {"row": 4, "height": 30} ],
 //   "page": {"landscape": true, "fitToWidth": 1, "fitToHeight": 0},
 //   "gridlines": true
 // }
 // "borders" is "all", "outline" or a list of "left", "top", "bottom", "right",
 // "insideVertical", "insideHorizontal". A cell value is a text or a number.
+// A column entry may name a span ("D:R"): every column of it gets the entry.
+// A merge given as rows and column spans merges each span on each of those
+// rows, as the line rows of a form are drawn.
 
 #include "reporting/xlsx/workbook.h"
 
@@ -42,6 +45,19 @@ int ColumnNumber(const QJsonValue& v)
     if (v.isDouble()) return v.toInt();
     xlsx::CellRef r;
     return xlsx::ParseCell(v.toString() + QStringLiteral("1"), &r) ? r.col : 0;
+}
+
+// "D" or "D:R" (or a number): the first and last column; false when malformed.
+bool ColumnSpan(const QJsonValue& v, int* first, int* last)
+{
+    const QStringList parts = v.isString() ? v.toString().split(u':') : QStringList();
+    if (parts.size() == 2) {
+        *first = ColumnNumber(parts[0]);
+        *last = ColumnNumber(parts[1]);
+    } else {
+        *first = *last = ColumnNumber(v);
+    }
+    return *first >= 1 && *last >= *first;
 }
 
 bool ReadStyle(const QJsonObject& o, xlsx::StyleChange* ch, QString* error)
@@ -134,14 +150,17 @@ int main(int argc, char** argv)
     int lastCol = 0;
     for (const QJsonValue& cv : d.value(QLatin1String("columns")).toArray()) {
         const QJsonObject c = cv.toObject();
-        const int col = ColumnNumber(c.value(QLatin1String("col")));
-        if (col < 1) return Fail(QStringLiteral("bad column in ") + args[1]);
-        lastCol = std::max(lastCol, col);
+        int first = 0, last = 0;
+        if (!ColumnSpan(c.value(QLatin1String("col")), &first, &last))
+            return Fail(QStringLiteral("bad column in ") + args[1]);
+        lastCol = std::max(lastCol, last);
         xlsx::StyleChange ch = font;
         if (!ReadStyle(c, &ch, &error)) return Fail(args[1] + QStringLiteral(": ") + error);
-        if (!ch.empty()) s->applyColumnStyle(col, ch);
-        if (c.contains(QLatin1String("width"))) s->setColumnWidth(col, c.value(QLatin1String("width")).toDouble());
-        if (c.value(QLatin1String("hidden")).toBool()) s->setColumnHidden(col, true);
+        for (int col = first; col <= last; ++col) {
+            if (!ch.empty()) s->applyColumnStyle(col, ch);
+            if (c.contains(QLatin1String("width"))) s->setColumnWidth(col, c.value(QLatin1String("width")).toDouble());
+            if (c.value(QLatin1String("hidden")).toBool()) s->setColumnHidden(col, true);
+        }
     }
     for (const QJsonValue& rv : d.value(QLatin1String("rows")).toArray()) {
         const QJsonObject r = rv.toObject();
@@ -168,6 +187,19 @@ int main(int argc, char** argv)
         s->applyStyle(rg, ch);
     }
     for (const QJsonValue& mv : d.value(QLatin1String("merge")).toArray()) {
+        if (mv.isObject()) {
+            const QJsonObject m = mv.toObject();
+            const QJsonArray rows = m.value(QLatin1String("rows")).toArray();
+            const int r1 = rows.at(0).toInt(), r2 = rows.at(1).toInt();
+            if (rows.size() != 2 || r1 < 1 || r2 < r1) return Fail(args[1] + QStringLiteral(": bad merge rows"));
+            for (const QJsonValue& cv : m.value(QLatin1String("cols")).toArray()) {
+                int c1 = 0, c2 = 0;
+                if (!ColumnSpan(cv, &c1, &c2)) return Fail(args[1] + QStringLiteral(": bad merge columns ") + cv.toString());
+                if (c1 == c2) continue;
+                for (int r = r1; r <= r2; ++r) s->mergeCells(xlsx::Range{r, c1, r, c2});
+            }
+            continue;
+        }
         xlsx::Range rg;
         if (!xlsx::ParseRange(mv.toString(), &rg)) return Fail(args[1] + QStringLiteral(": bad merge ") + mv.toString());
         s->mergeCells(rg);

@@ -589,12 +589,21 @@ double SheetData::autoHeight(int r, const Row& row) const
     bool several = false;
     for (const Cell& c : row.cells) {
         if (c.type != kString || !styles.wraps(c.style)) continue;
-        bool inMerge = false;
+        // A block merged across columns of this one row wraps in its whole
+        // width; the rows of a taller block are left as they are.
+        const Range* block = nullptr;
+        bool skip = false;
         for (const Range& m : merges)
-            if (r >= m.row1 && r <= m.row2 && c.col >= m.col1 && c.col <= m.col2) inMerge = true;
-        if (inMerge) continue;
-        const ColSpan* span = colSpan(c.col);
-        const double width = span && span->width > 0 ? span->width : 9.14;
+            if (r >= m.row1 && r <= m.row2 && c.col >= m.col1 && c.col <= m.col2) {
+                if (m.row1 == m.row2 && c.col == m.col1) block = &m;
+                else skip = true;
+            }
+        if (skip) continue;
+        double width = 0;
+        for (int col = c.col; col <= (block ? block->col2 : c.col); ++col) {
+            const ColSpan* span = colSpan(col);
+            width += span && span->width > 0 ? span->width : 9.14;
+        }
         const double size = styles.fontSize(c.style);
         const int perLine = std::max(1, int(width * baseSize / size));
         int lines = 0, len = 0;
@@ -932,6 +941,60 @@ void Sheet::deleteRows(int first, int last)
         m.row1 = shift(m.row1, true);
         m.row2 = shift(m.row2, false);
         if (m.row2 < m.row1 || (m.row1 == m.row2 && m.col1 == m.col2)) continue;
+        merges.push_back(m);
+    }
+    d_->merges.swap(merges);
+}
+
+void Sheet::insertRows(int before, int count)
+{
+    if (count <= 0 || before < 1 || before > kMaxRows) return;
+    count = std::min(count, kMaxRows - before + 1);
+    auto& rows = d_->rows;
+    // rows pushed past the sheet's end are lost, as in a spreadsheet program
+    rows.erase(rows.upper_bound(kMaxRows - count), rows.end());
+    std::vector<std::map<int, Row>::node_type> moved;
+    for (auto it = rows.lower_bound(before); it != rows.end();) moved.push_back(rows.extract(it++));
+    for (auto& node : moved) {
+        node.key() += count;
+        rows.insert(std::move(node));
+    }
+    // the new rows look like the row above them, without its values
+    const int pattern = before - 1;
+    if (auto it = rows.find(pattern); it != rows.end()) {
+        Row look;
+        look.height = it->second.height;
+        look.style = it->second.style;
+        look.flags = uint8_t(it->second.flags & ~kRowHidden);
+        look.outline = it->second.outline;
+        for (const Cell& c : it->second.cells) {
+            Cell e;
+            e.num = 0;
+            e.style = c.style;
+            e.col = c.col;
+            look.cells.push_back(e);
+        }
+        if (look.hasContent())
+            for (int r = before; r < before + count; ++r) rows[r] = look;
+    }
+    std::map<uint64_t, std::string> formulas;
+    for (auto& [key, f] : d_->formulas) {
+        const int r = int(key >> 16);
+        if (r >= before && r + count > kMaxRows) continue;
+        formulas.emplace(r >= before ? key + (uint64_t(count) << 16) : key, std::move(f));
+    }
+    d_->formulas.swap(formulas);
+    std::vector<Range> merges;
+    for (Range m : d_->merges) {
+        if (m.row1 >= before) {
+            if (m.row2 + count > kMaxRows) continue;
+            m.row1 += count;
+            m.row2 += count;
+        } else if (m.row2 >= before) {
+            m.row2 = std::min(m.row2 + count, kMaxRows); // a block across the place grows
+        } else if (m.row1 == pattern && m.row2 == pattern) {
+            for (int r = before; r < before + count; ++r) merges.push_back(Range{r, m.col1, r, m.col2});
+        }
         merges.push_back(m);
     }
     d_->merges.swap(merges);

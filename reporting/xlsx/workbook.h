@@ -113,6 +113,11 @@ public:
     void setRowHeight(int row, double points);
     // Removes rows first..last; the rows below move up.
     void deleteRows(int first, int last);
+    // Inserts `count` empty rows before row `before`; the rows below move down
+    // with their values, looks, heights and merged blocks. The new rows take
+    // the look of the row above them (cell styles, height, merges of that one
+    // row), so a table's rows go on as they were drawn.
+    void insertRows(int before, int count);
     void setShowGridLines(bool show);
     void setPageSetup(const PageSetup& setup);
 

@@ -35,6 +35,8 @@ private slots:
     void bordersOnRange();
     void fontsFillsColumns();
     void deleteRowsMovesCellsAndMerges();
+    void insertRowsMovesCellsAndMerges();
+    void mergedLineWrapsInItsWidth();
     void gridlinesWindowPage();
     void everyOperationGivesSoundPackage();
 
@@ -364,6 +366,82 @@ void TestXlsx::deleteRowsMovesCellsAndMerges()
     const QString path = file(QStringLiteral("deleted.xlsx"));
     QVERIFY(wb.saveAs(path));
     QVERIFY(testing::CheckPackage(path).isEmpty());
+}
+
+void TestXlsx::insertRowsMovesCellsAndMerges()
+{
+    Workbook wb;
+    wb.create();
+    Sheet* s = wb.sheet(1);
+    for (int r = 1; r <= 10; ++r) s->setValue(r, 1, double(r));
+    // row 5 is the table's last row: bordered, merged B:D, a number format
+    StyleChange look;
+    look.numberFormat = QStringLiteral("#,##0.00");
+    look.borders = BorderAll;
+    s->applyStyle(Range{5, 1, 5, 4}, look);
+    s->mergeCells(Range{5, 2, 5, 4});
+    s->setRowHeight(5, 22);
+    s->mergeCells(Range{2, 1, 2, 3});   // above: stays
+    s->mergeCells(Range{8, 1, 9, 4});   // below: moves down
+    s->mergeCells(Range{4, 6, 7, 6});   // across the place: grows
+    s->setValue(8, 2, QStringLiteral("Итого"));
+    s->setBold(Range::cell(8, 2));
+    s->insertRows(6, 3);
+    QCOMPARE(s->number(5, 1), 5.0);
+    // the new rows are empty and drawn like row 5
+    for (int r = 6; r <= 8; ++r) {
+        QCOMPARE(s->type(r, 1), CellType::Empty);
+        QCOMPARE(s->format(r, 3).borders, s->format(5, 3).borders);
+        QCOMPARE(s->format(r, 1).numberFormat, QStringLiteral("#,##0.00"));
+        QCOMPARE(s->rowHeight(r), 22.0);
+    }
+    QCOMPARE(s->number(9, 1), 6.0);
+    QCOMPARE(s->number(13, 1), 10.0);
+    QCOMPARE(s->text(11, 2), QStringLiteral("Итого"));
+    QVERIFY(s->format(11, 2).bold);
+    QCOMPARE(s->lastRow(), 13);
+    QStringList m;
+    for (const Range& r : s->mergedRanges()) m << RangeName(r);
+    m.sort();
+    QCOMPARE(m, (QStringList{QStringLiteral("A11:D12"), QStringLiteral("A2:C2"), QStringLiteral("B5:D5"),
+                             QStringLiteral("B6:D6"), QStringLiteral("B7:D7"), QStringLiteral("B8:D8"),
+                             QStringLiteral("F4:F10")}));
+    // inserting and deleting the same rows gives the sheet back
+    s->deleteRows(6, 8);
+    QCOMPARE(s->number(6, 1), 6.0);
+    QCOMPARE(s->text(8, 2), QStringLiteral("Итого"));
+    QCOMPARE(s->mergedRanges().size(), 4);
+    const QString path = file(QStringLiteral("inserted.xlsx"));
+    s->insertRows(6, 2);
+    QVERIFY(wb.saveAs(path));
+    QVERIFY(testing::CheckPackage(path).isEmpty());
+    // past the end of the sheet nothing is written
+    s->insertRows(0, 2);
+    s->insertRows(xlsx::kMaxRows + 1, 2);
+    QCOMPARE(s->number(5, 1), 5.0);
+}
+
+void TestXlsx::mergedLineWrapsInItsWidth()
+{
+    const QString path = file(QStringLiteral("mergedwrap.xlsx"));
+    {
+        Workbook wb;
+        wb.create();
+        Sheet* s = wb.sheet(1);
+        for (int c = 1; c <= 6; ++c) s->setColumnWidth(c, 3);
+        s->mergeCells(Range{3, 2, 3, 6});
+        s->mergeCells(Range{4, 2, 5, 6});
+        s->setValue(3, 2, QStringLiteral("Масло моторное\n4600000000001 PRD-7"));
+        s->setValue(4, 2, QStringLiteral("блок\nна две строки"));
+        s->setValue(6, 2, QStringLiteral("Короткое")); // one line in the merged width: no height of its own
+        s->mergeCells(Range{6, 2, 6, 6});
+        QVERIFY(wb.saveAs(path));
+    }
+    Workbook rd;
+    QVERIFY(rd.open(path));
+    QVERIFY2(rd.sheet(1)->rowHeight(3) >= 20, qPrintable(QString::number(rd.sheet(1)->rowHeight(3))));
+    QCOMPARE(rd.sheet(1)->rowHeight(4), 0.0);
+    QCOMPARE(rd.sheet(1)->rowHeight(6), 0.0);
 }
 
 void TestXlsx::gridlinesWindowPage()

@@ -19,7 +19,8 @@ OrgInfo ReadOrg(db::Session& s)
 {
     OrgInfo o;
     o.org = db::Text(s.scalar(QStringLiteral("select first 1 org from config")));
-    db::Query q = s.exec(QStringLiteral("select first 1 name, inn, kpp, rukovod, doljnruk, glbuh, kassir from config2"));
+    db::Query q = s.exec(QStringLiteral("select first 1 name, inn, kpp, rukovod, doljnruk, glbuh, kassir, adres, phone, "
+                                        "ogrn, bank, bik, ksc, rsc from config2"));
     if (q.next()) {
         o.name = db::Text(q.value(0));
         o.inn = db::Text(q.value(1));
@@ -28,6 +29,13 @@ OrgInfo ReadOrg(db::Session& s)
         o.doljnruk = db::Text(q.value(4));
         o.glbuh = db::Text(q.value(5));
         o.kassir = db::Text(q.value(6));
+        o.adres = db::Text(q.value(7));
+        o.phone = db::Text(q.value(8));
+        o.ogrn = db::Text(q.value(9));
+        o.bank = db::Text(q.value(10));
+        o.bik = db::Text(q.value(11));
+        o.ksc = db::Text(q.value(12));
+        o.rsc = db::Text(q.value(13));
     }
     return o;
 }
@@ -58,68 +66,6 @@ QString BankLine(const PartyInfo& p)
 
 namespace {
 
-QString dateText(const QDate& d)
-{
-    return d.isValid() ? common::DateText(d) : QString();
-}
-
-// A date the lists would show: later than 01.01.2000.
-QString laterDateText(const QDate& d)
-{
-    return common::IsEmptyDate(d) ? QString() : common::DateText(d);
-}
-
-// The template's rows first..lastSpare wait for data; below them it has its
-// footer (totals, signatures). Rows the data does not need are removed after
-// writing, so the footer follows the last row; data that needs more rows than
-// there are pushes the footer down instead of running over it.
-class SpareRows {
-public:
-    SpareRows(xlsx::Sheet& sh, int first, int lastSpare, int n)
-        : sh_(sh), first_(first), lastSpare_(lastSpare), n_(n), shift_(n - (lastSpare - first + 1))
-    {
-        if (shift_ <= 0) return;
-        for (int r = lastSpare + 1; r <= sh.lastRow(); ++r)
-            for (int c = 1; c <= sh.lastColumn(); ++c) {
-                const QVariant v = sh.value(r, c);
-                if (!v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) continue;
-                footer_.append({r, c, v, sh.format(r, c).bold});
-                sh.setValue(r, c, QVariant());
-            }
-    }
-    // Call once the rows are written; returns how far the footer moved (negative: up).
-    int finish()
-    {
-        if (shift_ < 0) sh_.deleteRows(first_ + n_, lastSpare_);
-        for (const Cell& c : footer_) {
-            sh_.setValue(c.row + shift_, c.col, c.value);
-            if (c.bold) sh_.setBold(xlsx::Range::cell(c.row + shift_, c.col));
-        }
-        return shift_;
-    }
-
-private:
-    struct Cell {
-        int row, col;
-        QVariant value;
-        bool bold;
-    };
-    xlsx::Sheet& sh_;
-    int first_, lastSpare_, n_, shift_;
-    QList<Cell> footer_;
-};
-
-void put(ExcelReport& r, const CellMap& cells)
-{
-    for (const Cell& c : cells) r.cell(c.at, c.value);
-}
-
-Result finishReport(ExcelReport& r, QString* workFile)
-{
-    if (workFile) *workFile = r.workFile();
-    return r.finish();
-}
-
 // The date a cash order carries: its document date, or the payment's date
 // when it has none.
 QDate orderDate(const PaymentRecord& r)
@@ -148,7 +94,7 @@ CellMap CashOrderCells(const OrgInfo& org, const PaymentRecord& r)
                 {QStringLiteral("S58"), org.kassir},
                 {QStringLiteral("F25"), words},
                 {QStringLiteral("AD12"), r.numdoc},
-                {QStringLiteral("AI12"), dateText(d)},
+                {QStringLiteral("AI12"), DocDateText(d)},
                 {QStringLiteral("AD16"), amount}};
     const Kopecks k = Kopecks::of(amount);
     const QString kop = QStringLiteral("%1").arg(qAbs(k.value) % 100, 2, 10, QLatin1Char('0'));
@@ -158,7 +104,7 @@ CellMap CashOrderCells(const OrgInfo& org, const PaymentRecord& r)
             {QStringLiteral("CF12"), r.postName},
             {QStringLiteral("AQ13"), r.numdoc},
             {QStringLiteral("CX9"), r.numdoc},
-            {QStringLiteral("BB13"), dateText(d)},
+            {QStringLiteral("BB13"), DocDateText(d)},
             {QStringLiteral("CA10"), d.isValid() ? QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0')) : QString()},
             {QStringLiteral("CG10"), d.isValid() ? common::MonthNameGenitive(d.month()).toLower() : QString()},
             {QStringLiteral("CW10"), d.isValid() ? QString::number(d.year()) : QString()},
@@ -181,8 +127,8 @@ Result PrintCashOrder(db::Session& s, const PaymentRecord& r, QString* workFile)
     ExcelReport rep(CashOrderTemplate(r.ttype), r.ttype == Outgoing ? QStringLiteral("ko2") : QStringLiteral("pko"));
     const Result st = rep.start();
     if (!st.ok) return st;
-    put(rep, CashOrderCells(org, r));
-    return finishReport(rep, workFile);
+    PutCells(rep, CashOrderCells(org, r));
+    return FinishReport(rep, workFile);
 }
 
 Result PrintCashReport(db::Session& s, const PaymentFilter& f, const QString& kindName, QString* workFile)
@@ -191,8 +137,8 @@ Result PrintCashReport(db::Session& s, const PaymentFilter& f, const QString& ki
     ExcelReport rep(QStringLiteral("repkassa"), QStringLiteral("kn"));
     const Result st = rep.start();
     if (!st.ok) return st;
-    rep.cell(QStringLiteral("A1"), kindName + QStringLiteral(" отчет за период: ") + dateText(f.from)
-                                       + QStringLiteral(" - ") + dateText(f.to));
+    rep.cell(QStringLiteral("A1"), kindName + QStringLiteral(" отчет за период: ") + DocDateText(f.from)
+                                       + QStringLiteral(" - ") + DocDateText(f.to));
     const bool balances = f.idpost == 0;
     if (balances) {
         rep.cell(QStringLiteral("E2"), QStringLiteral("Остаток:"));
@@ -224,7 +170,7 @@ Result PrintCashReport(db::Session& s, const PaymentFilter& f, const QString& ki
         rep.cell(QStringLiteral("E%1").arg(totals + 3), QStringLiteral("Остаток:"));
         rep.cell(QStringLiteral("F%1").arg(totals + 3), fig.closing.amount());
     }
-    return finishReport(rep, workFile);
+    return FinishReport(rep, workFile);
 }
 
 namespace {
@@ -285,9 +231,9 @@ Result PrintReceiptAct(db::Session& s, const ReceiptHeader& h, QString* workFile
     if (!st.ok) return st;
     rep.cell(QStringLiteral("A1"), QStringLiteral("Организация: ") + org.org);
     rep.cell(QStringLiteral("A7"), QStringLiteral("Поставщик: ") + h.postName);
-    rep.cell(QStringLiteral("A5"), QStringLiteral("Оприходование товаров  от ") + dateText(h.dat) + QStringLiteral("г.")
+    rep.cell(QStringLiteral("A5"), QStringLiteral("Оприходование товаров  от ") + DocDateText(h.dat) + QStringLiteral("г.")
                                        + QStringLiteral(", Документ № ") + h.numdok + QStringLiteral(" от ")
-                                       + laterDateText(h.datdok));
+                                       + DocLaterDateText(h.datdok));
     rep.beginRows(10, 11, 9);
     SpareRows spare(rep.sheet(), 11, 153, int(lines.size()));
     Kopecks total;
@@ -309,7 +255,7 @@ Result PrintReceiptAct(db::Session& s, const ReceiptHeader& h, QString* workFile
     rep.drawBorders();
     // the next row's I: the total cost
     rep.cell(QStringLiteral("I%1").arg(154 + spare.finish()), total.amount());
-    return finishReport(rep, workFile);
+    return FinishReport(rep, workFile);
 }
 
 Result PrintReceiptNote(db::Session& s, const ReceiptHeader& h, double idmol, const QString& person, QString* workFile)
@@ -344,7 +290,7 @@ Result PrintReceiptNote(db::Session& s, const ReceiptHeader& h, double idmol, co
     rep.drawBorders();
     // G31 holds the total; the spare rows above it go
     rep.cell(QStringLiteral("G%1").arg(31 + spare.finish()), total.amount());
-    return finishReport(rep, workFile);
+    return FinishReport(rep, workFile);
 }
 
 Result PrintDeliveryNote(db::Session& s, const ReceiptHeader& h, QString* workFile)
@@ -357,7 +303,7 @@ Result PrintDeliveryNote(db::Session& s, const ReceiptHeader& h, QString* workFi
     if (!st.ok) return st;
     rep.cell(QStringLiteral("G2"), org.org);
     rep.cell(QStringLiteral("H5"), org.org);
-    rep.cell(QStringLiteral("C3"), QStringLiteral("Накладная № ") + h.numdok + QStringLiteral("\nот ") + dateText(h.dat)
+    rep.cell(QStringLiteral("C3"), QStringLiteral("Накладная № ") + h.numdok + QStringLiteral("\nот ") + DocDateText(h.dat)
                                        + QStringLiteral(" г."));
     rep.cell(QStringLiteral("H4"), sup.name);
     rep.cell(QStringLiteral("H6"), sup.inn + QStringLiteral(" / ") + sup.kpp);
@@ -399,7 +345,7 @@ Result PrintDeliveryNote(db::Session& s, const ReceiptHeader& h, QString* workFi
     rep.cell(QStringLiteral("AL%1").arg(61 + shift), total.amount());
     rep.cell(QStringLiteral("C%1").arg(63 + shift),
              QStringLiteral("Всего к оплате: ") + common::SumPropis(total.amount()));
-    return finishReport(rep, workFile);
+    return FinishReport(rep, workFile);
 }
 
 Result PrintBatchCard(db::Session& s, double idobrt, QString* workFile)
@@ -453,13 +399,13 @@ Result PrintBatchCard(db::Session& s, double idobrt, QString* workFile)
     }
     for (int i = 0; i < out.size(); ++i) {
         const int row = 15 + i;
-        rep.cell(QStringLiteral("J%1").arg(row), dateText(out[i].dat) + QLatin1Char(' ') + out[i].dokum);
+        rep.cell(QStringLiteral("J%1").arg(row), DocDateText(out[i].dat) + QLatin1Char(' ') + out[i].dokum);
         rep.cell(QStringLiteral("K%1").arg(row), out[i].kolvo);
         rep.cell(QStringLiteral("L%1").arg(row), out[i].note);
     }
     const int last = 15 + std::max<int>({0, int(in.size()) - 1, int(out.size()) - 1});
     rep.sheet().setBorders(xlsx::Range{13, 1, last, 12}, xlsx::BorderAll);
-    return finishReport(rep, workFile);
+    return FinishReport(rep, workFile);
 }
 
 } // namespace operations

@@ -3,6 +3,7 @@
 // from FORM_EXCEL to a work file in TMP_XLS, fills the first sheet by its
 // cell map, removes the template's spare rows and opens the workbook.
 
+#include "document_parts.h"
 #include "payments.h"
 #include "receipt.h"
 #include "reporting/report.h"
@@ -19,6 +20,7 @@ namespace operations {
 struct OrgInfo {
     QString org;
     QString name, inn, kpp, rukovod, doljnruk, glbuh, kassir;
+    QString adres, phone, ogrn, bank, bik, ksc, rsc;
 };
 OrgInfo ReadOrg(db::Session& s);
 
@@ -26,13 +28,6 @@ struct PartyInfo {
     QString name, inn, kpp, adres, phone, rsc, bank, bik;
 };
 PartyInfo ReadParty(db::Session& s, double idpost);
-
-// One cell of a document.
-struct Cell {
-    QString at;
-    QVariant value;
-};
-using CellMap = QList<Cell>;
 
 // The cash orders: "PrKO" (incoming record, prefix "pko") and "ko2"
 // (outgoing record, prefix "ko2"). The amount is rounded to 2 places first.

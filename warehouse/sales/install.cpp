@@ -11,6 +11,7 @@
 #include "warehouse/barcode/Findtovar_Barcode.h"
 #include "warehouse/ledger/ledger.h"
 #include "warehouse/operations/install.h"
+#include "warehouse/operations/sale_documents.h"
 #include "warehouse/pickers/SkladMol_Vyb_2.h"
 #include "warehouse/pickers/batches.h"
 #include "warehouse/pickers/windows.h"
@@ -75,6 +76,9 @@ void fillPickers(tskfb& main, db::Session& s, SalePickers& p, VybProdaja* sold)
         SaleLineEditor* e = service ? static_cast<SaleLineEditor*>(serviceEditor) : goodsEditor;
         e->setLine(idline);
         e->exec();
+    };
+    p.printDocument = [&s](double idoper, const QString& which) {
+        return operations::PrintSaleDocument(s, idoper, which);
     };
 }
 

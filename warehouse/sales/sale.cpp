@@ -6,6 +6,7 @@
 #include "warehouse/ledger/ledger.h"
 #include "warehouse/operations/payments.h"
 #include "warehouse/operations/receipt.h"
+#include "warehouse/operations/sale_documents.h"
 
 #include <QSet>
 #include <cmath>
@@ -116,7 +117,7 @@ std::optional<SaleHeader> ReadSale(db::Session& s, double idoper)
 
 double PriceWithVat(double cenap, double ndsp)
 {
-    return DRound(Decimals(2), cenap + DRound(Decimals(2), cenap * ndsp / 100.0));
+    return operations::SalePriceWithVat(cenap, ndsp);
 }
 
 SaleTotals ComputeSaleTotals(db::Session& s, double idoper)
