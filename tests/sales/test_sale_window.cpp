@@ -254,9 +254,23 @@ void TestSaleWindow::returnFromTheJournal()
     win.press("addManual");
     QCOMPARE(f.ui.texts(QStringLiteral("warning")),
              QStringList{QStringLiteral("Возврат данного товара уже есть в данной операции")});
+    // its payment record: the total's absolute value, outgoing
+    f.base.payKind = operations::Picked{1946, QStringLiteral("Касса")};
+    win.press("oplataChoose");
+    f.ui.expectQuestion(QStringLiteral("Создать Оплату по данной операции ?"), true);
+    QTimer::singleShot(0, &win.w, [&] {
+        QTRY_VERIFY(win.payment.isVisible());
+        win.payment.ok();
+        // a card its "Ok !" left open fails the checks below instead of hanging the test
+        if (win.payment.isVisible()) win.payment.reject();
+    });
+    win.press("paymentInfo");
+    QCOMPARE(f.num(QStringLiteral("select summa from oboplata where idoper = ?"), {ret}), 360.0);
+    QCOMPARE(f.num(QStringLiteral("select ttype from oboplata where idoper = ?"), {ret}), 2.0);
     win.press("ok");
     QVERIFY(win.w.saved());
     QCOMPARE(f.s.scalar(QStringLiteral("select dat from obrt2 where idoper = ?"), {ret}).toDate(), QDate::currentDate());
+    QCOMPARE(f.num(QStringLiteral("select oplaceno from oper where id = ?"), {ret}), 1.0);
     QCOMPARE(HeldQuantity(f.s, f.batch, f.a, 0), 4.0);
 }
 

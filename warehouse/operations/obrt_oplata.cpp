@@ -235,3 +235,40 @@ void obrt_oplata::printDocument()
     const reporting::Result res = PrintCashOrder(s_, r);
     if (!res.ok) platform::current().error(res.message);
 }
+
+namespace operations {
+
+bool OpenOperationPayment(db::Session& s, obrt_oplata& card, const OperationPayment& p)
+{
+    platform::Platform& ui = platform::current();
+    double idpay = SinglePayment(s, p.idoper);
+    if (ReadOnlyLevel()) {
+        if (idpay != 0) {
+            card.setRecord(idpay, true);
+            card.exec();
+        }
+        return false;
+    }
+    // a record made here and not saved in its card is undone with whatever
+    // the card's pickers did meanwhile
+    db::Action made(s);
+    bool created = false;
+    if (idpay == 0) {
+        if (!ui.question(QStringLiteral("Создать Оплату по данной операции ?"))) return false;
+        const Outcome r = CreateOperationPayment(s, p, &idpay);
+        if (!r.ok) {
+            ui.warning(r.message);
+            return false;
+        }
+        created = true;
+    }
+    card.setRecord(idpay, true);
+    card.exec();
+    if (created && !card.saved()) return false;
+    made.done();
+    // the operation's kind and paid status follow its records, at once
+    WriteOperPaid(s, p.idoper);
+    return true;
+}
+
+} // namespace operations

@@ -70,3 +70,12 @@ private:
     QPushButton* delete_;
     QPushButton* document_;
 };
+
+namespace operations {
+// "Подробная информация об оплате" of a receipt or sale window: the
+// operation's one record opens in the card; without one, "Создать Оплату по
+// данной операции ?" makes it (undone when its card is not saved). A
+// read-only level only looks. Then the operation's kind and paid status
+// follow its records. Returns whether they may have changed.
+bool OpenOperationPayment(db::Session& s, obrt_oplata& card, const OperationPayment& p);
+} // namespace operations

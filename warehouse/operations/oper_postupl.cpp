@@ -380,47 +380,19 @@ void oper_postupl::deleteBatch()
 
 void oper_postupl::paymentInfo()
 {
-    platform::Platform& ui = platform::current();
-    double idpay = SinglePayment(s_, id_);
-    if (ReadOnlyLevel()) {
-        // a read-only level may look at the record, never make one
-        if (idpay != 0) {
-            payment_.setRecord(idpay, true);
-            payment_.exec();
-        }
-        return;
-    }
-    // a record made here and not saved in its card is undone with whatever
-    // the card's pickers did meanwhile
-    db::Action made(s_);
-    bool created = false;
-    if (idpay == 0) {
-        if (!ui.question(QStringLiteral("Создать Оплату по данной операции ?"))) return;
-        OperationPayment p;
-        p.idoper = id_;
-        p.ttype = Outgoing;
-        p.total = ComputeReceiptTotals(s_, id_).total.amount();
-        p.idpost = idpost_;
-        p.oplata = oplata_;
-        const Outcome r = CreateOperationPayment(s_, p, &idpay);
-        if (!r.ok) {
-            ui.warning(r.message);
-            return;
-        }
-        created = true;
-    }
-    payment_.setRecord(idpay, true);
-    payment_.exec();
-    if (created && !payment_.saved()) return;
-    made.done();
-    // the operation's kind and paid status follow its records, at once
-    WriteOperPaid(s_, id_);
+    OperationPayment p;
+    p.idoper = id_;
+    p.ttype = Outgoing;
+    p.total = ComputeReceiptTotals(s_, id_).total.amount();
+    p.idpost = idpost_;
+    p.oplata = oplata_;
+    if (!OpenOperationPayment(s_, payment_, p)) return;
     const std::optional<ReceiptHeader> h = ReadReceipt(s_, id_);
     oplata_ = h ? h->oplata : 0;
     payKind_->setText(oplata_ != 0 ? warehouse::FGetNameOplata(s_, oplata_) : payment_.kindName());
     ZaprosObrt(currentBatch());
     if (paid_->currentIndex() != 1)
-        ui.warning(QStringLiteral("Статус операции <Не оплачено>\rПроверьте Вид оплаты и сумму оплаты"));
+        platform::current().warning(QStringLiteral("Статус операции <Не оплачено>\rПроверьте Вид оплаты и сумму оплаты"));
 }
 
 void oper_postupl::printAct()

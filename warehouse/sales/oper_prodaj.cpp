@@ -653,43 +653,19 @@ void oper_prodaj::annulVatInvoice()
 
 void oper_prodaj::paymentInfo()
 {
-    platform::Platform& ui = platform::current();
-    double idpay = SinglePayment(s_, id_);
-    if (readOnly()) {
-        if (idpay != 0) {
-            payment_.setRecord(idpay, true);
-            payment_.exec();
-        }
-        return;
-    }
-    db::Action made(s_);
-    bool created = false;
-    if (idpay == 0) {
-        if (!ui.question(QStringLiteral("Создать Оплату по данной операции ?"))) return;
-        OperationPayment p;
-        p.idoper = id_;
-        p.ttype = isReturn() ? Outgoing : Incoming;
-        p.total = qAbs(ComputeSaleTotals(s_, id_).total.amount());
-        p.idpost = idpost_;
-        p.oplata = oplata_;
-        const Outcome r = CreateOperationPayment(s_, p, &idpay);
-        if (!r.ok) {
-            ui.warning(r.message);
-            return;
-        }
-        created = true;
-    }
-    payment_.setRecord(idpay, true);
-    payment_.exec();
-    if (created && !payment_.saved()) return;
-    made.done();
-    WriteOperPaid(s_, id_);
+    OperationPayment p;
+    p.idoper = id_;
+    p.ttype = isReturn() ? Outgoing : Incoming;
+    p.total = qAbs(ComputeSaleTotals(s_, id_).total.amount());
+    p.idpost = idpost_;
+    p.oplata = oplata_;
+    if (!OpenOperationPayment(s_, payment_, p)) return;
     const std::optional<SaleHeader> h = ReadSale(s_, id_);
     oplata_ = h ? h->oplata : 0;
     payKind_->setText(oplata_ != 0 ? warehouse::FGetNameOplata(s_, oplata_) : payment_.kindName());
     ZaprosLines(currentLine());
     if (paid_->currentIndex() != 1)
-        ui.warning(QStringLiteral("Статус операции <Не оплачено>\rПроверьте Вид оплаты и сумму оплаты"));
+        platform::current().warning(QStringLiteral("Статус операции <Не оплачено>\rПроверьте Вид оплаты и сумму оплаты"));
 }
 
 void oper_prodaj::print(const QString& which)
