@@ -1,0 +1,436 @@
+#include "stock.h"
+
+#include "core/common/money.h"
+#include "core/db/session.h"
+#include "warehouse/ledger/ledger.h"
+
+#include <QSqlQuery>
+
+#include <map>
+
+namespace reporting::stock {
+
+using common::Decimals;
+using common::DRound;
+using common::IsZeroAmount;
+using warehouse::Conditions;
+
+namespace {
+
+const QString F_IDT = QStringLiteral("IDT");
+
+// The item conditions of the goods filter over `t` (item), `g` (group), `r`
+// (section), goods only unless services are asked for.
+Conditions ItemConditions(const warehouse::GoodsFilter& f, bool goodsOnly)
+{
+    Conditions c;
+    if (goodsOnly) c.add(QStringLiteral("t.usl <> 1"));
+    warehouse::AddItemConditions(c, f);
+    return c;
+}
+
+// The joins every movement query shares: the line's batch, its item, the
+// item's group and section.
+const char* const kLineJoins = " from obrt2 l join obrt b on b.id = l.idobrt join tovar t on t.id = b.idtovar "
+                               "left join gruppat g on g.id = t.idgruppa left join razdel r on r.id = g.idrazdel ";
+
+// The order of the reports' items: group, then item, by upper-case name and id.
+const char* const kItemOrder = " order by g.name2, g.id, t.name2, t.id";
+
+} // namespace
+
+// --- VedomOS -----------------------------------------------------------------
+
+VedomTotals BuildVedomOS(db::Session& s, const VedomInput& in, WorkTable& t)
+{
+    t.create({WorkField::num(F_IDT), WorkField::num(QStringLiteral("UROVEN")), WorkField::num(QStringLiteral("IDOS")),
+              WorkField::num(QStringLiteral("CENA")), WorkField::text(QStringLiteral("NAMEG")),
+              WorkField::text(QStringLiteral("NAMET")), WorkField::text(QStringLiteral("SERNUM")),
+              WorkField::text(QStringLiteral("KOD")), WorkField::text(QStringLiteral("KOD5")),
+              WorkField::text(QStringLiteral("EDIZM")), WorkField::text(QStringLiteral("MODEL")),
+              WorkField::num(QStringLiteral("OW")), WorkField::num(QStringLiteral("PLUS")),
+              WorkField::num(QStringLiteral("MINUS")), WorkField::num(QStringLiteral("OI")),
+              WorkField::num(QStringLiteral("SOW")), WorkField::num(QStringLiteral("SPLUS")),
+              WorkField::num(QStringLiteral("SMINUS")), WorkField::num(QStringLiteral("SOI")),
+              WorkField::num(QStringLiteral("G"))});
+    const Conditions c = ItemConditions(in.filter, true);
+    // Per line: what it brings into the warehouse and what it takes out of it,
+    // and its place among the item's lines (the first one gives the price).
+    // The lines are grouped on the server, one row per item comes back.
+    const QString sql =
+        QStringLiteral("select a.idtovar, g.name, t.name, t.kod, t.kod5, t.edizm, a.cena, a.idobrt, a.ow, a.pl, a.mi "
+                       "from (select x.idtovar, max(case when x.rn = 1 then x.cena end) as cena, "
+                       "max(case when x.rn = 1 then x.idobrt end) as idobrt, "
+                       "sum(case when x.dat < ? then x.inq - x.outq else 0 end) as ow, "
+                       "sum(case when x.dat >= ? and x.dat <= ? then x.inq else 0 end) as pl, "
+                       "sum(case when x.dat >= ? and x.dat <= ? then x.outq else 0 end) as mi "
+                       "from (select b.idtovar, b.cena, b.id as idobrt, l.dat, "
+                       "case when l.ttype in (1, 3) and l.idsklad = ? then l.kolvo else 0 end as inq, "
+                       "case when l.ttype in (2, 3, 4) and l.idsklad2 = ? then l.kolvo else 0 end as outq, "
+                       "row_number() over (partition by b.idtovar order by l.dat, l.id) as rn")
+        + QLatin1String(kLineJoins) + QStringLiteral("where 1 = 1") + c.sql()
+        + QStringLiteral(") x group by x.idtovar) a join tovar t on t.id = a.idtovar "
+                         "left join gruppat g on g.id = t.idgruppa")
+        + QLatin1String(kItemOrder);
+    QVariantList params{in.from, in.from, in.to, in.from, in.to, in.idsklad, in.idsklad};
+    params << c.params;
+    db::Query q = s.browse(sql, params);
+
+    VedomTotals tot;
+    t.begin();
+    while (q.next()) {
+        const double cena = db::Num(q.value(6));
+        const Kopecks ow = Kopecks::of(db::Num(q.value(8)));
+        const Kopecks plus = Kopecks::of(db::Num(q.value(9)));
+        const Kopecks minus = Kopecks::of(db::Num(q.value(10)));
+        const Kopecks oi = ow + plus - minus;
+        auto value = [cena](Kopecks qty) { return Kopecks::of(qty.amount() * cena); };
+        const Kopecks sow = value(ow), splus = value(plus), sminus = value(minus), soi = value(oi);
+        tot.ow += sow;
+        tot.plus += splus;
+        tot.minus += sminus;
+        tot.oi += soi;
+        const bool shown = ow.value != 0 || plus.value != 0 || minus.value != 0 || oi.value != 0;
+        t.append({{F_IDT, db::Num(q.value(0))},
+                  {QStringLiteral("UROVEN"), 0},
+                  {QStringLiteral("IDOS"), db::Num(q.value(7))},
+                  {QStringLiteral("CENA"), cena},
+                  {QStringLiteral("NAMEG"), db::Text(q.value(1))},
+                  {QStringLiteral("NAMET"), db::Text(q.value(2))},
+                  {QStringLiteral("KOD"), db::Text(q.value(3))},
+                  {QStringLiteral("KOD5"), db::Text(q.value(4))},
+                  {QStringLiteral("EDIZM"), db::Text(q.value(5))},
+                  {QStringLiteral("OW"), ow.amount()},
+                  {QStringLiteral("PLUS"), plus.amount()},
+                  {QStringLiteral("MINUS"), minus.amount()},
+                  {QStringLiteral("OI"), oi.amount()},
+                  {QStringLiteral("SOW"), sow.amount()},
+                  {QStringLiteral("SPLUS"), splus.amount()},
+                  {QStringLiteral("SMINUS"), sminus.amount()},
+                  {QStringLiteral("SOI"), soi.amount()},
+                  {QStringLiteral("G"), shown ? 1 : 0}});
+    }
+    t.commit();
+    return tot;
+}
+
+// --- JurnalOS ------------------------------------------------------------------
+
+QList<Warehouse> JurnalWarehouses(db::Session& s)
+{
+    QList<Warehouse> list;
+    db::Query q = s.browse(QStringLiteral("select id, name from sklad where id <> 0 order by name2, id"));
+    while (q.next()) list.append({db::Num(q.value(0)), db::Text(q.value(1))});
+    return list;
+}
+
+QString JurnalSlot(int k)
+{
+    return QStringLiteral("IDS_%1").arg(k + 3);
+}
+
+Result BuildJurnalOS(db::Session& s, const QDate& date, const warehouse::GoodsFilter& f,
+                     const QList<Warehouse>& warehouses, WorkTable& t)
+{
+    if (warehouses.size() > kJurnalMaxWarehouses)
+        return Result::fail(QStringLiteral("Складов %1, отчет вмещает не более %2 складов").arg(warehouses.size())
+                                .arg(kJurnalMaxWarehouses));
+    QList<WorkField> fields{WorkField::num(QStringLiteral("IDTOVAR")), WorkField::text(QStringLiteral("NAMEG")),
+                            WorkField::text(QStringLiteral("NAMET")), WorkField::text(QStringLiteral("EDIZM")),
+                            WorkField::text(QStringLiteral("KODT")), WorkField::text(QStringLiteral("KODT5"))};
+    const int slotCount = 2 + int(warehouses.size());
+    for (int n = 1; n <= slotCount; ++n) fields << WorkField::num(QStringLiteral("IDS_%1").arg(n));
+    fields << WorkField::num(QStringLiteral("CENAR")) << WorkField::num(QStringLiteral("ITOGO"))
+           << WorkField::num(QStringLiteral("G"));
+    if (Result r = t.create(fields); !r.ok) return r;
+
+    std::map<double, int> column; // warehouse id -> its index in the list
+    for (int k = 0; k < warehouses.size(); ++k) column[warehouses[k].id] = k;
+
+    const Conditions c = ItemConditions(f, true);
+    // The balance of every item in every warehouse, grouped on the server.
+    const QString sql =
+        QStringLiteral("select a.idtovar, a.idsklad, a.q, g.name, t.name, t.edizm, t.kod, t.kod5, t.cenar, t.stnds "
+                       "from (select x.idtovar, x.idsklad, sum(x.q) as q from ("
+                       "select b.idtovar, l.idsklad, l.kolvo as q")
+        + QLatin1String(kLineJoins) + QStringLiteral("where l.ttype in (1, 3) and l.dat <= ?") + c.sql()
+        + QStringLiteral(" union all select b.idtovar, l.idsklad2, -l.kolvo") + QLatin1String(kLineJoins)
+        + QStringLiteral("where l.ttype in (2, 3, 4) and l.dat <= ?") + c.sql()
+        + QStringLiteral(") x group by x.idtovar, x.idsklad) a join tovar t on t.id = a.idtovar "
+                         "left join gruppat g on g.id = t.idgruppa")
+        + QLatin1String(kItemOrder) + QStringLiteral(", a.idsklad");
+    QVariantList params{date};
+    params << c.params << date << c.params;
+    db::Query q = s.browse(sql, params);
+
+    t.begin();
+    double current = 0;
+    bool have = false;
+    QVariantMap row;
+    std::vector<Kopecks> qty(size_t(warehouses.size()));
+    auto flush = [&] {
+        if (!have) return;
+        Kopecks total;
+        for (size_t k = 0; k < qty.size(); ++k) {
+            row.insert(JurnalSlot(int(k)), qty[k].amount());
+            total += qty[k];
+        }
+        row.insert(QStringLiteral("ITOGO"), total.amount());
+        row.insert(QStringLiteral("G"), total.value != 0 ? 1 : 0);
+        t.append(row);
+    };
+    while (q.next()) {
+        const double idtovar = db::Num(q.value(0));
+        if (!have || idtovar != current) {
+            flush();
+            have = true;
+            current = idtovar;
+            std::fill(qty.begin(), qty.end(), Kopecks());
+            const double cenar = db::Num(q.value(8));
+            row = {{QStringLiteral("IDTOVAR"), idtovar},
+                   {QStringLiteral("NAMEG"), db::Text(q.value(3))},
+                   {QStringLiteral("NAMET"), db::Text(q.value(4))},
+                   {QStringLiteral("EDIZM"), db::Text(q.value(5))},
+                   {QStringLiteral("KODT"), db::Text(q.value(6))},
+                   {QStringLiteral("KODT5"), db::Text(q.value(7))},
+                   {QStringLiteral("CENAR"), cenar + DRound(Decimals(2), cenar * db::Num(q.value(9)) / 100)}};
+        }
+        const auto it = column.find(db::Num(q.value(1)));
+        if (it != column.end()) qty[size_t(it->second)] += Kopecks::of(db::Num(q.value(2)));
+    }
+    flush();
+    t.commit();
+    return {};
+}
+
+// --- inv_sklad_mol -----------------------------------------------------------
+
+QString MolName(const QString& fam, const QString& im, const QString& ot, const QDate& birthday)
+{
+    QString name = db::UpperTwin(QStringList{fam.trimmed(), im.trimmed(), ot.trimmed()}.join(QLatin1Char(' ')).simplified());
+    if (birthday.isValid() && birthday > QDate(1910, 1, 1))
+        name += QStringLiteral(" (") + birthday.toString(QStringLiteral("dd.MM.yy")) + QLatin1Char(')');
+    return name.trimmed();
+}
+
+Kopecks BuildSkladMol(db::Session& s, const SkladMolInput& in, WorkTable& t)
+{
+    t.create({WorkField::num(QStringLiteral("IDSKLAD")), WorkField::text(QStringLiteral("NAMES")),
+              WorkField::text(QStringLiteral("INV")), WorkField::text(QStringLiteral("EDIZM")),
+              WorkField::text(QStringLiteral("SER")), WorkField::text(QStringLiteral("MODEL")),
+              WorkField::num(QStringLiteral("IDMOL")), WorkField::text(QStringLiteral("NAMEM")),
+              WorkField::num(QStringLiteral("IDOBRT")), WorkField::text(QStringLiteral("NAMEG")),
+              WorkField::text(QStringLiteral("NAMET")), WorkField::text(QStringLiteral("KODT")),
+              WorkField::text(QStringLiteral("KODT5")), WorkField::num(QStringLiteral("KOLVO")),
+              WorkField::num(QStringLiteral("CENA")), WorkField::num(QStringLiteral("SUMMA")),
+              WorkField::date(QStringLiteral("DAT")), WorkField::num(QStringLiteral("G"))});
+    Conditions c;
+    c.add(QStringLiteral("t.usl <> 1"));
+    auto like = [&](const char* column, const QString& typed) {
+        if (!typed.trimmed().isEmpty()) c.add(QString::fromLatin1(column) + QStringLiteral(" like ?"), {db::LikeAnywhere(typed)});
+    };
+    like("t.name2", in.name);
+    like("t.kod2", in.code);
+    like("t.kod52", in.producer);
+    // the chosen warehouse by its id: two warehouses may share a part of a name
+    Conditions plus = c, minus = c;
+    if (in.idsklad != 0) {
+        plus.add(QStringLiteral("l.idsklad = ?"), {in.idsklad});
+        minus.add(QStringLiteral("l.idsklad2 = ?"), {in.idsklad});
+    }
+    const QString from = QStringLiteral(" from obrt2 l join obrt b on b.id = l.idobrt join tovar t on t.id = b.idtovar ");
+    const QString sql =
+        QStringLiteral("select a.idobrt, a.idsklad, a.idmol, a.q, b.dat, b.cena, b.invnum, b.sernum, b.model, "
+                       "t.name, t.kod, t.kod5, t.edizm, g.name, k.name, m.fam, m.im, m.ot, m.birthday "
+                       "from (select x.idobrt, x.idsklad, x.idmol, sum(x.q) as q from ("
+                       "select l.idobrt, l.idsklad, l.idmol, l.kolvo as q")
+        + from + QStringLiteral("where l.ttype in (1, 3) and l.dat <= ?") + plus.sql()
+        + QStringLiteral(" union all select l.idobrt, l.idsklad2, l.idmol2, -l.kolvo") + from
+        + QStringLiteral("where l.ttype in (2, 3, 4) and l.dat <= ?") + minus.sql()
+        + QStringLiteral(") x group by x.idobrt, x.idsklad, x.idmol) a join obrt b on b.id = a.idobrt "
+                         "join tovar t on t.id = b.idtovar left join gruppat g on g.id = t.idgruppa "
+                         "left join sklad k on k.id = a.idsklad left join kart m on m.id = a.idmol");
+    QVariantList params{in.date};
+    params << plus.params << in.date << minus.params;
+    db::Query q = s.browse(sql, params);
+    t.begin();
+    while (q.next()) {
+        const Kopecks qty = Kopecks::of(db::Num(q.value(3)));
+        const double cena = db::Num(q.value(5));
+        t.append({{QStringLiteral("IDOBRT"), db::Num(q.value(0))},
+                  {QStringLiteral("IDSKLAD"), db::Num(q.value(1))},
+                  {QStringLiteral("IDMOL"), db::Num(q.value(2))},
+                  {QStringLiteral("KOLVO"), qty.amount()},
+                  {QStringLiteral("DAT"), q.value(4).toDate()},
+                  {QStringLiteral("CENA"), cena},
+                  {QStringLiteral("INV"), db::Text(q.value(6))},
+                  {QStringLiteral("SER"), db::Text(q.value(7))},
+                  {QStringLiteral("MODEL"), db::Text(q.value(8))},
+                  {QStringLiteral("NAMET"), db::Text(q.value(9))},
+                  {QStringLiteral("KODT"), db::Text(q.value(10))},
+                  {QStringLiteral("KODT5"), db::Text(q.value(11))},
+                  {QStringLiteral("EDIZM"), db::Text(q.value(12))},
+                  {QStringLiteral("NAMEG"), db::Text(q.value(13))},
+                  {QStringLiteral("NAMES"), db::Text(q.value(14))},
+                  {QStringLiteral("NAMEM"), MolName(db::Text(q.value(15)), db::Text(q.value(16)), db::Text(q.value(17)),
+                                                    q.value(18).toDate())},
+                  {QStringLiteral("SUMMA"), Kopecks::of(qty.amount() * cena).amount()},
+                  {QStringLiteral("G"), qty.value != 0 ? 1 : 0}});
+    }
+    t.commit();
+    return ShowSkladMol(in, t);
+}
+
+Kopecks ShowSkladMol(const SkladMolInput& in, WorkTable& t)
+{
+    QString where = QStringLiteral("G = 1");
+    QVariantList params;
+    const QString mol = db::UpperTwin(in.mol);
+    if (!mol.isEmpty()) {
+        // the names are upper-case already; instr does not treat % or _ as patterns
+        where += QStringLiteral(" and instr(NAMEM, ?) > 0");
+        params << mol;
+    }
+    t.setView(where, params,
+              in.molFirst ? QStringLiteral("NAMEM, IDSKLAD, NAMEG, NAMET, rowid")
+                          : QStringLiteral("IDSKLAD, NAMEM, NAMEG, NAMET, rowid"));
+    Kopecks total;
+    QSqlQuery q = t.shown();
+    const int summa = t.fieldIndex(QStringLiteral("SUMMA")) + 1;
+    while (q.next()) total += Kopecks::of(q.value(summa).toDouble());
+    return total;
+}
+
+// --- VedVyb --------------------------------------------------------------------
+
+void BuildVedVyb(db::Session& s, const VedVybInput& in, WorkTable& t)
+{
+    QList<WorkField> fields{WorkField::num(QStringLiteral("IDTOVAR")), WorkField::text(QStringLiteral("NAMEG")),
+                            WorkField::text(QStringLiteral("NAMET")), WorkField::text(QStringLiteral("KODT")),
+                            WorkField::text(QStringLiteral("KODT5"))};
+    for (int m = 1; m <= 12; ++m) fields << WorkField::num(QStringLiteral("MES%1").arg(m));
+    fields << WorkField::num(QStringLiteral("ITOG")) << WorkField::num(QStringLiteral("G"));
+    t.create(fields, {QStringLiteral("IDTOVAR")});
+
+    const bool sales = in.ttype == warehouse::Sale;
+    // write-offs are goods; sales are goods and services
+    const Conditions c = ItemConditions(in.filter, !sales);
+    // Amounts are rounded per line, as money, before they are added up:
+    // the numeric columns keep the products exact and round() halves away from zero.
+    const QString amount = sales ? QStringLiteral("round(l.kolvo * l.cenap, 2) + round(l.ndsp * round(l.kolvo * l.cenap, 2) / 100, 2)")
+                                 : QStringLiteral("round(b.cena * l.kolvo, 2)");
+    const QString sql =
+        QStringLiteral("select a.idtovar, a.mes, a.s, g.name, t.name, t.kod, t.kod5 from "
+                       "(select b.idtovar, extract(month from l.dat) as mes, sum(")
+        + amount + QStringLiteral(") as s") + QLatin1String(kLineJoins)
+        + QStringLiteral("where l.ttype = ? and l.dat >= ? and l.dat <= ?") + c.sql()
+        + QStringLiteral(" group by b.idtovar, extract(month from l.dat)) a join tovar t on t.id = a.idtovar "
+                         "left join gruppat g on g.id = t.idgruppa")
+        + QLatin1String(kItemOrder) + QStringLiteral(", a.mes");
+    QVariantList params{in.ttype, QDate(in.year, 1, 1), QDate(in.year, 12, 31)};
+    params << c.params;
+    db::Query q = s.browse(sql, params);
+
+    t.begin();
+    const qint64 totalsRow = t.append({{QStringLiteral("IDTOVAR"), -1}, {QStringLiteral("NAMET"), QStringLiteral("ИТОГО")},
+                                       {QStringLiteral("G"), 1}});
+    Kopecks all[13];
+    double current = 0;
+    bool have = false;
+    QVariantMap row;
+    Kopecks months[13];
+    auto flush = [&] {
+        if (!have) return;
+        Kopecks itog;
+        bool any = false;
+        for (int m = 1; m <= 12; ++m) {
+            row.insert(QStringLiteral("MES%1").arg(m), months[m].amount());
+            itog += months[m];
+            all[m] += months[m];
+            any = any || months[m].value != 0;
+        }
+        row.insert(QStringLiteral("ITOG"), itog.amount());
+        row.insert(QStringLiteral("G"), any ? 1 : 0);
+        t.append(row);
+    };
+    while (q.next()) {
+        const double idtovar = db::Num(q.value(0));
+        if (!have || idtovar != current) {
+            flush();
+            have = true;
+            current = idtovar;
+            for (Kopecks& m : months) m = Kopecks();
+            row = {{QStringLiteral("IDTOVAR"), idtovar},
+                   {QStringLiteral("NAMEG"), db::Text(q.value(3))},
+                   {QStringLiteral("NAMET"), db::Text(q.value(4))},
+                   {QStringLiteral("KODT"), db::Text(q.value(5))},
+                   {QStringLiteral("KODT5"), db::Text(q.value(6))}};
+        }
+        const int m = q.value(1).toInt();
+        if (m >= 1 && m <= 12) months[m] += Kopecks::of(db::Num(q.value(2)));
+    }
+    flush();
+    QVariantMap totals;
+    Kopecks itog;
+    for (int m = 1; m <= 12; ++m) {
+        totals.insert(QStringLiteral("MES%1").arg(m), all[m].amount());
+        itog += all[m];
+    }
+    totals.insert(QStringLiteral("ITOG"), itog.amount());
+    t.set(totalsRow, totals);
+    t.commit();
+}
+
+// --- RepOprix ------------------------------------------------------------------
+
+void BuildRepOprix(db::Session& s, WorkTable& t)
+{
+    t.create({WorkField::num(QStringLiteral("IDPOST")), WorkField::num(QStringLiteral("UROVEN")),
+              WorkField::text(QStringLiteral("NAMEP"), 100), WorkField::text(QStringLiteral("KODT"), 100),
+              WorkField::text(QStringLiteral("NAMET"), 100), WorkField::text(QStringLiteral("NAMEG"), 100),
+              WorkField::num(QStringLiteral("KOLVO")), WorkField::num(QStringLiteral("PLUS")),
+              WorkField::date(QStringLiteral("DAT")), WorkField::num(QStringLiteral("G"))});
+    db::Query q = s.browse(QStringLiteral(
+        "select b.idpost, p.name, t.name, t.kod, g.name, b.kolvo, coalesce(b.plus, 0), o.dat "
+        "from obrt b join oper o on o.id = b.idoper join tovar t on t.id = b.idtovar "
+        "left join gruppat g on g.id = t.idgruppa left join post p on p.id = b.idpost "
+        "where o.ttype = 1 and b.kolvo - coalesce(b.plus, 0) <> 0 "
+        "order by p.name, b.idpost, o.dat, b.id"));
+    t.begin();
+    const qint64 totalsRow = t.append({{QStringLiteral("IDPOST"), -1}, {QStringLiteral("UROVEN"), 0},
+                                       {QStringLiteral("NAMEP"), QStringLiteral("Итого")}, {QStringLiteral("G"), 1}});
+    Kopecks allKolvo, allPlus, postKolvo, postPlus;
+    qint64 postRow = -1;
+    double idpost = 0;
+    auto closePost = [&] {
+        if (postRow >= 0)
+            t.set(postRow, {{QStringLiteral("KOLVO"), postKolvo.amount()}, {QStringLiteral("PLUS"), postPlus.amount()}});
+    };
+    while (q.next()) {
+        const Kopecks kolvo = Kopecks::of(db::Num(q.value(5)));
+        const Kopecks plus = Kopecks::of(db::Num(q.value(6)));
+        if ((kolvo - plus).value == 0) continue;
+        const double post = db::Num(q.value(0));
+        if (postRow < 0 || post != idpost) {
+            closePost();
+            idpost = post;
+            postKolvo = postPlus = Kopecks();
+            postRow = t.append({{QStringLiteral("IDPOST"), post}, {QStringLiteral("UROVEN"), 1},
+                                {QStringLiteral("NAMEP"), db::Text(q.value(1))}, {QStringLiteral("G"), 1}});
+        }
+        postKolvo += kolvo;
+        postPlus += plus;
+        allKolvo += kolvo;
+        allPlus += plus;
+        t.append({{QStringLiteral("IDPOST"), post}, {QStringLiteral("UROVEN"), 3},
+                  {QStringLiteral("NAMET"), db::Text(q.value(2))}, {QStringLiteral("KODT"), db::Text(q.value(3))},
+                  {QStringLiteral("NAMEG"), db::Text(q.value(4))}, {QStringLiteral("KOLVO"), kolvo.amount()},
+                  {QStringLiteral("PLUS"), plus.amount()}, {QStringLiteral("DAT"), q.value(7).toDate()},
+                  {QStringLiteral("G"), 1}});
+    }
+    closePost();
+    t.set(totalsRow, {{QStringLiteral("KOLVO"), allKolvo.amount()}, {QStringLiteral("PLUS"), allPlus.amount()}});
+    t.commit();
+}
+
+} // namespace reporting::stock
