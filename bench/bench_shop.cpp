@@ -7,7 +7,8 @@
 // A list case does what its window does (the journal: the total under
 // "Итого сумма", then the list and its first page of rows; the goods cards:
 // the list and the balance grid of its first row; the catalogue window: the
-// group list and the item list); its floor is the
+// group list and the item list; a stock report: its work table built from
+// its statement); its floor is the
 // same SQL run by a plain forward-only db::Query loop that reads the same rows
 // on the same connection. Both run in every iteration, in alternating order,
 // and the table shows the medians, so that the ratio holds on a busy machine.
@@ -33,6 +34,9 @@
 #include "warehouse/pickers/batches.h"
 #include "warehouse/sales/sale.h"
 #include "core/common/money.h"
+#include "reporting/stock/stock.h"
+
+#include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
 
@@ -70,6 +74,24 @@ int plainRows(db::Session& s, const Query& q, int limit, double* firstId = nullp
         for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(r.value(c));
         if (n == 0 && firstId) *firstId = r.value(0).toDouble();
         ++n;
+    }
+    r.finish();
+    return n;
+}
+
+// The bare statement read whole, counting the runs of equal values in its
+// first column: the rows of a report that folds its statement's rows by item.
+int plainGroups(db::Session& s, const Query& q)
+{
+    db::Query r = s.exec(q.sql, q.params);
+    const int columns = r.columnCount();
+    int n = 0;
+    QVariant last;
+    while (r.next()) {
+        for (int c = 1; c < columns; ++c) benchmark::DoNotOptimize(r.value(c));
+        const QVariant key = r.value(0);
+        if (n == 0 || key != last) ++n;
+        last = key;
     }
     r.finish();
     return n;
@@ -377,6 +399,64 @@ void saleCase(Shop& shop)
         [=] { return plainRows(*s, bare, 1000000); });
 }
 
+// The stock reports: each builds its work table from its statement; the
+// floor reads the same statement's rows with nothing of ours in between.
+void reportCases(Shop& shop)
+{
+    using namespace reporting::stock;
+    static reporting::WorkTable t66(QStringLiteral("tmpr66")), t71(QStringLiteral("tmpr71")),
+        t75(QStringLiteral("tmpr75")), t821(QStringLiteral("tmpr821")), t857(QStringLiteral("tmpr857"));
+    db::Session* s = &shop.s;
+    const QDate from = shop.last.addMonths(-3).addDays(1), to = shop.last;
+
+    const VedomInput ved{shop.shop, QStringLiteral("Магазин"), from, to, {}};
+    add("ведомость за период, склад, квартал", {VedomQuery(ved)},
+        [=] {
+            BuildVedomOS(*s, ved, t66);
+            return t66.count();
+        },
+        [=] { return plainRows(*s, VedomQuery(ved), 1 << 30); });
+
+    const QList<Warehouse> ws = JurnalWarehouses(shop.s);
+    add("остатки на дату", {JurnalQuery(to, {})},
+        [=] {
+            BuildJurnalOS(*s, to, {}, ws, t71);
+            return t71.count();
+        },
+        [=] { return plainGroups(*s, JurnalQuery(to, {})); });
+
+    for (const bool one : {false, true}) {
+        SkladMolInput in;
+        in.date = to;
+        in.idsklad = one ? shop.shop : 0;
+        add(one ? "остатки Склад/МОЛ, склад" : "остатки Склад/МОЛ", {SkladMolQuery(in)},
+            [=] {
+                BuildSkladMol(*s, in, t75);
+                return t75.count();
+            },
+            [=] { return plainRows(*s, SkladMolQuery(in), 1 << 30); });
+    }
+
+    for (const int ttype : {int(warehouse::WriteOff), int(warehouse::Sale)}) {
+        const VedVybInput in{ttype, to.year(), {}};
+        add(ttype == warehouse::Sale ? "ведомость по продажам за год" : "ведомость по списанию за год", {VedVybQuery(in)},
+            [=] {
+                BuildVedVyb(*s, in, t821);
+                return t821.count() - 1; // the totals row is the report's own
+            },
+            [=] { return plainGroups(*s, VedVybQuery(in)); });
+    }
+
+    add("неоприходованный товар", {RepOprixQuery()},
+        [=] {
+            BuildRepOprix(*s, t857);
+            QSqlQuery q(t857.database());
+            q.exec(QStringLiteral("select count(*) from tmpr857 where UROVEN = 3"));
+            return q.next() ? q.value(0).toInt() : -1;
+        },
+        [=] { return plainRows(*s, RepOprixQuery(), 1 << 30); });
+}
+
 // ------------------------------------------------------------- the table
 
 // Reports as the console does and keeps nothing else: the table comes from g_results.
@@ -527,6 +607,7 @@ int main(int argc, char** argv)
         setOiCases(shop);
         catalogueCase(shop);
         saleCase(shop);
+        reportCases(shop);
         const auto count = [&](const char* table) {
             return s.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toLongLong();
         };

@@ -39,6 +39,8 @@ struct VedomTotals {
 // SPLUS, SMINUS, SOI = DRound(quantity × CENA, 2)), CENA being the price of the
 // batch of the item's first movement line (by date, then line id). G = 1
 // unless all four quantities are 0.
+// The statement of its rows: one row per item, grouped on the server.
+warehouse::Query VedomQuery(const VedomInput& in);
 VedomTotals BuildVedomOS(db::Session& s, const VedomInput& in, WorkTable& t);
 Result ExcelVedomOS(WorkTable& t, const VedomInput& in, const VedomTotals& totals, QString* workFile = nullptr);
 
@@ -58,6 +60,8 @@ inline constexpr int kJurnalMaxWarehouses = 1900;
 // One row per item (goods only) with lines up to the date; ITOGO the sum of
 // the columns, shown (G = 1) when it is not 0.00. Fails with a message naming
 // the limit when there are more warehouses than the table can hold.
+// The statement of its rows: the balance per item and warehouse, in item order.
+warehouse::Query JurnalQuery(const QDate& date, const warehouse::GoodsFilter& f);
 Result BuildJurnalOS(db::Session& s, const QDate& date, const warehouse::GoodsFilter& f,
                      const QList<Warehouse>& warehouses, WorkTable& t);
 // The workbook: a column per warehouse from D on (49 fit the template's
@@ -82,6 +86,8 @@ QString MolName(const QString& fam, const QString& im, const QString& ot, const 
 // DRound(quantity × price, 2); G = 1 when the quantity is not 0. Sets the
 // table's view (shown rows and their order) and returns the total of the
 // shown rows.
+// The statement of its rows: the balance per batch, warehouse and person.
+warehouse::Query SkladMolQuery(const SkladMolInput& in);
 Kopecks BuildSkladMol(db::Session& s, const SkladMolInput& in, WorkTable& t);
 // The shown rows' order and person filter again (after the order or the filter changed).
 Kopecks ShowSkladMol(const SkladMolInput& in, WorkTable& t);
@@ -98,6 +104,8 @@ struct VedVybInput {
 // lines of the type in the year: MES1..MES12 the amounts of the months
 // (write-offs DRound(batch price × quantity, 2) per line; sales the line's
 // DRound(quantity × cenap, 2) plus DRound(ndsp × that / 100, 2)), ITOG their sum.
+// The statement of its rows: the amount per item and month, in item order.
+warehouse::Query VedVybQuery(const VedVybInput& in);
 void BuildVedVyb(db::Session& s, const VedVybInput& in, WorkTable& t);
 Result ExcelVedVyb(WorkTable& t, const VedVybInput& in, const QString& filterText, QString* workFile = nullptr);
 
@@ -106,6 +114,8 @@ Result ExcelVedVyb(WorkTable& t, const VedVybInput& in, const QString& filterTex
 // The totals row first; then per supplier a supplier row (UROVEN 1) and a
 // detail row (UROVEN 3) per batch of a receipt whose received quantity differs
 // from the quantity put into warehouses.
+// The statement of its rows: the batches not received in full, by supplier.
+warehouse::Query RepOprixQuery();
 void BuildRepOprix(db::Session& s, WorkTable& t);
 Result ExcelRepOprix(WorkTable& t, QString* workFile = nullptr);
 
