@@ -83,13 +83,14 @@ bool VedVyb::build()
     in.filter = warehouse::goodsFilter();
     BuildVedVyb(s_, in, table_);
     builtYear_ = year;
+    builtType_ = ttype_;
     return true;
 }
 
 reporting::Result VedVyb::excel(QString* workFile)
 {
     VedVybInput in;
-    in.ttype = ttype_;
+    in.ttype = builtType_;
     in.year = builtYear_;
     return ExcelVedVyb(table_, in, filterText(), workFile);
 }

@@ -29,5 +29,6 @@ private:
     reporting::WorkTable table_{QStringLiteral("tmpr821")};
     int ttype_ = 2;
     int builtYear_ = 0;
+    int builtType_ = 2; // the table's mode, whatever the window was switched to since
     QLineEdit* year_;
 };

@@ -60,7 +60,9 @@ VedomOS::VedomOS(db::Session& s, QWidget* parent)
         {QStringLiteral("Остаток на конец "), 100, qty("OI"), money("SOI"), true},
     };
     showColumns(columns);
+    // navy on yellow
     m->rowColour = [](int) { return mainwin::colors::yellow(); };
+    m->textColour = QColor(0, 0, 128);
 }
 
 void VedomOS::prepare()

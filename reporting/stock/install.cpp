@@ -60,8 +60,12 @@ Windows Install(tskfb& main, db::Session& s, const warehouse::Pages& pages)
             b->setEnabled(true);
             QObject::connect(b, &QPushButton::clicked, journal, [&s, journal] {
                 ui::Guarded([&] {
-                    const Result r = ExportJournal(s, journal->filter(), warehouse::goodsFilter(),
-                                                   warehouse::TypeSelectorCaption(journal->typePosition()));
+                    Result r;
+                    {
+                        FillProgress wait(0);
+                        r = ExportJournal(s, journal->filter(), warehouse::goodsFilter(),
+                                          warehouse::TypeSelectorCaption(journal->typePosition()));
+                    }
                     if (!r.ok) platform::current().error(r.message);
                 });
             });

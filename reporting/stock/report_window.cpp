@@ -89,6 +89,8 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
             if (colour.isValid()) return colour;
         }
         return {};
+    case Qt::ForegroundRole:
+        return textColour.isValid() ? QVariant(textColour) : QVariant();
     case Qt::FontRole:
         if (rowFont) return rowFont(index.row());
         return {};
@@ -174,7 +176,11 @@ void ReportWindow::Excel()
     if (!table().isCreated()) return; // nothing built yet
     ui::Guarded([&] {
         QString file;
-        const Result r = excel(&file);
+        Result r;
+        {
+            FillProgress wait(0);
+            r = excel(&file);
+        }
         if (!r.ok) {
             platform::current().error(r.message);
             return;

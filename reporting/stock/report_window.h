@@ -51,6 +51,8 @@ public:
     // A row's colour and font (a QFont for bold totals rows; an empty value keeps the grid's).
     std::function<QColor(int row)> rowColour;
     std::function<QVariant(int row)> rowFont;
+    // The text colour of every cell; the grid's when not valid.
+    QColor textColour;
     // A number field of a shown row.
     double num(int row, const QString& name) const { return field(row, name).toDouble(); }
     QString text(int row, const QString& name) const { return field(row, name).toString().trimmed(); }
