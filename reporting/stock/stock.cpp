@@ -68,8 +68,10 @@ warehouse::Query VedomQuery(const VedomInput& in)
             "join obrt b on b.id = x.idobrt join tovar t on t.id = b.idtovar "
             "left join gruppat g on g.id = t.idgruppa left join razdel r on r.id = g.idrazdel where 1 = 1")
         + c.sql()
-        + QStringLiteral(" group by b.idtovar) y) a join tovar t on t.id = a.idtovar "
-                         "left join gruppat g on g.id = t.idgruppa left join obrt fb on fb.id = a.firstobrt")
+        // an item whose four quantities are all 0 shows nothing: it comes no further
+        + QStringLiteral(" group by b.idtovar having sum(x.ow) <> 0 or sum(x.pl) <> 0 or sum(x.mi) <> 0) y) a "
+                         "join tovar t on t.id = a.idtovar left join gruppat g on g.id = t.idgruppa "
+                         "left join obrt fb on fb.id = a.firstobrt")
         + QLatin1String(kItemOrder);
     QVariantList params{in.from, in.idsklad, in.idsklad, in.from, in.idsklad, in.from, in.idsklad,
                         in.idsklad, in.idsklad, in.to};
@@ -162,7 +164,8 @@ warehouse::Query JurnalQuery(const QDate& date, const warehouse::GoodsFilter& f)
                        "join obrt b on b.id = x.idobrt join tovar t on t.id = b.idtovar "
                        "left join gruppat g on g.id = t.idgruppa left join razdel r on r.id = g.idrazdel where 1 = 1")
         + c.sql()
-        + QStringLiteral(" group by b.idtovar, x.idsklad) a join tovar t on t.id = a.idtovar "
+        // an empty cell adds nothing, and an item of empty cells shows nothing
+        + QStringLiteral(" group by b.idtovar, x.idsklad having sum(x.q) <> 0) a join tovar t on t.id = a.idtovar "
                          "left join gruppat g on g.id = t.idgruppa")
         + QLatin1String(kItemOrder) + QStringLiteral(", a.idsklad");
     QVariantList params{date, date};
@@ -272,7 +275,9 @@ warehouse::Query SkladMolQuery(const SkladMolInput& in)
                          "union all select l.idobrt, l.idsklad2, l.idmol2, -sum(l.kolvo) from obrt2 l "
                          "where l.ttype in (2, 3, 4) and l.dat <= ?")
         + minus.sql()
-        + QStringLiteral(" group by l.idobrt, l.idsklad2, l.idmol2) x group by x.idobrt, x.idsklad, x.idmol) a "
+        + QStringLiteral(" group by l.idobrt, l.idsklad2, l.idmol2) x group by x.idobrt, x.idsklad, x.idmol "
+                         // a batch gone from a warehouse leaves nothing to show
+                         "having sum(x.q) <> 0) a "
                          "join obrt b on b.id = a.idobrt join tovar t on t.id = b.idtovar "
                          "left join gruppat g on g.id = t.idgruppa "
                          "left join sklad k on k.id = a.idsklad left join kart m on m.id = a.idmol where 1 = 1")
@@ -368,7 +373,8 @@ warehouse::Query VedVybQuery(const VedVybInput& in)
                        "(select b.idtovar, extract(month from l.dat) as mes, sum(")
         + amount + QStringLiteral(") as s") + QLatin1String(kLineJoins)
         + QStringLiteral("where l.ttype = ? and l.dat >= ? and l.dat <= ?") + c.sql()
-        + QStringLiteral(" group by b.idtovar, extract(month from l.dat)) a join tovar t on t.id = a.idtovar "
+        + QStringLiteral(" group by b.idtovar, extract(month from l.dat) having sum(")
+        + amount + QStringLiteral(") <> 0) a join tovar t on t.id = a.idtovar "
                          "left join gruppat g on g.id = t.idgruppa")
         + QLatin1String(kItemOrder) + QStringLiteral(", a.mes");
     QVariantList params{in.ttype, QDate(in.year, 1, 1), QDate(in.year, 12, 31)};
