@@ -35,8 +35,7 @@ VedomOS::VedomOS(db::Session& s, QWidget* parent)
     inputs()->addWidget(pick);
     inputs()->addWidget(ui::BuddyLabel(this, QStringLiteral("Дата с"), from_));
     inputs()->addWidget(from_);
-    inputs()->addWidget(ui::BuddyLabel(this, QStringLiteral("по"), to_));
-    to_->setAccessibleName(QStringLiteral("Дата по"));
+    inputs()->addWidget(ui::BuddyLabel(this, QStringLiteral("Дата по"), to_));
     inputs()->addWidget(to_);
     inputs()->addStretch(1);
     sumOw_ = addTotal(QStringLiteral("sumOw"), QStringLiteral("Остаток на начало (сумма)"));
