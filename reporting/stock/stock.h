@@ -34,11 +34,11 @@ struct VedomInput {
 struct VedomTotals {
     Kopecks ow, plus, minus, oi;
 };
-// One row per item with movement lines (goods only): the opening quantity
-// OW, received PLUS, issued MINUS, closing OI, each with its value (SOW,
-// SPLUS, SMINUS, SOI = DRound(quantity × CENA, 2)), CENA being the price of the
-// batch of the item's first movement line (by date, then line id). G = 1
-// unless all four quantities are 0.
+// One row per item (goods only) that moved in the warehouse up to the end of
+// the period, unless all its quantities are 0: the opening quantity OW,
+// received PLUS, issued MINUS, closing OI, each with its value (SOW, SPLUS,
+// SMINUS, SOI = DRound(quantity × CENA, 2)), CENA being the price of the batch
+// of the item's first movement line in any warehouse (by date, then line id).
 // The statement of its rows: one row per item, grouped on the server.
 warehouse::Query VedomQuery(const VedomInput& in);
 VedomTotals BuildVedomOS(db::Session& s, const VedomInput& in, WorkTable& t);
@@ -57,9 +57,10 @@ QList<Warehouse> JurnalWarehouses(db::Session& s);
 QString JurnalSlot(int k);
 // More warehouses than this and the work table cannot hold a column each.
 inline constexpr int kJurnalMaxWarehouses = 1900;
-// One row per item (goods only) with lines up to the date; ITOGO the sum of
-// the columns, shown (G = 1) when it is not 0.00. Fails with a message naming
-// the limit when there are more warehouses than the table can hold.
+// One row per item (goods only) with a balance in some warehouse on the date;
+// ITOGO the sum of the columns, shown (G = 1) when it is not 0.00. Fails with
+// a message naming the limit when there are more warehouses than the table
+// can hold.
 // The statement of its rows: the balance per item and warehouse, in item order.
 warehouse::Query JurnalQuery(const QDate& date, const warehouse::GoodsFilter& f);
 Result BuildJurnalOS(db::Session& s, const QDate& date, const warehouse::GoodsFilter& f,
@@ -82,10 +83,9 @@ struct SkladMolInput {
 // The person's name as the report shows it: upper-case full name and, when
 // the birthday is after 01.01.1910, the birthday "(dd.mm.yy)".
 QString MolName(const QString& fam, const QString& im, const QString& ot, const QDate& birthday);
-// One row per batch, warehouse and person with lines up to the date; SUMMA =
-// DRound(quantity × price, 2); G = 1 when the quantity is not 0. Sets the
-// table's view (shown rows and their order) and returns the total of the
-// shown rows.
+// One row per batch, warehouse and person whose lines up to the date leave a
+// quantity other than 0; SUMMA = DRound(quantity × price, 2). Sets the table's
+// view (shown rows and their order) and returns the total of the shown rows.
 // The statement of its rows: the balance per batch, warehouse and person.
 warehouse::Query SkladMolQuery(const SkladMolInput& in);
 Kopecks BuildSkladMol(db::Session& s, const SkladMolInput& in, WorkTable& t);
@@ -100,8 +100,8 @@ struct VedVybInput {
     int year = 0;
     warehouse::GoodsFilter filter;
 };
-// The totals row ("ИТОГО", IDTOVAR -1) first, then an item row per item with
-// lines of the type in the year: MES1..MES12 the amounts of the months
+// The totals row ("ИТОГО", IDTOVAR -1) first, then a row per item with an
+// amount in some month of the year: MES1..MES12 the amounts of the months
 // (write-offs DRound(batch price × quantity, 2) per line; sales the line's
 // DRound(quantity × cenap, 2) plus DRound(ndsp × that / 100, 2)), ITOG their sum.
 // The statement of its rows: the amount per item and month, in item order.
