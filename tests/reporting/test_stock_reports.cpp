@@ -671,6 +671,25 @@ void TestStockReports::journalExport()
         QCOMPARE(b.text(QStringLiteral("A7")), QString()); // the totals row
         QCOMPARE(b.num(QStringLiteral("C7")), 100.0);
     }
+    // returns: "Возврат", the payment kind, paid; the seller under the buyer
+    const double back = shop.oper(warehouse::Sale, QDate(2024, 2, 22), 40, f.sup, 1);
+    const QString kind = db::Text(f.s.scalar(QStringLiteral("select first 1 name from oplata where id <> 0 order by id")));
+    f.s.exec(QStringLiteral("update oper set oplaceno = 1, prodavec = ?, "
+                            "oplata = (select first 1 id from oplata where id <> 0 order by id) where id = ?"),
+             {f.molB, back});
+    f.s.PCommit();
+    QVERIFY(!kind.isEmpty());
+    jf.typePosition = 4;
+    r = ExportJournal(f.s, jf, {}, QStringLiteral("Возврат от Покупателя"), &file);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    {
+        Book b(file);
+        QVERIFY(b.sh);
+        QCOMPARE(b.text(QStringLiteral("A1")), QStringLiteral("Список операций Возврат от Покупателя"));
+        QCOMPARE(b.text(QStringLiteral("B5")), QStringLiteral("Возврат\n") + kind);
+        QCOMPARE(b.text(QStringLiteral("D5")), QStringLiteral("ООО Ромашка\nсидорова анна"));
+        QCOMPARE(b.num(QStringLiteral("C6")), 40.0);
+    }
     // write-offs: no counterparty column
     jf.typePosition = 1;
     r = ExportJournal(f.s, jf, {}, QStringLiteral("Списание"), &file);

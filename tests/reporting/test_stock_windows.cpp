@@ -101,6 +101,7 @@ class TestStockWindows : public QObject {
 private slots:
     void movementStatementAsksForAWarehouse();
     void movementStatementFilter();
+    void filterDialogAsTheReportsOpenIt();
     void balancesShowAColumnPerWarehouse();
     void monthlyRefusesABadYear();
     void warehousePersonOrder();
@@ -170,6 +171,43 @@ void TestStockWindows::movementStatementFilter()
     QCOMPARE(kind, 0);
     QCOMPARE(w.filterText(), QStringLiteral(" Наименование: %кофе%"));
     QCOMPARE(w.model()->rowCount(), 0);
+}
+
+// The reports open the dialog without counterparty, ownership, dates and
+// reset, and give the journal back what it showed; clearing the filter for a
+// report keeps what the dialog shows too.
+void TestStockWindows::filterDialogAsTheReportsOpenIt()
+{
+    warehouse::GoodsFilter& f = warehouse::goodsFilter();
+    f = warehouse::GoodsFilter();
+    f.visible.counterparty = false; // as the journal leaves it for write-offs
+    f.kind = 1;
+    f.name = QStringLiteral("чай");
+    f.idgruppa = 5;
+    ResetGoodsFilter();
+    QVERIFY(!f.isSet());
+    QVERIFY(!f.visible.counterparty);
+    QVERIFY(f.visible.ownership && f.visible.dates && f.visible.reset);
+    QCOMPARE(f.kind, 1);
+
+    warehouse::GoodsFilter::Visible during;
+    int kindDuring = -1;
+    const GoodsFilterDialog open = ReportFilterDialog([&] {
+        during = warehouse::goodsFilter().visible;
+        kindDuring = warehouse::goodsFilter().kind;
+        warehouse::goodsFilter().producer = QStringLiteral("P-1");
+        return QStringLiteral(" Произв: %P-1%");
+    });
+    QCOMPARE(open(9), QStringLiteral(" Произв: %P-1%"));
+    QCOMPARE(kindDuring, 9);
+    QVERIFY(!during.counterparty && !during.ownership && !during.dates && !during.reset);
+    QVERIFY(during.code);
+    // afterwards: the choice stays, the dialog's look is the journal's again
+    QCOMPARE(f.producer, QStringLiteral("P-1"));
+    QCOMPARE(f.kind, 1);
+    QVERIFY(!f.visible.counterparty);
+    QVERIFY(f.visible.ownership && f.visible.dates && f.visible.reset);
+    f = warehouse::GoodsFilter();
 }
 
 void TestStockWindows::balancesShowAColumnPerWarehouse()
