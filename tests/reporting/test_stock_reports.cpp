@@ -83,6 +83,8 @@ struct StockShop {
         // cups: 1.5 at 0.33 = 0.495, which is 0.50 as money
         cupsBatch = shop.batch(cups, r2, 1.5, 0.33, QDate(2024, 2, 10), sup2);
         shop.line(cupsBatch, 1, a, 0, 1.5, r2, QDate(2024, 2, 10), molA);
+        // and written off in December: 0.495 again, rounded on the server
+        shop.line(cupsBatch, 2, 0, a, 1.5, 0, QDate(2024, 12, 3), 0, molA);
         // spoons: +5 in A2, -5 from B: no balance in total
         spoonBatch = shop.batch(spoon, r2, 5, 1, QDate(2024, 2, 10), sup2);
         shop.line(spoonBatch, 1, a2, 0, 5, r2, QDate(2024, 2, 10), molA);
@@ -520,8 +522,8 @@ void TestStockReports::monthly_data()
     QTest::addColumn<double>("feb");   // totals row
     QTest::addColumn<double>("mar");
     QTest::addColumn<double>("itog");
-    // spoons 5 × 1.00 in February, tea 1 × 10.00 in March
-    QTest::newRow("write-offs") << 2 << 2024 << 3 << 5.0 << 10.0 << 15.0;
+    // spoons 5 × 1.00 in February, tea 1 × 10.00 in March, cups 1.5 × 0.33 in December
+    QTest::newRow("write-offs") << 2 << 2024 << 4 << 5.0 << 10.0 << 15.5;
     // tea 3 × 33.33 = 99.99 + 20.00 VAT; returned 1: -33.33 - 6.67; the repair 500 (a service)
     QTest::newRow("sales") << 4 << 2024 << 3 << 119.99 - 40.0 + 500.0 << 0.0 << 579.99;
     QTest::newRow("a year without sales") << 4 << 2023 << 1 << 0.0 << 0.0 << 0.0;
@@ -547,7 +549,11 @@ void TestStockReports::monthly()
     QCOMPARE(totals.value(QStringLiteral("MES2")).toDouble(), feb);
     QCOMPARE(totals.value(QStringLiteral("MES3")).toDouble(), mar);
     QCOMPARE(totals.value(QStringLiteral("ITOG")).toDouble(), itog);
-    if (ttype == 4 && year == 2024) {
+    if (ttype == 2) {
+        QCOMPARE(totals.value(QStringLiteral("MES12")).toDouble(), 0.5);
+        QCOMPARE(RowOf(shown, QStringLiteral("IDTOVAR"), f.cups).value(QStringLiteral("ITOG")).toDouble(), 0.5);
+    }
+        if (ttype == 4 && year == 2024) {
         const QVariantMap tea = RowOf(shown, QStringLiteral("IDTOVAR"), f.tea);
         QCOMPARE(tea.value(QStringLiteral("MES2")).toDouble(), 79.99);
         QCOMPARE(tea.value(QStringLiteral("ITOG")).toDouble(), 79.99);
