@@ -12,6 +12,7 @@
 #include "warehouse/pickers/install.h"
 #include "warehouse/sales/install.h"
 #include "warehouse/ui/pages.h"
+#include "reporting/stock/install.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,6 +61,7 @@ int RunProgram(int& argc, char** argv, const std::function<platform::Platform*()
         personnel::Install(w, db::Session::main(), pages);
         const operations::Installed ops = operations::Install(w, db::Session::main(), pages);
         sales::Install(w, db::Session::main(), pages, ops);
+        reporting::stock::Install(w, db::Session::main(), pages);
         if (started) started(w);
         w.show();
         rc = QApplication::exec();

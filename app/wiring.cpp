@@ -9,6 +9,7 @@
 #include "warehouse/catalogue/tt_pod.h"
 #include "warehouse/partners/vyb_kagent.h"
 #include "warehouse/pickers/directory.h"
+#include "reporting/stock/report_window.h"
 
 #include <QLineEdit>
 
@@ -26,6 +27,10 @@ void WireCatalogue(db::Session& s, const catalogue::Windows& w)
         dir->editCounterparty = [&s](double id) { partners::EditCounterparty(s, id); };
     }
     if (filter_poisk* f = w.filter) {
+        reporting::stock::goodsFilterDialog() = reporting::stock::ReportFilterDialog([f] {
+            f->exec();
+            return f->description();
+        });
         f->pickCounterparty = [&s](double& id, QString& name) { return partners::PickCounterparty(s, id, &id, &name); };
         f->barcodeSearch = [&s] { return barcode::FindCodeByScanner(s); };
     }

@@ -7,7 +7,8 @@
 // A list case does what its window does (the journal: the total under
 // "Итого сумма", then the list and its first page of rows; the goods cards:
 // the list and the balance grid of its first row; the catalogue window: the
-// group list and the item list); its floor is the
+// group list and the item list; a stock report: its work table built from
+// its statement); its floor is the
 // same SQL run by a plain forward-only db::Query loop that reads the same rows
 // on the same connection. Both run in every iteration, in alternating order,
 // and the table shows the medians, so that the ratio holds on a busy machine.
@@ -33,6 +34,9 @@
 #include "warehouse/pickers/batches.h"
 #include "warehouse/sales/sale.h"
 #include "core/common/money.h"
+#include "reporting/stock/stock.h"
+
+#include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
 
@@ -75,6 +79,24 @@ int plainRows(db::Session& s, const Query& q, int limit, double* firstId = nullp
     return n;
 }
 
+// The bare statement read whole, counting the runs of equal values in its
+// first column: the rows of a report that folds its statement's rows by item.
+int plainGroups(db::Session& s, const Query& q)
+{
+    db::Query r = s.exec(q.sql, q.params);
+    const int columns = r.columnCount();
+    int n = 0;
+    QVariant last;
+    while (r.next()) {
+        for (int c = 1; c < columns; ++c) benchmark::DoNotOptimize(r.value(c));
+        const QVariant key = r.value(0);
+        if (n == 0 || key != last) ++n;
+        last = key;
+    }
+    r.finish();
+    return n;
+}
+
 // The engine's plan of a statement (for --plans).
 QString planOf(db::Session& s, const Query& q)
 {
@@ -94,6 +116,7 @@ struct Case {
     std::string floorNote;      // what the floor is, when not the bare SQL
     std::vector<Query> sql;     // its statements, for --plans
     int repsFactor = 1;         // short cases whose time swings more run more often
+    bool report = false;        // a stock report: its table fill over its statement, not a list
 };
 
 struct Result {
@@ -377,6 +400,71 @@ void saleCase(Shop& shop)
         [=] { return plainRows(*s, bare, 1000000); });
 }
 
+// The stock reports: each builds its work table from its statement; the
+// floor reads the same statement's rows with nothing of ours in between.
+void reportCases(Shop& shop)
+{
+    using namespace reporting::stock;
+    const size_t before = g_cases.size();
+    // The tables live to the end of the process and are not destroyed: dropping
+    // one needs the work database, which is gone once the application is.
+    auto* t66 = new reporting::WorkTable(QStringLiteral("tmpr66"));
+    auto* t71 = new reporting::WorkTable(QStringLiteral("tmpr71"));
+    auto* t75 = new reporting::WorkTable(QStringLiteral("tmpr75"));
+    auto* t821 = new reporting::WorkTable(QStringLiteral("tmpr821"));
+    auto* t857 = new reporting::WorkTable(QStringLiteral("tmpr857"));
+    db::Session* s = &shop.s;
+    const QDate from = shop.last.addMonths(-3).addDays(1), to = shop.last;
+
+    const VedomInput ved{shop.shop, QStringLiteral("Магазин"), from, to, {}};
+    add("ведомость за период, склад, квартал", {VedomQuery(ved)},
+        [=] {
+            BuildVedomOS(*s, ved, *t66);
+            return t66->count();
+        },
+        [=] { return plainRows(*s, VedomQuery(ved), 1 << 30); });
+
+    const QList<Warehouse> ws = JurnalWarehouses(shop.s);
+    add("остатки на дату", {JurnalQuery(to, {})},
+        [=] {
+            BuildJurnalOS(*s, to, {}, ws, *t71);
+            return t71->count();
+        },
+        [=] { return plainGroups(*s, JurnalQuery(to, {})); });
+
+    for (const bool one : {false, true}) {
+        SkladMolInput in;
+        in.date = to;
+        in.idsklad = one ? shop.shop : 0;
+        add(one ? "остатки Склад/МОЛ, склад" : "остатки Склад/МОЛ", {SkladMolQuery(in)},
+            [=] {
+                BuildSkladMol(*s, in, *t75);
+                return t75->count();
+            },
+            [=] { return plainRows(*s, SkladMolQuery(in), 1 << 30); });
+    }
+
+    for (const int ttype : {int(warehouse::WriteOff), int(warehouse::Sale)}) {
+        const VedVybInput in{ttype, to.year(), {}};
+        add(ttype == warehouse::Sale ? "ведомость по продажам за год" : "ведомость по списанию за год", {VedVybQuery(in)},
+            [=] {
+                BuildVedVyb(*s, in, *t821);
+                return t821->count() - 1; // the totals row is the report's own
+            },
+            [=] { return plainGroups(*s, VedVybQuery(in)); });
+    }
+
+    add("неоприходованный товар", {RepOprixQuery()},
+        [=] {
+            BuildRepOprix(*s, *t857);
+            QSqlQuery q(t857->database());
+            q.exec(QStringLiteral("select count(*) from tmpr857 where UROVEN = 3"));
+            return q.next() ? q.value(0).toInt() : -1;
+        },
+        [=] { return plainRows(*s, RepOprixQuery(), 1 << 30); });
+    for (size_t i = before; i < g_cases.size(); ++i) g_cases[i]->report = true;
+}
+
 // ------------------------------------------------------------- the table
 
 // Reports as the console does and keeps nothing else: the table comes from g_results.
@@ -400,7 +488,7 @@ void printTable(const QString& title)
     std::printf("%s %10s %10s %7s %6s\n", pad("case", 44).c_str(), "time, ms", "floor, ms", "ratio", "rows");
     std::printf("%s\n", std::string(82, '-').c_str());
     bool listsWithin = true;
-    double worst = 0, worstAgainstEmpty = 0;
+    double worst = 0, worstAgainstEmpty = 0, worstReport = 0;
     for (const auto& c : g_cases) {
         const auto it = g_results.find(c->name);
         if (it == g_results.end()) continue;
@@ -412,7 +500,9 @@ void printTable(const QString& title)
         const double ratio = r.floor > 0 ? r.time / r.floor : 0;
         std::printf("%s %10.2f %10.2f %7.2f %6d%s\n", pad(c->name, 44).c_str(), r.time * 1000, r.floor * 1000, ratio,
                     r.rows, r.floorNote.empty() ? "" : ("   floor: " + r.floorNote).c_str());
-        if (r.floorNote.empty()) {
+        if (c->report) {
+            worstReport = std::max(worstReport, ratio);
+        } else if (r.floorNote.empty()) {
             worst = std::max(worst, ratio);
             if (ratio > 1.5) listsWithin = false;
         } else {
@@ -421,9 +511,10 @@ void printTable(const QString& title)
     }
     std::printf("%s\n", std::string(82, '-').c_str());
     std::printf("time and floor: medians of the iterations; the worst list ratio is %.2f%s;\n"
-                "SetOi on this ledger against the empty one: at most %.2f%s\n",
+                "SetOi on this ledger against the empty one: at most %.2f%s;\n"
+                "a stock report's build against its statement: at most %.2f\n",
                 worst, listsWithin ? "" : " (above 1.5)", worstAgainstEmpty,
-                worstAgainstEmpty > 1.2 ? " (above 1.2)" : "");
+                worstAgainstEmpty > 1.2 ? " (above 1.2)" : "", worstReport);
 }
 
 } // namespace
@@ -527,6 +618,7 @@ int main(int argc, char** argv)
         setOiCases(shop);
         catalogueCase(shop);
         saleCase(shop);
+        reportCases(shop);
         const auto count = [&](const char* table) {
             return s.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toLongLong();
         };

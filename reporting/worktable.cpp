@@ -119,7 +119,11 @@ QVariant WorkTable::stored(int field, const QVariant& v) const
 {
     switch (fields_[field].type) {
     case WorkField::Number: return (v.isNull() || !v.isValid()) ? QVariant(0.0) : QVariant(v.toDouble());
-    case WorkField::Text: return (v.isNull() || !v.isValid()) ? QVariant(QString()) : QVariant(v.toString());
+    case WorkField::Text: {
+        // an empty text, never NULL: the column is "not null"
+        const QString text = v.isValid() ? v.toString() : QString();
+        return QVariant(text.isNull() ? QStringLiteral("") : text);
+    }
     case WorkField::Date: {
         const QDate d = v.toDate();
         return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant(QMetaType(QMetaType::QString));
@@ -158,6 +162,66 @@ qint64 WorkTable::append(const QVariantMap& values)
     for (const QVariant& p : params) q.addBindValue(p);
     if (!q.exec()) Fail(q);
     return q.lastInsertId().toLongLong();
+}
+
+qint64 WorkTable::appendValues(const QVariantList& values)
+{
+    if (values.size() != fields_.size())
+        throw std::invalid_argument(("work table " + name_ + ": a value for every field").toStdString());
+    QStringList names, marks;
+    for (const WorkField& f : fields_) {
+        names << f.name;
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery& q = statement(
+        QStringLiteral("insert into %1 (%2) values (%3)").arg(name_, names.join(u','), marks.join(u',')));
+    for (int i = 0; i < values.size(); ++i) q.addBindValue(stored(i, values[i]));
+    if (!q.exec()) Fail(q);
+    return q.lastInsertId().toLongLong();
+}
+
+// --- WorkRow ---------------------------------------------------------------------
+
+WorkRow::WorkRow(WorkTable& table) : table_(table)
+{
+    const QList<WorkField>& fields = table.fields();
+    for (int i = 0; i < fields.size(); ++i) {
+        index_.insert(fields[i].name.toUpper(), i);
+        switch (fields[i].type) {
+        case WorkField::Number: empty_ << 0.0; break;
+        case WorkField::Text: empty_ << QString(); break;
+        case WorkField::Date: empty_ << QDate(); break;
+        }
+    }
+    values_ = empty_;
+}
+
+int WorkRow::index(const QString& field) const
+{
+    const auto it = index_.constFind(field);
+    return it != index_.cend() ? *it : index_.value(field.toUpper(), -1);
+}
+
+WorkRow& WorkRow::set(const QString& field, const QVariant& value)
+{
+    const int i = index(field);
+    if (i < 0) throw std::invalid_argument(("work table " + table_.name() + ": no field " + field).toStdString());
+    values_[i] = value;
+    return *this;
+}
+
+WorkRow& WorkRow::set(int i, const QVariant& value)
+{
+    if (i < 0 || i >= values_.size()) throw std::out_of_range("work row field");
+    values_[i] = value;
+    return *this;
+}
+
+qint64 WorkRow::append()
+{
+    const qint64 id = table_.appendValues(values_);
+    values_ = empty_;
+    return id;
 }
 
 qint64 WorkTable::find(const QVariantList& keyValues)

@@ -46,6 +46,9 @@ public:
 
     // Appends a row (fields not given: 0, empty text, no date); returns its row id.
     qint64 append(const QVariantMap& values);
+    // Appends a row given a value for every field, in the order of the fields:
+    // the quick way to fill a table of many rows (see WorkRow).
+    qint64 appendValues(const QVariantList& values);
     // The row whose key fields hold these values, in the order of `key`; -1 when none.
     qint64 find(const QVariantList& keyValues);
     void set(qint64 row, const QVariantMap& values);
@@ -83,6 +86,22 @@ private:
     QString where_, orderBy_ = QStringLiteral("rowid");
     QVariantList whereParams_;
     QHash<QString, QSqlQuery> statements_;
+};
+
+// One row of a work table being filled, by field name or position, appended
+// in one statement; after append() it is empty again for the next row.
+class WorkRow {
+public:
+    explicit WorkRow(WorkTable& table);
+    int index(const QString& field) const; // -1 when the table has no such field
+    WorkRow& set(const QString& field, const QVariant& value);
+    WorkRow& set(int index, const QVariant& value);
+    qint64 append();
+
+private:
+    WorkTable& table_;
+    QHash<QString, int> index_;
+    QVariantList values_, empty_;
 };
 
 // The wait window while a work table fills: "Ожидайте" with the progress of

@@ -49,7 +49,16 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt, const QMo
     if (focused || selected) bg = mainwin::colors::focus();
     if (bg.isValid()) p->fillRect(r, bg);
 
-    p->setFont(CellFont());
+    // a row may ask for bold or a larger size (the totals rows of the reports)
+    QFont font = CellFont();
+    const QVariant fontv = index.data(Qt::FontRole);
+    if (fontv.canConvert<QFont>()) {
+        const QFont want = fontv.value<QFont>();
+        font.setBold(want.bold());
+        font.setItalic(want.italic());
+        if (want.pointSizeF() > 0) font.setPointSizeF(want.pointSizeF());
+    }
+    p->setFont(font);
     QColor fg = Qt::black;
     const QVariant fgv = index.data(Qt::ForegroundRole);
     if (fgv.canConvert<QColor>() && fgv.value<QColor>().isValid()) fg = fgv.value<QColor>();
@@ -59,7 +68,7 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt, const QMo
         Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
     const int flags = (align & Qt::AlignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine;
     const QRect text = r.adjusted(kPad, kPad, -kPad, 0);
-    const QFontMetrics fm(CellFont());
+    const QFontMetrics fm(font);
     p->drawText(text, flags, fm.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
     const QString second = index.data(SecondLineRole).toString();
     if (look_.twoLines && !second.isEmpty()) {

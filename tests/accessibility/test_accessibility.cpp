@@ -15,6 +15,12 @@
 #include "warehouse/sales/VybProdaja.h"
 #include "warehouse/sales/install.h"
 #include "warehouse/sales/oper_prodaj.h"
+#include "reporting/stock/JurnalOS.h"
+#include "reporting/stock/RepOprix.h"
+#include "reporting/stock/VedVyb.h"
+#include "reporting/stock/VedomOS.h"
+#include "reporting/stock/install.h"
+#include "reporting/stock/inv_sklad_mol.h"
 #include "warehouse/ui/journal_tab.h"
 #include "warehouse/ui/pages.h"
 
@@ -51,16 +57,18 @@ struct Program {
     warehouse::Pages pages;
     operations::Installed ops;
     sales::Installed sales;
+    reporting::stock::Windows reports;
     explicit Program(OpShop& shop) : f(shop), main(shop.s)
     {
         pages = warehouse::InstallPages(main, f.s);
         ops = operations::Install(main, f.s, pages);
         sales = sales::Install(main, f.s, pages, ops);
+        reports = reporting::stock::Install(main, f.s, pages);
         pages.journal->resetOnShow();
     }
 };
 
-enum class Window { BatchCard, Receipt, WarehouseDirectory, Sale, SoldLines };
+enum class Window { BatchCard, Receipt, WarehouseDirectory, Sale, SoldLines, Movement, Balances, SkladMol, Monthly, Unreceived };
 
 } // namespace
 
@@ -181,6 +189,13 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions_data()
     QTest::newRow("sale") << Window::Sale
                           << QStringList{"Покупатель", "Продавец", "Склад операции", "Сумма c НДС", "Статус оплаты", "№"};
     QTest::newRow("sold lines") << Window::SoldLines << QStringList{"Продавец", "ID операции", "Код"};
+    QTest::newRow("movement statement") << Window::Movement
+                                        << QStringList{"Склад", "Дата с", "Дата по", "Остаток на конец (сумма)"};
+    QTest::newRow("balances on a date") << Window::Balances << QStringList{"Дата"};
+    QTest::newRow("warehouse and person") << Window::SkladMol
+                                          << QStringList{"Наименование", "Код", "Произв.", "МОЛ", "Склад", "Порядок", "Итого сумма:"};
+    QTest::newRow("monthly statement") << Window::Monthly << QStringList{"Год"};
+    QTest::newRow("unreceived goods") << Window::Unreceived << QStringList{};
 }
 
 void TestAccessibility::fieldsAreNamedByTheirCaptions()
@@ -218,6 +233,11 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     case Window::SoldLines:
         w = p.sales.soldLines;
         break;
+    case Window::Movement: w = p.reports.vedomos; break;
+    case Window::Balances: w = p.reports.jurnalos; break;
+    case Window::SkladMol: w = p.reports.skladmol; break;
+    case Window::Monthly: w = p.reports.vedvyb; break;
+    case Window::Unreceived: w = p.reports.repoprix; break;
     case Window::WarehouseDirectory:
         QVERIFY(directory.setTable(QStringLiteral("sklad")));
         directory.setMode(gruppa::Browse);

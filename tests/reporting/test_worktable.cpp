@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <stdexcept>
+
 using namespace reporting;
 
 namespace {
@@ -32,6 +34,7 @@ class TestWorkTable : public QObject {
 private slots:
     void fillFindAccumulate();
     void createdAnewEachRun();
+    void rowsFilledByPosition();
     void viewFilterAndOrder_data();
     void viewFilterAndOrder();
     void valuesAreBoundNotSpliced();
@@ -70,6 +73,33 @@ void TestWorkTable::fillFindAccumulate()
     t.exec(QStringLiteral("update tmpr66 set G = case when OW <> 0 or PLUS <> 0 or MINUS <> 0 or OI <> 0 then 1 else 0 end"));
     QCOMPARE(t.value(nails, QStringLiteral("OI")).toDouble(), 8.5);
     QCOMPARE(t.value(nails, QStringLiteral("G")).toDouble(), 1.0);
+}
+
+// A row filled by name or position: what is not set takes the field's
+// empty value (an empty text, never NULL), and the row is empty again after
+// it is appended.
+void TestWorkTable::rowsFilledByPosition()
+{
+    WorkTable t(QStringLiteral("tmpr71"));
+    QVERIFY(t.create(MovementFields()).ok);
+    WorkRow row(t);
+    QCOMPARE(row.index(QStringLiteral("PLUS")), 4);
+    QCOMPARE(row.index(QStringLiteral("plus")), 4);
+    QCOMPARE(row.index(QStringLiteral("NONE")), -1);
+    const qint64 first = row.set(QStringLiteral("IDT"), 7).set(4, 2.5).set(QStringLiteral("NAMET"), QString()).append();
+    const qint64 second = row.set(QStringLiteral("NAMEG"), QStringLiteral("Крепеж")).set(QStringLiteral("DAT"), QDate(2024, 2, 29)).append();
+    QCOMPARE(t.count(), 2);
+    QCOMPARE(t.value(first, QStringLiteral("IDT")).toDouble(), 7.0);
+    QCOMPARE(t.value(first, QStringLiteral("PLUS")).toDouble(), 2.5);
+    QCOMPARE(t.value(first, QStringLiteral("NAMET")).toString(), QString());
+    QVERIFY(!t.value(first, QStringLiteral("DAT")).toDate().isValid());
+    QCOMPARE(t.value(second, QStringLiteral("IDT")).toDouble(), 0.0); // cleared after the first append
+    QCOMPARE(t.value(second, QStringLiteral("PLUS")).toDouble(), 0.0);
+    QCOMPARE(t.value(second, QStringLiteral("NAMEG")).toString(), QStringLiteral("Крепеж"));
+    QCOMPARE(t.value(second, QStringLiteral("DAT")).toDate(), QDate(2024, 2, 29));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, row.set(QStringLiteral("NONE"), 1));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, row.set(99, 1));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, t.appendValues({1.0}));
 }
 
 void TestWorkTable::createdAnewEachRun()

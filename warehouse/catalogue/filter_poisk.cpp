@@ -152,6 +152,7 @@ filter_poisk::filter_poisk(VyborT_G& catalogue, gruppa& directory, QWidget* pare
     dateTo_->setAccessibleName(QStringLiteral("Дата по"));
 
     QPushButton* clear = ui::MakeButton(this, QStringLiteral("clearAll"), QStringLiteral("Очистить все"));
+    clear_ = clear;
     QPushButton* ok = ui::MakeButton(this, QStringLiteral("ok"), QStringLiteral("Ok !"));
     ok->setDefault(true);
     connect(clear, &QPushButton::clicked, this, &filter_poisk::clearAll);
@@ -206,6 +207,7 @@ void filter_poisk::prepare()
     codeLabel_->setVisible(v.code);
     code_->setVisible(v.code);
     barcode_->setVisible(v.code);
+    clear_->setVisible(v.reset);
     barcode_->setEnabled(bool(barcodeSearch));
     postButton_->setEnabled(bool(pickCounterparty));
     adjustSize();

@@ -84,6 +84,7 @@ private:
     QLabel* ownershipLabel_;
     QLabel* codeLabel_;
     QPushButton* barcode_;
+    QPushButton* clear_;
     QLineEdit* itemPick_;
     QLineEdit* groupPick_;
     QLineEdit* sectionPick_;

@@ -29,6 +29,7 @@ struct GoodsFilter {
         bool ownership = true;
         bool dates = true;        // the date-range block
         bool code = true;         // the code filter and "Штрих"
+        bool reset = true;        // "Очистить все"
     } visible;
     int kind = 0; // catalogue kind of the dialog's pickers: 0 goods, 1 services, 9 both
 

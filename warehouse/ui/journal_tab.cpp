@@ -327,6 +327,11 @@ void JournalTab::ZaprosOper(double id)
     if (model_->rowCount() > 0) selectRow(row);
 }
 
+QPushButton* JournalTab::excelButton() const
+{
+    return findChild<QPushButton*>(QStringLiteral("excel"));
+}
+
 QPushButton* JournalTab::filterButton() const
 {
     return findChild<QPushButton*>(QStringLiteral("goodsFilter"));

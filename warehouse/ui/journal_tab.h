@@ -53,6 +53,8 @@ public:
     // The goods filter and revaluation buttons, wired by the catalogue windows.
     QPushButton* filterButton() const;
     QPushButton* revaluationButton() const;
+    // "Excel", wired by the stock reports.
+    QPushButton* excelButton() const;
 
     JournalFilter filter() const;
     JournalModel* model() const { return model_; }
