@@ -373,6 +373,20 @@ Outcome SaveLine(db::Session& s, const LineCard& l)
             || s.scalar(QStringLiteral("select count(*) from sklad where id = ?"), {l.idsklad}).toInt() == 0)
             return Outcome::fail(ReceiptLineWithoutWarehouseText(), QStringLiteral("plusSkladChoose"));
         if (kolvo <= 0) return Outcome::fail(QStringLiteral("Количество должно быть больше 0"), QStringLiteral("kolvo"));
+    }
+    if (l.ttype == warehouse::Transfer) {
+        // a transfer into no warehouse, or one that moves nothing anywhere
+        if (l.idsklad == 0
+            || s.scalar(QStringLiteral("select count(*) from sklad where id = ?"), {l.idsklad}).toInt() == 0)
+            return Outcome::fail(QStringLiteral("Не выбран «Склад куда пришло [+]»"), QStringLiteral("plusSkladChoose"));
+        if (l.idsklad == l.idsklad2 && l.idmol == l.idmol2)
+            return Outcome::fail(QStringLiteral("Склад и МОЛ прихода совпадают со складом и МОЛ выбытия"),
+                                 QStringLiteral("plusSkladChoose"));
+        if (s.scalar(QStringLiteral("select count(*) from kart where id = ?"), {l.idmol}).toInt() == 0)
+            return Outcome::fail(QStringLiteral("МОЛ не найден в справочнике (удален на другом рабочем месте)"),
+                                 QStringLiteral("plusMolChoose"));
+    }
+    if (l.ttype == warehouse::Receipt || l.ttype == warehouse::Transfer) {
         // what left the old warehouse must still have been there
         const std::optional<LineCard> old = ReadLine(s, l.id);
         if (old) {
