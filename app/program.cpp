@@ -5,6 +5,7 @@
 #include "program.h"
 #include "wiring.h"
 #include "warehouse/catalogue/install.h"
+#include "warehouse/inventory/install.h"
 #include "warehouse/operations/install.h"
 #include "personnel/ui/install.h"
 #include "warehouse/barcode/install.h"
@@ -60,6 +61,7 @@ int RunProgram(int& argc, char** argv, const std::function<platform::Platform*()
         personnel::Install(w, db::Session::main(), pages);
         const operations::Installed ops = operations::Install(w, db::Session::main(), pages);
         sales::Install(w, db::Session::main(), pages, ops);
+        inventory::Install(w, db::Session::main());
         if (started) started(w);
         w.show();
         rc = QApplication::exec();
