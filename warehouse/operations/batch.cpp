@@ -230,6 +230,16 @@ Outcome SaveBatch(db::Session& s, const BatchSave& b)
     return {};
 }
 
+void LockBatch(db::Session& s, double idobrt)
+{
+    s.exec(QStringLiteral("update obrt set oi = oi where id = ?"), {idobrt});
+}
+
+void LockLine(db::Session& s, double idline)
+{
+    s.exec(QStringLiteral("update obrt2 set kolvo = kolvo where id = ?"), {idline});
+}
+
 // --- one line ----------------------------------------------------------------------
 
 std::optional<LineCard> ReadLine(db::Session& s, double id)
@@ -346,6 +356,10 @@ QString LineDeleteWarningText()
 Outcome DeleteLine(db::Session& s, double idline)
 {
     if (ReadOnlyLevel()) return Outcome::fail(ReadOnlyText());
+    if (const std::optional<LineCard> l = ReadLine(s, idline)) {
+        LockLine(s, idline);
+        LockBatch(s, l->idobrt);
+    }
     const QString refusal = CheckLineDelete(s, idline);
     if (!refusal.isEmpty()) return Outcome::fail(refusal);
     const std::optional<LineCard> l = ReadLine(s, idline);
@@ -366,6 +380,8 @@ Outcome SaveLine(db::Session& s, const LineCard& l)
     if (ReadOnlyLevel()) return Outcome::fail(ReadOnlyText());
     if (!l.dat.isValid() || l.dat < common::MinEntryDate()) return Outcome::fail(QString(), QStringLiteral("dat"));
     db::CheckStorable(QStringLiteral("Примечание"), l.note);
+    LockLine(s, l.id);
+    LockBatch(s, l.idobrt);
     const double kolvo = DRound(Decimals(2), l.kolvo);
     if (l.ttype == warehouse::Receipt) {
         // a receipt into no warehouse (the placeholder 0) would count as stock nowhere to be found

@@ -2,6 +2,7 @@
 
 #include "core/common/dates.h"
 #include "core/db/session.h"
+#include "batch.h"
 #include "warehouse/ledger/ledger.h"
 
 namespace operations {
@@ -101,12 +102,6 @@ double warehouseRemainder(db::Session& s, double idobrt, double idsklad, double 
                             {idsklad, idsklad, idobrt, skipLine}));
 }
 
-// The batch's row locked for this transaction: a second workstation taking
-// from the same batch waits here until this one ends.
-void lockBatch(db::Session& s, double idobrt)
-{
-    s.exec(QStringLiteral("update obrt set oi = oi where id = ?"), {idobrt});
-}
 
 QString deletedText(const QString& what)
 {
@@ -148,7 +143,7 @@ Outcome AddMoveLine(db::Session& s, const NewMoveLine& l, double* id)
     if (l.idsklad2 == 0 || !exists(s, "sklad", l.idsklad2))
         return Outcome::fail(deletedText(QStringLiteral("Склад, с которого списывается товар,")));
     if (!exists(s, "kart", l.idmol2)) return Outcome::fail(deletedText(QStringLiteral("МОЛ")));
-    lockBatch(s, l.idobrt);
+    LockBatch(s, l.idobrt);
     const double pair = DRound(Decimals(2), PairRemainder(s, l.idobrt, l.idsklad2, l.idmol2));
     const double house = DRound(Decimals(2), warehouseRemainder(s, l.idobrt, l.idsklad2));
     const double held = qMin(pair, house);
@@ -178,7 +173,8 @@ Outcome DeleteMoveLine(db::Session& s, double idline)
     const int ttype = int(db::Num(q.value(1)));
     const double idsklad = db::Num(q.value(2));
     q.finish();
-    lockBatch(s, idobrt);
+    LockLine(s, idline);
+    LockBatch(s, idobrt);
     if (ttype == warehouse::Transfer) {
         // what it brought into its warehouse must still be there
         const double after = warehouseRemainder(s, idobrt, idsklad, idline);
