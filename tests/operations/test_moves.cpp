@@ -187,6 +187,10 @@ void TestMoves::aSecondWorkstationWaitsForTheBatch()
     p.server = serverRunning() ? QStringLiteral("127.0.0.1") : QString();
     p.lockTimeoutSec = 1;
     QVERIFY(other.open(p).ok);
+    // a refused line lets go of the batch at once: the other goes on without waiting
+    QVERIFY(!AddMoveLine(f.s, f.line(warehouse::WriteOff, 11), nullptr).ok);
+    QVERIFY(AddMoveLine(other, f.line(warehouse::WriteOff, 1), nullptr).ok);
+    other.Rollback();
     // the first takes 8 of Petrov's 10 and has not committed yet
     QVERIFY(AddMoveLine(f.s, f.line(warehouse::WriteOff, 8), nullptr).ok);
     // the second cannot read the batch's remainder meanwhile: it would find 10

@@ -356,6 +356,8 @@ QString LineDeleteWarningText()
 Outcome DeleteLine(db::Session& s, double idline)
 {
     if (ReadOnlyLevel()) return Outcome::fail(ReadOnlyText());
+    // a refusal lets go of the locks at once
+    db::Action locks(s);
     if (const std::optional<LineCard> l = ReadLine(s, idline)) {
         LockLine(s, idline);
         LockBatch(s, l->idobrt);
@@ -365,6 +367,7 @@ Outcome DeleteLine(db::Session& s, double idline)
     const std::optional<LineCard> l = ReadLine(s, idline);
     if (!l) return {};
     s.exec(QStringLiteral("delete from obrt2 where id = ?"), {idline});
+    locks.done();
     CommitBatch(s, l->idobrt);
     return {};
 }
@@ -380,6 +383,8 @@ Outcome SaveLine(db::Session& s, const LineCard& l)
     if (ReadOnlyLevel()) return Outcome::fail(ReadOnlyText());
     if (!l.dat.isValid() || l.dat < common::MinEntryDate()) return Outcome::fail(QString(), QStringLiteral("dat"));
     db::CheckStorable(QStringLiteral("Примечание"), l.note);
+    // a refusal lets go of the locks at once
+    db::Action locks(s);
     LockLine(s, l.id);
     LockBatch(s, l.idobrt);
     const double kolvo = DRound(Decimals(2), l.kolvo);
@@ -416,6 +421,7 @@ Outcome SaveLine(db::Session& s, const LineCard& l)
                           "idsklad2 = ? where id = ?"),
            {l.note.trimmed().left(250), l.dokum.trimmed().left(50), l.dat, kolvo, l.idmol, l.idsklad, l.idmol2,
             l.idsklad2, l.id});
+    locks.done();
     CommitBatch(s, l.idobrt);
     return {};
 }

@@ -143,6 +143,8 @@ Outcome AddMoveLine(db::Session& s, const NewMoveLine& l, double* id)
     if (l.idsklad2 == 0 || !exists(s, "sklad", l.idsklad2))
         return Outcome::fail(deletedText(QStringLiteral("Склад, с которого списывается товар,")));
     if (!exists(s, "kart", l.idmol2)) return Outcome::fail(deletedText(QStringLiteral("МОЛ")));
+    // a refusal lets go of the lock at once
+    db::Action lock(s);
     LockBatch(s, l.idobrt);
     const double pair = DRound(Decimals(2), PairRemainder(s, l.idobrt, l.idsklad2, l.idmol2));
     const double house = DRound(Decimals(2), warehouseRemainder(s, l.idobrt, l.idsklad2));
@@ -160,6 +162,7 @@ Outcome AddMoveLine(db::Session& s, const NewMoveLine& l, double* id)
                           "dokum) values (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)"),
            {n, l.idobrt, l.idoper, l.ttype, l.ttype == warehouse::Transfer ? l.idsklad : 0.0, l.idsklad2, l.idmol2, kolvo,
             dateOrNull(l.dat), l.dokum.trimmed().left(50)});
+    lock.done();
     if (id) *id = n;
     return {};
 }
@@ -173,6 +176,8 @@ Outcome DeleteMoveLine(db::Session& s, double idline)
     const int ttype = int(db::Num(q.value(1)));
     const double idsklad = db::Num(q.value(2));
     q.finish();
+    // a refusal lets go of the locks at once
+    db::Action locks(s);
     LockLine(s, idline);
     LockBatch(s, idobrt);
     if (ttype == warehouse::Transfer) {
@@ -185,6 +190,7 @@ Outcome DeleteMoveLine(db::Session& s, double idline)
                                      .arg(warehouse::FGetNameSklad(s, idsklad)));
     }
     s.exec(QStringLiteral("delete from obrt2 where id = ?"), {idline});
+    locks.done();
     warehouse::SetOi(s, idobrt);
     return {};
 }
@@ -240,10 +246,13 @@ void WriteMoveHeader(db::Session& s, const MoveSave& m)
     db::CheckStorable(QStringLiteral("Примечание"), m.note);
     const QString note = m.note.trimmed().left(250);
     const QDate dat = m.dat.isValid() ? m.dat : QDate::currentDate();
-    s.exec(QStringLiteral("update oper set note = ?, note2 = ?, numdok = ?, dat = ?, idsklad = ?, idsklad2 = ?, "
-                          "summa = ?, idpost = ? where id = ?"),
+    // the sum is taken from the lines by the statement that writes it, so
+    // that lines another workstation committed meanwhile are in it
+    s.exec(QStringLiteral("update oper o set note = ?, note2 = ?, numdok = ?, dat = ?, idsklad = ?, idsklad2 = ?, "
+                          "summa = (select coalesce(sum(round(l.kolvo * b.cena, 2)), 0) from obrt2 l "
+                          "join obrt b on b.id = l.idobrt where l.idoper = o.id), idpost = ? where o.id = ?"),
            {note, db::UpperTwin(note), m.numdok.trimmed().left(50), dat,
-            m.ttype == warehouse::Transfer ? m.idsklad : 0.0, m.idsklad2, MoveSum(s, m.id).amount(), m.idpost, m.id});
+            m.ttype == warehouse::Transfer ? m.idsklad : 0.0, m.idsklad2, m.idpost, m.id});
 }
 
 Outcome SaveMove(db::Session& s, const MoveSave& m)
