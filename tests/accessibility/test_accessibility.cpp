@@ -15,6 +15,8 @@
 #include "warehouse/sales/VybProdaja.h"
 #include "warehouse/sales/install.h"
 #include "warehouse/sales/oper_prodaj.h"
+#include "warehouse/operations/oper.h"
+#include "warehouse/inventory/windows.h"
 #include "warehouse/ui/journal_tab.h"
 #include "warehouse/ui/pages.h"
 
@@ -60,7 +62,7 @@ struct Program {
     }
 };
 
-enum class Window { BatchCard, Receipt, WarehouseDirectory, Sale, SoldLines };
+enum class Window { BatchCard, Receipt, WarehouseDirectory, Sale, SoldLines, WriteOff, Transfer, Inventory };
 
 } // namespace
 
@@ -181,6 +183,9 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions_data()
     QTest::newRow("sale") << Window::Sale
                           << QStringList{"Покупатель", "Продавец", "Склад операции", "Сумма c НДС", "Статус оплаты", "№"};
     QTest::newRow("sold lines") << Window::SoldLines << QStringList{"Продавец", "ID операции", "Код"};
+    QTest::newRow("write-off") << Window::WriteOff << QStringList{"Дата операции", "Склад [-]", "Сумма"};
+    QTest::newRow("transfer") << Window::Transfer << QStringList{"Склад [-]", "Склад [+]"};
+    QTest::newRow("inventory") << Window::Inventory << QStringList{"Склад", "МОЛ", "Итого сумма по факту"};
 }
 
 void TestAccessibility::fieldsAreNamedByTheirCaptions()
@@ -195,6 +200,8 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     const double batch = shop.batch(f.tea, op, 4, 10, QDate::currentDate(), f.sup);
     f.s.PCommit();
     gruppa directory(f.s);
+    inventory::Pickers inventoryPickers;
+    invent_v inventoryWindow(f.s, inventoryPickers);
 
     QDialog* w = nullptr;
     switch (window) {
@@ -218,6 +225,27 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     case Window::SoldLines:
         w = p.sales.soldLines;
         break;
+    case Window::WriteOff:
+    case Window::Transfer: {
+        const double mv = shop.oper(window == Window::WriteOff ? warehouse::WriteOff : warehouse::Transfer,
+                                    QDate::currentDate());
+        shop.line(batch, warehouse::Receipt, f.a, 0, 4, op);
+        shop.line(batch, window == Window::WriteOff ? warehouse::WriteOff : warehouse::Transfer,
+                  window == Window::WriteOff ? 0 : f.b, f.a, 1, mv);
+        f.s.PCommit();
+        p.ops.moves->setOperation(mv);
+        w = p.ops.moves;
+        break;
+    }
+    case Window::Inventory: {
+        const double inv = f.s.GenId(QStringLiteral("deti"));
+        f.s.exec(QStringLiteral("insert into invent (id, idsklad, idmol, dat) values (?, ?, ?, current_date)"),
+                 {inv, f.a, f.mol});
+        f.s.PCommit();
+        inventoryWindow.setInvent(inv);
+        w = &inventoryWindow;
+        break;
+    }
     case Window::WarehouseDirectory:
         QVERIFY(directory.setTable(QStringLiteral("sklad")));
         directory.setMode(gruppa::Browse);
@@ -264,6 +292,7 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         QCOMPARE(t->columnCount(), 1);
         QCOMPARE(t->columnDescription(0), QStringLiteral("Наименование"));
     }
+    if (window == Window::Inventory) f.s.Rollback(); // what its showing counted
     w->hide();
 }
 
