@@ -398,7 +398,7 @@ void inventoryCase(Shop& shop)
                                             {sklad, sklad})
                                       .toLongLong());
     s->PCommit();
-    add(name.toStdString(), {},
+    add(name.toStdString(), {inventory::BookStockQuery(sklad, 0, dat)},
         [=] {
             double id = 0;
             if (!inventory::CreateInvent(*s, sklad, 0, dat, &id).ok) throw db::Error(QStringLiteral("inventory refused"));

@@ -66,7 +66,9 @@ QString deletedText(const QString& what)
 // The book stock of (warehouse, person, date) per item and receipt price:
 // a line adds on its [+] side (types 1, 3) and subtracts on its [-] side
 // (types 2, 3, 4), when that side names the warehouse (and the person) and
-// the line is dated on or before the date. Services do not count.
+// the line is dated on or before the date. Services do not count. The lines
+// are found by the warehouse indexes alone ("+ 0" keeps the engine from
+// adding the date index, which for a recent date holds nearly every line).
 QString bookStockSql(bool byPerson)
 {
     const QString plusMol = byPerson ? QStringLiteral(" and l.idmol = :m") : QString();
@@ -76,7 +78,7 @@ QString bookStockSql(bool byPerson)
                       .arg(plusMol, minusMol);
     return QStringLiteral("select b.idtovar as idt, b.cena as cena, min(b.id) as ids, %1 as q "
                           "from obrt2 l join obrt b on b.id = l.idobrt join tovar t on t.id = b.idtovar "
-                          "where (l.idsklad = :w or l.idsklad2 = :w) and l.dat <= :d and coalesce(t.usl, 0) <> 1 "
+                          "where (l.idsklad = :w or l.idsklad2 = :w) and l.dat + 0 <= :d and coalesce(t.usl, 0) <> 1 "
                           "group by b.idtovar, b.cena having %1 <> 0")
         .arg(qty);
 }
@@ -120,15 +122,21 @@ int LineCount(db::Session& s, double idinvent)
     return s.scalar(QStringLiteral("select count(*) from invobrt where idinvent = ?"), {idinvent}).toInt();
 }
 
+warehouse::Query BookStockQuery(double idsklad, double idmol, const QDate& dat)
+{
+    warehouse::Query q;
+    q.sql = positional(bookStockSql(idmol != 0),
+                       {{QStringLiteral("w"), idsklad}, {QStringLiteral("m"), idmol}, {QStringLiteral("d"), dat}},
+                       &q.params);
+    return q;
+}
+
 QList<BookRow> BookStock(db::Session& s, double idsklad, double idmol, const QDate& dat)
 {
-    QVariantList p;
-    const QString sql = positional(bookStockSql(idmol != 0),
-                                   {{QStringLiteral("w"), idsklad}, {QStringLiteral("m"), idmol}, {QStringLiteral("d"), dat}},
-                                   &p);
+    const warehouse::Query b = BookStockQuery(idsklad, idmol, dat);
     QList<BookRow> out;
-    db::Query q = s.exec(QStringLiteral("select x.idt, x.cena, x.q from (") + sql + QStringLiteral(") x"), p);
-    while (q.next()) out.append({db::Num(q.value(0)), db::Num(q.value(1)), db::Num(q.value(2))});
+    db::Query q = s.exec(b.sql, b.params);
+    while (q.next()) out.append({db::Num(q.value(0)), db::Num(q.value(1)), db::Num(q.value(3))});
     return out;
 }
 

@@ -59,6 +59,8 @@ struct BookRow {
     double idt = 0, cena = 0, kolvo = 0;
 };
 QList<BookRow> BookStock(db::Session& s, double idsklad, double idmol, const QDate& dat);
+// Its statement: idt, cena, q (and ids, the first batch).
+warehouse::Query BookStockQuery(double idsklad, double idmol, const QDate& dat);
 
 // The lines grid: lines with item, group, section and batch, by item name then price.
 warehouse::Query LinesQuery(double idinvent);
