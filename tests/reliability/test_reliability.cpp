@@ -601,7 +601,8 @@ QStringList salesProblems(db::Session& s)
 } // namespace
 
 // Several workstations selling the same batches by allocation, returning
-// sold lines, deleting lines and drawing invoice numbers at once.
+// sold lines, deleting lines and drawing invoice numbers at once, while
+// write-offs and transfers take from the same batches.
 void TestReliability::salesAtOnce()
 {
     if (!testing::serverRunning()) QSKIP("no Firebird server answers on 127.0.0.1:3050");
@@ -614,6 +615,7 @@ void TestReliability::salesAtOnce()
     try {
         seed = seedDirectory(s);
         seedReceipts(s, seed, 3);
+        seedMoves(s, seed);
     } catch (const std::exception& e) {
         QFAIL(e.what());
     }
@@ -634,7 +636,7 @@ void TestReliability::salesAtOnce()
             ++okByKind[kind];
         else if (o.value(QStringLiteral("busy")).toBool())
             ++busyByKind[kind];
-        else
+        else if (!o.value(QStringLiteral("refused")).toBool()) // a write-off or transfer above what is left
             odd << QStringLiteral("%1: %2").arg(kind, o.value(QStringLiteral("msg")).toString());
         if (o.contains(QStringLiteral("number"))) numbers << o.value(QStringLiteral("number")).toDouble();
     }
@@ -647,7 +649,7 @@ void TestReliability::salesAtOnce()
             unexpected << l;
     QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.mid(0, 20).join(QLatin1Char('\n'))));
     QVERIFY2(maxMs <= kLockTimeoutSec * 1000 + kWaitMarginMs, qPrintable(QStringLiteral("an action took %1 ms").arg(maxMs)));
-    for (const char* kind : {"sale_new", "sale_auto", "return", "number", "sale_ok"})
+    for (const char* kind : {"sale_new", "sale_auto", "return", "number", "sale_ok", "wo_add", "tr_add"})
         QVERIFY2(okByKind.value(QLatin1String(kind)) > 0, kind);
     // no invoice number was given twice
     QCOMPARE(QSet<double>(numbers.cbegin(), numbers.cend()).size(), numbers.size());

@@ -458,6 +458,9 @@ struct Worker {
     // the same batches as the other workstations.
     QJsonObject salesAction()
     {
+        // write-offs and transfers take from the batches being sold
+        if (!writeoffs.isEmpty() && !transfers.isEmpty() && rng.bounded(4) == 0)
+            return moveAction(int(rng.bounded(30)));
         QJsonObject rec;
         const int r = int(rng.bounded(100));
         QString msg;
