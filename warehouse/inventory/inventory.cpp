@@ -3,6 +3,7 @@
 #include "core/common/dates.h"
 #include "core/db/session.h"
 #include "warehouse/ledger/ledger.h"
+#include "warehouse/operations/document_parts.h"
 #include "warehouse/operations/documents.h"
 
 namespace inventory {
@@ -281,19 +282,13 @@ reporting::Result startStatement(db::Session& s, reporting::ExcelReport& rep, co
     const reporting::Result st = rep.start();
     if (!st.ok) return st;
     const operations::OrgInfo org = operations::ReadOrg(s);
-    rep.cell(QStringLiteral("A3"), title + (h.dat.isValid() ? common::DateText(h.dat) : QString()));
+    rep.cell(QStringLiteral("A3"), title + operations::DocDateText(h.dat));
     rep.cell(QStringLiteral("C5"), QStringLiteral("Организация: ") + org.org);
     rep.cell(QStringLiteral("C7"), QStringLiteral("Склад: ") + h.skladName
                                        + (h.idmol != 0 ? QStringLiteral(", МОЛ: ") + h.molName : QString()));
     rep.cell(QStringLiteral("B10"), QStringLiteral("Модель / Сер. № / Инв. №"));
     rep.beginRows(10, 12, 9);
     return st;
-}
-
-reporting::Result finish(reporting::ExcelReport& rep, QString* workFile)
-{
-    if (workFile) *workFile = rep.workFile();
-    return rep.finish();
 }
 
 } // namespace
@@ -326,7 +321,7 @@ reporting::Result PrintStatement(db::Session& s, double idinvent, QString* workF
     rep.set(9, book.amount());
     rep.writeRow();
     rep.drawBorders();
-    return finish(rep, workFile);
+    return operations::FinishReport(rep, workFile);
 }
 
 reporting::Result PrintComparison(db::Session& s, double idinvent, QString* workFile)
@@ -363,7 +358,7 @@ reporting::Result PrintComparison(db::Session& s, double idinvent, QString* work
     rep.set(9, shortage.amount());
     rep.writeRow();
     rep.drawBorders();
-    return finish(rep, workFile);
+    return operations::FinishReport(rep, workFile);
 }
 
 } // namespace inventory

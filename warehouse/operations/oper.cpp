@@ -241,8 +241,8 @@ void oper::load()
 void oper::applyLevel()
 {
     const bool readOnly = ReadOnlyLevel();
-    for (QPushButton* b : {add_, edit_, delete_, changeMol_, cancel_})
-        if (readOnly) b->setVisible(false);
+    for (QPushButton* b : {add_, edit_, delete_, cancel_}) b->setVisible(!readOnly);
+    changeMol_->setVisible(ttype_ == warehouse::Transfer && !readOnly);
     for (QWidget* w : {static_cast<QWidget*>(dat_), static_cast<QWidget*>(numdok_), static_cast<QWidget*>(note_),
                        static_cast<QWidget*>(skladBtn_), static_cast<QWidget*>(sklad2Btn_)})
         w->setEnabled(!readOnly);
