@@ -432,6 +432,41 @@ void TestInventory::throughThePageAndTheWindow()
         click(w, "editLine");
         QCOMPARE(w->model()->index(0, LinesModel::ColCounted).data().toString(), QStringLiteral("7"));
         QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("actualTotal"))->text(), QStringLiteral("70,00"));
+        // the comparison statement from the window: tea at 10 counted 7 of 6,
+        // tea at 12 not counted yet (0 of 3)
+        click(w, "printComparison");
+        QCOMPARE(f.ui.opened.size(), 1);
+        xlsx::Workbook book;
+        QVERIFY(book.open(f.ui.opened.value(0)));
+        xlsx::Sheet& sh = *book.sheet(1);
+        QCOMPARE(sh.text(QStringLiteral("A3")), QStringLiteral("Сличительная ведомость на складе на 05.03.2024"));
+        QCOMPARE(sh.number(QStringLiteral("E12")), 10.0);
+        QCOMPARE(sh.number(QStringLiteral("F12")), 1.0);
+        QCOMPARE(sh.number(QStringLiteral("G12")), 10.0);
+        QCOMPARE(sh.number(QStringLiteral("E13")), 12.0);
+        QCOMPARE(sh.number(QStringLiteral("H13")), 3.0);
+        QCOMPARE(sh.number(QStringLiteral("I13")), 36.0);
+        QVERIFY(sh.text(QStringLiteral("A14")).isEmpty());
+        QCOMPARE(sh.number(QStringLiteral("G14")), 10.0);
+        QCOMPARE(sh.number(QStringLiteral("I14")), 36.0);
+        // once both are counted as on the books, it lists nothing
+        script.then<VvodCislo2>([](VvodCislo2* d) {
+            d->field()->setFocus();
+            d->field()->selectAll();
+            QTest::keyClicks(d->field(), QStringLiteral("3"));
+            click(d, "ok");
+        });
+        w->view()->setCurrentIndex(w->model()->index(1, 0));
+        click(w, "editLine");
+        click(w, "printComparison");
+        QCOMPARE(f.ui.opened.size(), 2);
+        xlsx::Workbook again;
+        QVERIFY(again.open(f.ui.opened.value(1)));
+        QCOMPARE(again.sheet(1)->number(QStringLiteral("F12")), 1.0);
+        QCOMPARE(again.sheet(1)->number(QStringLiteral("H12")), 0.0);
+        QCOMPARE(again.sheet(1)->number(QStringLiteral("E12")), 10.0);
+        QVERIFY(again.sheet(1)->text(QStringLiteral("A13")).isEmpty());
+        QCOMPARE(again.sheet(1)->number(QStringLiteral("G13")), 10.0);
         w->findChild<QLineEdit*>(QStringLiteral("dokum"))->setText(QStringLiteral("ИНВ-5"));
         click(w, "ok");
     });
@@ -440,7 +475,7 @@ void TestInventory::throughThePageAndTheWindow()
     QVERIFY(script.done());
     QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(u',')));
     QCOMPARE(inv.page->model()->rowCount(), 1);
-    QCOMPARE(inv.page->model()->index(0, ListModel::ColActual).data().toString(), QStringLiteral("70,00"));
+    QCOMPARE(inv.page->model()->index(0, ListModel::ColActual).data().toString(), QStringLiteral("106,00"));
     QCOMPARE(inv.page->model()->index(0, ListModel::ColBook).data().toString(), QStringLiteral("96,00"));
     QCOMPARE(inv.page->model()->index(0, ListModel::ColDoc).data().toString(), QStringLiteral("ИНВ-5"));
     QVERIFY(!f.s.inTransaction());

@@ -256,6 +256,9 @@ void TestMoveWindows::writeOffAboveTheRowIsRefused()
             click(d, "ok");
             QVERIFY(d->isVisible());
             QCOMPARE(d->field()->text(), QStringLiteral("2"));
+            // a text that is not a number does not get into the field
+            type(d->field(), QStringLiteral("abc"));
+            QVERIFY2(!d->field()->text().contains(u'a'), qPrintable(d->field()->text()));
             click(d, "cancel");
         });
         click(w, "addLine");
