@@ -5,6 +5,7 @@
 #include "program.h"
 #include "wiring.h"
 #include "warehouse/catalogue/install.h"
+#include "warehouse/inventory/install.h"
 #include "warehouse/operations/install.h"
 #include "personnel/ui/install.h"
 #include "warehouse/barcode/install.h"
@@ -62,6 +63,7 @@ int RunProgram(int& argc, char** argv, const std::function<platform::Platform*()
         const operations::Installed ops = operations::Install(w, db::Session::main(), pages);
         sales::Install(w, db::Session::main(), pages, ops);
         reporting::stock::Install(w, db::Session::main(), pages);
+        inventory::Install(w, db::Session::main());
         if (started) started(w);
         w.show();
         rc = QApplication::exec();

@@ -37,6 +37,8 @@
 #include "reporting/stock/stock.h"
 
 #include <QSqlQuery>
+#include "warehouse/inventory/inventory.h"
+#include "core/login/login.h"
 
 #include <benchmark/benchmark.h>
 
@@ -465,6 +467,38 @@ void reportCases(Shop& shop)
     for (size_t i = before; i < g_cases.size(); ++i) g_cases[i]->report = true;
 }
 
+// An inventory of the warehouse with the most movement lines, up to the last
+// day: the new inventory and its lines as "Сформировать" makes them (one
+// statement inserting the book stock per item and price), counted back, and
+// rolled back for the next run. Its floor is the bare aggregate that
+// computes the same book stock, read row by row.
+void inventoryCase(Shop& shop)
+{
+    db::Session* s = &shop.s;
+    const double sklad = s->scalar(QStringLiteral("select first 1 w from (select idsklad as w from obrt2 union all "
+                                                  "select idsklad2 from obrt2) x where w <> 0 group by w "
+                                                  "order by count(*) desc"))
+                             .toDouble();
+    const QDate dat = shop.last;
+    const QString name = QStringLiteral("инвентаризация склада %1 (%2 строк движения)")
+                             .arg(db::Text(s->scalar(QStringLiteral("select name from sklad where id = ?"), {sklad})))
+                             .arg(s->scalar(QStringLiteral("select count(*) from obrt2 where idsklad = ? or idsklad2 = ?"),
+                                            {sklad, sklad})
+                                      .toLongLong());
+    s->PCommit();
+    add(name.toStdString(), {inventory::BookStockQuery(sklad, 0, dat)},
+        [=] {
+            double id = 0;
+            if (!inventory::CreateInvent(*s, sklad, 0, dat, &id).ok) throw db::Error(QStringLiteral("inventory refused"));
+            int lines = 0;
+            if (!inventory::Sformirovat(*s, id, &lines).ok) throw db::Error(QStringLiteral("inventory not counted"));
+            const int n = inventory::LineCount(*s, id);
+            s->Rollback();
+            return n == lines ? n : -1;
+        },
+        [=] { return int(inventory::BookStock(*s, sklad, 0, dat).size()); });
+}
+
 // ------------------------------------------------------------- the table
 
 // Reports as the console does and keeps nothing else: the table comes from g_results.
@@ -522,6 +556,7 @@ void printTable(const QString& title)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    login::state().level = 1; // an inventory is made by a user who may write
     QString sizeName = QStringLiteral("large");
     QString dir = QCoreApplication::applicationDirPath();
     QString from = QDir(dir).filePath(QStringLiteral("../dist/DB/DB1.FDB"));
@@ -619,6 +654,7 @@ int main(int argc, char** argv)
         catalogueCase(shop);
         saleCase(shop);
         reportCases(shop);
+        inventoryCase(shop);
         const auto count = [&](const char* table) {
             return s.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toLongLong();
         };

@@ -21,6 +21,8 @@
 #include "reporting/stock/VedomOS.h"
 #include "reporting/stock/install.h"
 #include "reporting/stock/inv_sklad_mol.h"
+#include "warehouse/operations/oper.h"
+#include "warehouse/inventory/windows.h"
 #include "warehouse/ui/journal_tab.h"
 #include "warehouse/ui/pages.h"
 
@@ -68,7 +70,10 @@ struct Program {
     }
 };
 
-enum class Window { BatchCard, Receipt, WarehouseDirectory, Sale, SoldLines, Movement, Balances, SkladMol, Monthly, Unreceived };
+enum class Window {
+    BatchCard, Receipt, WarehouseDirectory, Sale, SoldLines, Movement, Balances, SkladMol, Monthly, Unreceived,
+    WriteOff, Transfer, Inventory
+};
 
 } // namespace
 
@@ -196,6 +201,9 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions_data()
                                           << QStringList{"Наименование", "Код", "Произв.", "МОЛ", "Склад", "Порядок", "Итого сумма:"};
     QTest::newRow("monthly statement") << Window::Monthly << QStringList{"Год"};
     QTest::newRow("unreceived goods") << Window::Unreceived << QStringList{};
+    QTest::newRow("write-off") << Window::WriteOff << QStringList{"Дата операции", "Склад [-]", "Сумма"};
+    QTest::newRow("transfer") << Window::Transfer << QStringList{"Склад [-]", "Склад [+]"};
+    QTest::newRow("inventory") << Window::Inventory << QStringList{"Склад", "МОЛ", "Итого сумма по факту"};
 }
 
 void TestAccessibility::fieldsAreNamedByTheirCaptions()
@@ -210,6 +218,8 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     const double batch = shop.batch(f.tea, op, 4, 10, QDate::currentDate(), f.sup);
     f.s.PCommit();
     gruppa directory(f.s);
+    inventory::Pickers inventoryPickers;
+    invent_v inventoryWindow(f.s, inventoryPickers);
 
     QDialog* w = nullptr;
     switch (window) {
@@ -238,6 +248,27 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     case Window::SkladMol: w = p.reports.skladmol; break;
     case Window::Monthly: w = p.reports.vedvyb; break;
     case Window::Unreceived: w = p.reports.repoprix; break;
+    case Window::WriteOff:
+    case Window::Transfer: {
+        const double mv = shop.oper(window == Window::WriteOff ? warehouse::WriteOff : warehouse::Transfer,
+                                    QDate::currentDate());
+        shop.line(batch, warehouse::Receipt, f.a, 0, 4, op);
+        shop.line(batch, window == Window::WriteOff ? warehouse::WriteOff : warehouse::Transfer,
+                  window == Window::WriteOff ? 0 : f.b, f.a, 1, mv);
+        f.s.PCommit();
+        p.ops.moves->setOperation(mv);
+        w = p.ops.moves;
+        break;
+    }
+    case Window::Inventory: {
+        const double inv = f.s.GenId(QStringLiteral("deti"));
+        f.s.exec(QStringLiteral("insert into invent (id, idsklad, idmol, dat) values (?, ?, ?, current_date)"),
+                 {inv, f.a, f.mol});
+        f.s.PCommit();
+        inventoryWindow.setInvent(inv);
+        w = &inventoryWindow;
+        break;
+    }
     case Window::WarehouseDirectory:
         QVERIFY(directory.setTable(QStringLiteral("sklad")));
         directory.setMode(gruppa::Browse);
@@ -284,6 +315,7 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         QCOMPARE(t->columnCount(), 1);
         QCOMPARE(t->columnDescription(0), QStringLiteral("Наименование"));
     }
+    if (window == Window::Inventory) f.s.Rollback(); // what its showing counted
     w->hide();
 }
 

@@ -16,6 +16,7 @@
 #include "tests/warehouse/shop_fixture.h"
 #include "warehouse/ledger/ledger.h"
 #include "warehouse/operations/batch.h"
+#include "warehouse/operations/moves.h"
 #include "warehouse/operations/payments.h"
 #include "warehouse/operations/receipt.h"
 #include "warehouse/sales/sale.h"
@@ -46,7 +47,7 @@ int envInt(const char* name, int fallback)
 }
 
 struct Seed {
-    QList<double> warehouses, items, posts, receipts;
+    QList<double> warehouses, items, posts, receipts, writeoffs, transfers;
     double payKind = 0;
 };
 
@@ -132,6 +133,16 @@ void seedReceipts(db::Session& s, Seed& seed, int count)
     }
 }
 
+// Write-offs and transfers the workstations add lines to, as the journal's
+// "Добавить операцию" makes them.
+void seedMoves(db::Session& s, Seed& seed)
+{
+    for (int i = 0; i < 2; ++i) {
+        seed.writeoffs << warehouse::CreateOperation(s, 1, 0, 0);
+        seed.transfers << warehouse::CreateOperation(s, 2, 0, 0);
+    }
+}
+
 QString writeConfig(const QString& path, const Seed& seed)
 {
     auto arr = [](const QList<double>& l) {
@@ -143,6 +154,8 @@ QString writeConfig(const QString& path, const Seed& seed)
                         {QStringLiteral("items"), arr(seed.items)},
                         {QStringLiteral("posts"), arr(seed.posts)},
                         {QStringLiteral("receipts"), arr(seed.receipts)},
+                        {QStringLiteral("writeoffs"), arr(seed.writeoffs)},
+                        {QStringLiteral("transfers"), arr(seed.transfers)},
                         {QStringLiteral("payKind"), seed.payKind}};
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return {};
@@ -278,6 +291,30 @@ QStringList ledgerProblems(db::Session& s)
                             .arg(x.idsklad)
                             .arg(x.numdok);
     }
+    // No batch, warehouse and person ever gave more than it held: write-offs
+    // and transfers read the remainder under the batch's lock.
+    db::Query neg = s.exec(QStringLiteral(
+                               "select x.b, x.w, x.m, sum(x.q) from ("
+                               " select idobrt as b, idsklad as w, idmol as m, iif(ttype in (1, 3), kolvo, 0) as q from obrt2"
+                               " union all"
+                               " select idobrt, idsklad2, idmol2, iif(ttype in (2, 3, 4), -kolvo, 0) from obrt2"
+                               ") x where x.w <> 0 group by x.b, x.w, x.m having sum(x.q) < 0"),
+                           {}, db::Tx::Read);
+    while (neg.next())
+        problems << QStringLiteral("batch %1 warehouse %2 person %3 holds %4")
+                        .arg(db::Num(neg.value(0)))
+                        .arg(db::Num(neg.value(1)))
+                        .arg(db::Num(neg.value(2)))
+                        .arg(db::Num(neg.value(3)));
+    // Each write-off and transfer's sum is that of its stored lines at receipt prices.
+    db::Query mv = s.exec(QStringLiteral("select id, summa from oper where ttype in (2, 3)"), {}, db::Tx::Read);
+    QList<QPair<double, double>> moves;
+    while (mv.next()) moves.append({db::Num(mv.value(0)), db::Num(mv.value(1))});
+    for (const auto& [id, summa] : moves) {
+        const common::Kopecks lines = MoveSum(s, id);
+        if (common::Kopecks::of(summa) != lines)
+            problems << QStringLiteral("operation %1: header summa %2, its lines give %3").arg(id).arg(summa).arg(lines.amount());
+    }
     return problems;
 }
 
@@ -343,6 +380,7 @@ void TestReliability::workstations()
     try {
         seed = seedDirectory(s);
         seedReceipts(s, seed, 4);
+        seedMoves(s, seed);
     } catch (const std::exception& e) {
         QFAIL(e.what());
     }
@@ -375,7 +413,7 @@ void TestReliability::workstations()
     int actions = 0, conflicts = 0, failedOther = 0;
     qint64 maxMs = 0;
     QString maxKind;
-    QMap<QString, int> okByKind, busyByKind;
+    QMap<QString, int> okByKind, busyByKind, refusedByKind;
     QSet<double> added, deleted;
     QStringList odd;
     for (int i = 0; i < workers; ++i) {
@@ -417,6 +455,9 @@ void TestReliability::workstations()
             } else if (o.value(QStringLiteral("busy")).toBool()) {
                 ++conflicts;
                 ++busyByKind[kind];
+            } else if (o.value(QStringLiteral("refused")).toBool()) {
+                // more than the batch row still held, taken meanwhile by another workstation
+                ++refusedByKind[kind];
             } else {
                 ++failedOther;
                 odd << QStringLiteral("%1: %2").arg(kind, o.value(QStringLiteral("msg")).toString());
@@ -432,7 +473,8 @@ void TestReliability::workstations()
           "%lld ms",
           workers, actions, conflicts, failedOther, maxMs, qPrintable(maxKind), duration);
     for (auto it = okByKind.cbegin(); it != okByKind.cend(); ++it)
-        qInfo("  %-12s ok %5d  busy %5d", qPrintable(it.key()), it.value(), busyByKind.value(it.key()));
+        qInfo("  %-12s ok %5d  busy %5d  refused %5d", qPrintable(it.key()), it.value(), busyByKind.value(it.key()),
+              refusedByKind.value(it.key()));
     qInfo("  receipt lines: %lld seeded, %lld added, %lld deleted", qint64(seededLines.size()), qint64(added.size()),
           qint64(deleted.size()));
 
@@ -442,7 +484,7 @@ void TestReliability::workstations()
              qPrintable(QStringLiteral("an action (%1) took %2 ms with a lock timeout of %3 s").arg(maxKind).arg(maxMs).arg(kLockTimeoutSec)));
     // each kind of action got through at least once, so the checks below see its work
     for (const char* kind : {"line_add", "line_edit", "line_delete", "pay_add", "pay_delete", "item_edit", "post_edit",
-                             "receipt_ok"})
+                             "receipt_ok", "wo_add", "tr_add", "move_delete", "move_ok"})
         QVERIFY2(okByKind.value(QLatin1String(kind)) > 0, kind);
 
     db::Session check(QStringLiteral("check"));
@@ -559,7 +601,8 @@ QStringList salesProblems(db::Session& s)
 } // namespace
 
 // Several workstations selling the same batches by allocation, returning
-// sold lines, deleting lines and drawing invoice numbers at once.
+// sold lines, deleting lines and drawing invoice numbers at once, while
+// write-offs and transfers take from the same batches.
 void TestReliability::salesAtOnce()
 {
     if (!testing::serverRunning()) QSKIP("no Firebird server answers on 127.0.0.1:3050");
@@ -572,6 +615,7 @@ void TestReliability::salesAtOnce()
     try {
         seed = seedDirectory(s);
         seedReceipts(s, seed, 3);
+        seedMoves(s, seed);
     } catch (const std::exception& e) {
         QFAIL(e.what());
     }
@@ -592,7 +636,7 @@ void TestReliability::salesAtOnce()
             ++okByKind[kind];
         else if (o.value(QStringLiteral("busy")).toBool())
             ++busyByKind[kind];
-        else
+        else if (!o.value(QStringLiteral("refused")).toBool()) // a write-off or transfer above what is left
             odd << QStringLiteral("%1: %2").arg(kind, o.value(QStringLiteral("msg")).toString());
         if (o.contains(QStringLiteral("number"))) numbers << o.value(QStringLiteral("number")).toDouble();
     }
@@ -605,7 +649,7 @@ void TestReliability::salesAtOnce()
             unexpected << l;
     QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.mid(0, 20).join(QLatin1Char('\n'))));
     QVERIFY2(maxMs <= kLockTimeoutSec * 1000 + kWaitMarginMs, qPrintable(QStringLiteral("an action took %1 ms").arg(maxMs)));
-    for (const char* kind : {"sale_new", "sale_auto", "return", "number", "sale_ok"})
+    for (const char* kind : {"sale_new", "sale_auto", "return", "number", "sale_ok", "wo_add", "tr_add"})
         QVERIFY2(okByKind.value(QLatin1String(kind)) > 0, kind);
     // no invoice number was given twice
     QCOMPARE(QSet<double>(numbers.cbegin(), numbers.cend()).size(), numbers.size());
@@ -677,6 +721,7 @@ void TestReliability::crashes()
         QVERIFY(testing::openTarget(s, wd.dbFile(), target).ok);
         try {
             seed = seedDirectory(s);
+            seedMoves(s, seed);
         } catch (const std::exception& e) {
             QFAIL(e.what());
         }

@@ -16,6 +16,8 @@
 #include "warehouse/catalogue/catalogue.h"
 #include "warehouse/ledger/ledger.h"
 #include "warehouse/operations/batch.h"
+#include "warehouse/operations/moves.h"
+#include "warehouse/pickers/batches.h"
 #include "warehouse/operations/payments.h"
 #include "warehouse/operations/receipt.h"
 #include "warehouse/partners/partners.h"
@@ -98,7 +100,7 @@ struct Worker {
     Worker(db::Session& session, quint32 seed) : s(session), rng(seed) {}
     db::Session& s;
     QRandomGenerator rng;
-    QList<double> receipts, warehouses, items, posts;
+    QList<double> receipts, warehouses, items, posts, writeoffs, transfers;
     double payKind = 0;
 
     template <typename T>
@@ -165,22 +167,154 @@ struct Worker {
     }
 
     // The line card's "Ok !" on a line the batch card lists.
-    void editLine(double idline)
+    // Goods written off or moved on from the line's warehouse keep what
+    // brought them there: such a change is refused (true), nothing written.
+    bool editLine(double idline)
     {
         db::Unit lineCard(s);
         std::optional<LineCard> l = ReadLine(s, idline);
-        if (!l) return;
+        if (!l) return false;
         l->kolvo = double(1 + rng.bounded(6));
         if (rng.bounded(3) == 0) l->idsklad = pick(warehouses);
-        need(SaveLine(s, *l));
+        const Outcome o = SaveLine(s, *l);
+        if (!o.ok && o.message.startsWith(QStringLiteral("Изменение невозможно"))) return true;
+        need(o);
+        return false;
+    }
+
+    // The write-off/transfer window on `idoper`: its unit writes the header
+    // it shows (with the sum of the stored lines) before every commit.
+    QString inMoveWindow(double idoper, const std::function<void(MoveSave&)>& work)
+    {
+        db::Unit window(s);
+        MoveSave shown;
+        bool loaded = false;
+        window.setHeaderWriter([&] {
+            if (loaded) WriteMoveHeader(s, shown);
+        });
+        const QString msg = db::RunAction([&] {
+            const std::optional<MoveHeader> h = ReadMove(s, idoper);
+            if (!h) throw std::runtime_error("operation gone");
+            shown.id = h->id;
+            shown.ttype = h->ttype;
+            shown.dat = h->dat.isValid() ? h->dat : QDate::currentDate();
+            shown.numdok = h->numdok;
+            shown.note = h->note;
+            shown.idsklad = h->idsklad;
+            shown.idsklad2 = h->idsklad2;
+            loaded = true;
+            work(shown);
+        });
+        if (s.inTransaction()) s.Rollback();
+        return msg;
+    }
+
+    // "Добавить запись" of the write-off/transfer window: an item, a row of
+    // the batch picker that holds something, a quantity up to what the row
+    // showed, the line card's "Ok !". Another workstation may have taken the
+    // row's goods meanwhile: then the line is refused and `refused` is set.
+    double addMoveLine(MoveSave& shown, int quantityCap, bool* refused)
+    {
+        const double item = pick(items);
+        QList<pickers::BatchRow> rows;
+        for (const pickers::BatchRow& r : pickers::BatchRows(s, item, -1))
+            if (r.oi > 0) rows << r;
+        if (rows.isEmpty()) return 0;
+        const pickers::BatchRow row = pick(rows);
+        NewMoveLine l;
+        l.idoper = shown.id;
+        l.ttype = shown.ttype;
+        l.idobrt = row.idobrt;
+        l.idsklad2 = row.idsklad;
+        l.idmol2 = row.idmol;
+        if (shown.ttype == warehouse::Transfer) {
+            QList<double> others = warehouses;
+            others.removeAll(row.idsklad);
+            l.idsklad = pick(others);
+            shown.idsklad = l.idsklad;
+        }
+        shown.idsklad2 = row.idsklad;
+        // a few, or all the row showed (two workstations then race for the
+        // same goods), now and then more than is left
+        const int how = int(rng.bounded(6));
+        l.kolvo = how == 0 ? row.oi + 1 : how <= 2 ? row.oi : qMin(row.oi, double(1 + rng.bounded(quantityCap)));
+        l.dat = shown.dat;
+        double idline = 0;
+        const Outcome r = AddMoveLine(s, l, &idline);
+        if (!r.ok) {
+            if (!r.message.contains(QStringLiteral("превышает остаток"))) need(r);
+            *refused = true;
+            return 0;
+        }
+        // the user reads the line card before its "Ok !"
+        QThread::msleep(5 + rng.bounded(40));
+        db::Unit lineCard(s);
+        std::optional<LineCard> card = ReadLine(s, idline);
+        if (!card) throw std::runtime_error("line gone");
+        card->note = QStringLiteral("Причина %1").arg(rng.bounded(100));
+        need(SaveLine(s, *card));
+        return idline;
+    }
+
+    QJsonObject moveAction(int r)
+    {
+        QJsonObject rec;
+        QString msg;
+        bool refused = false;
+        if (r < 10) {
+            rec[QStringLiteral("a")] = QStringLiteral("wo_add");
+            double added = 0;
+            msg = inMoveWindow(pick(writeoffs), [&](MoveSave& shown) { added = addMoveLine(shown, 3, &refused); });
+            if (msg.isEmpty() && added != 0) rec[QStringLiteral("added")] = added;
+        } else if (r < 20) {
+            rec[QStringLiteral("a")] = QStringLiteral("tr_add");
+            double added = 0;
+            msg = inMoveWindow(pick(transfers), [&](MoveSave& shown) { added = addMoveLine(shown, 4, &refused); });
+            if (msg.isEmpty() && added != 0) rec[QStringLiteral("added")] = added;
+        } else if (r < 26) {
+            rec[QStringLiteral("a")] = QStringLiteral("move_delete");
+            double deleted = 0;
+            const double idoper = rng.bounded(2) == 0 ? pick(writeoffs) : pick(transfers);
+            msg = inMoveWindow(idoper, [&](MoveSave&) {
+                const QList<double> lines = column(s, QStringLiteral("select id from obrt2 where idoper = ?"), {idoper});
+                if (lines.isEmpty()) return;
+                const double idline = pick(lines);
+                const Outcome o = DeleteMoveLine(s, idline);
+                // goods moved in and gone on from there keep their transfer
+                if (!o.ok && o.message.startsWith(QStringLiteral("Удаление невозможно"))) {
+                    refused = true;
+                    return;
+                }
+                need(o);
+                deleted = idline;
+            });
+            if (msg.isEmpty() && deleted != 0) rec[QStringLiteral("deleted")] = deleted;
+        } else {
+            rec[QStringLiteral("a")] = QStringLiteral("move_ok");
+            msg = inMoveWindow(rng.bounded(2) == 0 ? pick(writeoffs) : pick(transfers), [&](MoveSave& shown) {
+                shown.numdok = QStringLiteral("Д-%1").arg(rng.bounded(1000));
+                need(SaveMove(s, shown));
+            });
+        }
+        rec[QStringLiteral("ok")] = msg.isEmpty() && !refused;
+        rec[QStringLiteral("refused")] = msg.isEmpty() && refused;
+        rec[QStringLiteral("busy")] = msg == db::BusyMessage();
+        if (!msg.isEmpty()) rec[QStringLiteral("msg")] = msg;
+        return rec;
     }
 
     QJsonObject mixedAction()
     {
+        // write-offs and transfers on the receipts' batches, when there are such operations
+        if (!writeoffs.isEmpty() && !transfers.isEmpty()) {
+            const int m = int(rng.bounded(130));
+            if (m >= 100) return moveAction(m - 100);
+        }
         QJsonObject rec;
         const int r = int(rng.bounded(100));
         const double idoper = pick(receipts);
         QString msg;
+        bool refused = false;
         if (r < 30) {
             rec[QStringLiteral("a")] = QStringLiteral("line_add");
             double added = 0;
@@ -193,7 +327,7 @@ struct Worker {
                 db::Unit card(s);
                 const QList<double> lines =
                     column(s, QStringLiteral("select id from obrt2 where idobrt = ? and ttype = 1"), {idobrt});
-                if (!lines.isEmpty()) editLine(pick(lines));
+                if (!lines.isEmpty()) refused = editLine(pick(lines));
             });
         } else if (r < 63) {
             rec[QStringLiteral("a")] = QStringLiteral("line_delete");
@@ -205,7 +339,12 @@ struct Worker {
                     column(s, QStringLiteral("select id from obrt2 where idobrt = ? and ttype = 1"), {idobrt});
                 if (lines.isEmpty()) return;
                 const double idline = pick(lines);
-                need(DeleteLine(s, idline));
+                const Outcome o = DeleteLine(s, idline);
+                if (!o.ok && o.message.startsWith(QStringLiteral("Удаление невозможно"))) {
+                    refused = true;
+                    return;
+                }
+                need(o);
                 deleted = idline;
             });
             if (msg.isEmpty() && deleted != 0) rec[QStringLiteral("deleted")] = deleted;
@@ -272,7 +411,8 @@ struct Worker {
                 need(SaveReceipt(s, shown));
             });
         }
-        rec[QStringLiteral("ok")] = msg.isEmpty();
+        rec[QStringLiteral("ok")] = msg.isEmpty() && !refused;
+        rec[QStringLiteral("refused")] = msg.isEmpty() && refused;
         rec[QStringLiteral("busy")] = msg == db::BusyMessage();
         if (!msg.isEmpty()) rec[QStringLiteral("msg")] = msg;
         return rec;
@@ -318,6 +458,9 @@ struct Worker {
     // the same batches as the other workstations.
     QJsonObject salesAction()
     {
+        // write-offs and transfers take from the batches being sold
+        if (!writeoffs.isEmpty() && !transfers.isEmpty() && rng.bounded(4) == 0)
+            return moveAction(int(rng.bounded(30)));
         QJsonObject rec;
         const int r = int(rng.bounded(100));
         QString msg;
@@ -387,6 +530,19 @@ struct Worker {
     // receipt gets its first batch with a line, an older one another line.
     void crashLoop(int n)
     {
+        if (n % 4 == 0 && !writeoffs.isEmpty() && !transfers.isEmpty()) {
+            double added = 0;
+            bool refused = false;
+            const QString msg = inMoveWindow(n % 8 == 0 ? pick(writeoffs) : pick(transfers),
+                                             [&](MoveSave& shown) { added = addMoveLine(shown, 1, &refused); });
+            if (added != 0 || !msg.isEmpty()) {
+                QJsonObject rec{{QStringLiteral("a"), QStringLiteral("crash_move")}, {QStringLiteral("ok"), msg.isEmpty()}};
+                if (msg.isEmpty()) rec[QStringLiteral("added")] = added;
+                else rec[QStringLiteral("msg")] = msg;
+                emitLine(rec);
+            }
+            return;
+        }
         const bool fresh = receipts.isEmpty() || rng.bounded(3) == 0;
         double idoper = 0;
         if (fresh) {
@@ -474,6 +630,8 @@ int main(int argc, char** argv)
     w.items = ids(cfg.value(QStringLiteral("items")).toArray());
     w.posts = ids(cfg.value(QStringLiteral("posts")).toArray());
     w.payKind = cfg.value(QStringLiteral("payKind")).toDouble();
+    w.writeoffs = ids(cfg.value(QStringLiteral("writeoffs")).toArray());
+    w.transfers = ids(cfg.value(QStringLiteral("transfers")).toArray());
     if (w.warehouses.isEmpty() || w.items.isEmpty() || w.posts.isEmpty()) {
         std::fprintf(stderr, "config lacks directory rows\n");
         return 3;

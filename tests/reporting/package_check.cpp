@@ -215,3 +215,64 @@ QList<QStringList> ParseCsv(const QString& text)
 }
 
 } // namespace testing
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace testing {
+
+QMap<QString, QList<QStringList>> ConvertToCsv(const QStringList& files, const QString& workDir, QString* error,
+                                               bool* missing)
+{
+    QMap<QString, QList<QStringList>> out;
+    if (missing) *missing = false;
+    QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty()) office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+    if (office.isEmpty()) {
+        if (missing) *missing = true;
+        if (error) *error = QStringLiteral("LibreOffice (soffice) is not installed");
+        return out;
+    }
+    const QString csvDir = QDir(workDir).filePath(QStringLiteral("csv"));
+    const QString home = QDir(workDir).filePath(QStringLiteral("home"));
+    QDir().mkpath(csvDir);
+    QDir().mkpath(home);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    p.setProcessEnvironment(env);
+    const QStringList args{QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                           QStringLiteral("-env:UserInstallation=file://") + home + QStringLiteral("/profile"),
+                           QStringLiteral("--convert-to"),
+                           QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true,false,false"),
+                           QStringLiteral("--outdir"), csvDir};
+    p.start(office, args + files);
+    if (!p.waitForFinished(300000)) {
+        if (error) *error = QStringLiteral("LibreOffice did not finish");
+        return out;
+    }
+    for (const QString& f : files) {
+        const QString base = QFileInfo(f).completeBaseName();
+        QFile csv(QDir(csvDir).filePath(base + QStringLiteral(".csv")));
+        if (!csv.open(QIODevice::ReadOnly)) {
+            if (error) *error = QStringLiteral("LibreOffice did not convert ") + f;
+            return {};
+        }
+        out.insert(base, ParseCsv(QString::fromUtf8(csv.readAll())));
+    }
+    return out;
+}
+
+QString CsvAt(const QList<QStringList>& rows, const QString& address)
+{
+    int col = 0, i = 0;
+    while (i < address.size() && address.at(i).isLetter()) col = col * 26 + (address.at(i++).toUpper().unicode() - 'A' + 1);
+    bool ok = false;
+    const int row = address.mid(i).toInt(&ok);
+    if (!ok || col == 0) return QStringLiteral("<bad address>");
+    return rows.value(row - 1).value(col - 1);
+}
+
+} // namespace testing

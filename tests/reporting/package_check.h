@@ -3,6 +3,7 @@
 // reader: what a spreadsheet program looks at before it shows a file.
 
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -27,5 +28,18 @@ QList<QPair<QString, QByteArray>> MinimalWorkbook(const QByteArray& sheetData, c
 
 // Rows of a CSV file as LibreOffice writes it (quoted fields may hold line feeds).
 QList<QStringList> ParseCsv(const QString& text);
+
+} // namespace testing
+
+namespace testing {
+
+// Converts workbooks to CSV with LibreOffice (headless, with a profile under
+// `workDir`), the way a user's spreadsheet program opens them: the rows of
+// each by its base name. Empty, with `error` set, when LibreOffice is not
+// installed (`*missing` true) or the conversion fails.
+QMap<QString, QList<QStringList>> ConvertToCsv(const QStringList& files, const QString& workDir, QString* error,
+                                               bool* missing = nullptr);
+// The text of a cell ("B12") of converted rows.
+QString CsvAt(const QList<QStringList>& rows, const QString& address);
 
 } // namespace testing

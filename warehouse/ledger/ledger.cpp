@@ -23,28 +23,22 @@ QString TypeSelectorCaption(int position)
 }
 
 namespace {
-// The balance computation for one batch (`one` set) or for every batch at
-// once (a freshly loaded ledger); one set of statements serves both.
-void setOiFor(db::Session& s, const double* one)
+// The balance computation's statements for the batches `byBatch` selects
+// (" = ?" one batch, " = :b" a variable of a block, " is not null" every
+// batch), in order; each takes the batch once per "?" in `byBatch`.
+QStringList setOiStatements(const QString& byBatch)
 {
-    const QString byBatch = one ? QStringLiteral(" = ?") : QStringLiteral(" is not null");
-    auto params = [&](int n) {
-        QVariantList p;
-        if (one)
-            for (int i = 0; i < n; ++i) p << *one;
-        return p;
-    };
+    QStringList st;
     // 1. every balance row starts from zero
-    s.exec(QStringLiteral("update foi set plus = 0, minus = 0, prod = 0, perem1 = 0, perem2 = 0, oi = 0 "
-                          "where idobrt") + byBatch,
-           params(1));
+    st << QStringLiteral("update foi set plus = 0, minus = 0, prod = 0, perem1 = 0, perem2 = 0, oi = 0 "
+                          "where idobrt") + byBatch;
     // 3.-5. the lines grouped by the warehouse of the side that counts for their
     // type; a warehouse that is not in the directory counts only in the totals.
     // The lines are picked by batch alone and sorted by type in the CASEs: a
     // test on ttype in the WHERE lets the engine add the index on (ttype, dat)
     // to that of the batch, and then one batch costs as much as every line of
     // that type in the ledger.
-    s.exec(QStringLiteral(
+    st << QStringLiteral(
                "merge into foi f using ("
                " select m.b, m.w, sum(m.plus) as plus, sum(m.minus) as minus, sum(m.prod) as prod,"
                "  sum(m.perem1) as perem1, sum(m.perem2) as perem2"
@@ -68,11 +62,10 @@ void setOiFor(db::Session& s, const double* one)
                "when not matched then insert (idobrt, idsklad, plus, minus, prod, perem1, perem2, oi)"
                " values (x.b, x.w, x.plus, x.minus, x.prod, x.perem1, x.perem2,"
                " x.plus + x.perem1 - x.minus - x.prod - x.perem2)")
-               .arg(byBatch),
-           params(2));
+               .arg(byBatch);
     // 4., 6. the batch totals by type and the warehouse holding the most
     // (the smaller id on a tie); -1 when no warehouse holds a positive remainder
-    s.exec(QStringLiteral(
+    st << QStringLiteral(
                "update obrt b set"
                " plus = (select coalesce(sum(case when ttype = 1 then kolvo else 0 end), 0) from obrt2"
                "  where idobrt = b.id),"
@@ -87,8 +80,22 @@ void setOiFor(db::Session& s, const double* one)
                " oi1 = coalesce((select first 1 oi from foi where idobrt = b.id and oi > 0"
                "  order by oi desc, idsklad), -1) "
                "where b.id%1")
-               .arg(byBatch),
-           params(1));
+               .arg(byBatch);
+    return st;
+}
+
+// The balance computation for one batch (`one` set) or for every batch at
+// once (a freshly loaded ledger); one set of statements serves both.
+void setOiFor(db::Session& s, const double* one)
+{
+    const QStringList st = setOiStatements(one ? QStringLiteral(" = ?") : QStringLiteral(" is not null"));
+    const int uses[] = {1, 2, 1};
+    for (int i = 0; i < st.size(); ++i) {
+        QVariantList p;
+        if (one)
+            for (int n = 0; n < uses[i]; ++n) p << *one;
+        s.exec(st.at(i), p);
+    }
 }
 } // namespace
 
@@ -102,6 +109,18 @@ void SetOi(db::Session& s, double b)
     setOiFor(s, &b);
     // Committed at once, whatever window is open, so that other workstations
     // can go on with the batch; the open document writes its header first.
+    s.CommitDocument();
+}
+
+void SetOiOfOperation(db::Session& s, double idoper)
+{
+    // one block on the server: the batches of the operation's lines, each
+    // recomputed by the statements SetOi runs
+    QString block = QStringLiteral("execute block (op numeric(12,2) = ?) as declare variable b numeric(12,2); begin "
+                                   "for select distinct idobrt from obrt2 where idoper = :op into :b do begin ");
+    for (const QString& st : setOiStatements(QStringLiteral(" = :b"))) block += st + QStringLiteral("; ");
+    block += QStringLiteral("end end");
+    s.exec(block, {idoper});
     s.CommitDocument();
 }
 

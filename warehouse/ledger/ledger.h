@@ -30,6 +30,10 @@ void SetOi(db::Session& s, double idobrt);
 // The same without the commit, for a change that touches several batches and
 // must reach the database whole.
 void RecountBatch(db::Session& s, double idobrt);
+// The same for every batch that has a line in the operation, in one
+// statement, with one commit: the operation's lines and their balances are
+// committed together.
+void SetOiOfOperation(db::Session& s, double idoper);
 // The same for every batch at once, for a ledger loaded in bulk.
 void SetOiAll(db::Session& s);
 

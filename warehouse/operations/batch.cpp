@@ -230,6 +230,16 @@ Outcome SaveBatch(db::Session& s, const BatchSave& b)
     return {};
 }
 
+void LockBatch(db::Session& s, double idobrt)
+{
+    s.exec(QStringLiteral("update obrt set oi = oi where id = ?"), {idobrt});
+}
+
+void LockLine(db::Session& s, double idline)
+{
+    s.exec(QStringLiteral("update obrt2 set kolvo = kolvo where id = ?"), {idline});
+}
+
 // --- one line ----------------------------------------------------------------------
 
 std::optional<LineCard> ReadLine(db::Session& s, double id)
@@ -346,11 +356,18 @@ QString LineDeleteWarningText()
 Outcome DeleteLine(db::Session& s, double idline)
 {
     if (ReadOnlyLevel()) return Outcome::fail(ReadOnlyText());
+    // a refusal lets go of the locks at once
+    db::Action locks(s);
+    if (const std::optional<LineCard> l = ReadLine(s, idline)) {
+        LockLine(s, idline);
+        LockBatch(s, l->idobrt);
+    }
     const QString refusal = CheckLineDelete(s, idline);
     if (!refusal.isEmpty()) return Outcome::fail(refusal);
     const std::optional<LineCard> l = ReadLine(s, idline);
     if (!l) return {};
     s.exec(QStringLiteral("delete from obrt2 where id = ?"), {idline});
+    locks.done();
     CommitBatch(s, l->idobrt);
     return {};
 }
@@ -366,6 +383,10 @@ Outcome SaveLine(db::Session& s, const LineCard& l)
     if (ReadOnlyLevel()) return Outcome::fail(ReadOnlyText());
     if (!l.dat.isValid() || l.dat < common::MinEntryDate()) return Outcome::fail(QString(), QStringLiteral("dat"));
     db::CheckStorable(QStringLiteral("Примечание"), l.note);
+    // a refusal lets go of the locks at once
+    db::Action locks(s);
+    LockLine(s, l.id);
+    LockBatch(s, l.idobrt);
     const double kolvo = DRound(Decimals(2), l.kolvo);
     if (l.ttype == warehouse::Receipt) {
         // a receipt into no warehouse (the placeholder 0) would count as stock nowhere to be found
@@ -373,6 +394,20 @@ Outcome SaveLine(db::Session& s, const LineCard& l)
             || s.scalar(QStringLiteral("select count(*) from sklad where id = ?"), {l.idsklad}).toInt() == 0)
             return Outcome::fail(ReceiptLineWithoutWarehouseText(), QStringLiteral("plusSkladChoose"));
         if (kolvo <= 0) return Outcome::fail(QStringLiteral("Количество должно быть больше 0"), QStringLiteral("kolvo"));
+    }
+    if (l.ttype == warehouse::Transfer) {
+        // a transfer into no warehouse, or one that moves nothing anywhere
+        if (l.idsklad == 0
+            || s.scalar(QStringLiteral("select count(*) from sklad where id = ?"), {l.idsklad}).toInt() == 0)
+            return Outcome::fail(QStringLiteral("Не выбран «Склад куда пришло [+]»"), QStringLiteral("plusSkladChoose"));
+        if (l.idsklad == l.idsklad2 && l.idmol == l.idmol2)
+            return Outcome::fail(QStringLiteral("Склад и МОЛ прихода совпадают со складом и МОЛ выбытия"),
+                                 QStringLiteral("plusSkladChoose"));
+        if (s.scalar(QStringLiteral("select count(*) from kart where id = ?"), {l.idmol}).toInt() == 0)
+            return Outcome::fail(QStringLiteral("МОЛ не найден в справочнике (удален на другом рабочем месте)"),
+                                 QStringLiteral("plusMolChoose"));
+    }
+    if (l.ttype == warehouse::Receipt || l.ttype == warehouse::Transfer) {
         // what left the old warehouse must still have been there
         const std::optional<LineCard> old = ReadLine(s, l.id);
         if (old) {
@@ -386,6 +421,7 @@ Outcome SaveLine(db::Session& s, const LineCard& l)
                           "idsklad2 = ? where id = ?"),
            {l.note.trimmed().left(250), l.dokum.trimmed().left(50), l.dat, kolvo, l.idmol, l.idsklad, l.idmol2,
             l.idsklad2, l.id});
+    locks.done();
     CommitBatch(s, l.idobrt);
     return {};
 }

@@ -86,6 +86,15 @@ Outcome WriteBatchFigures(db::Session& s, double idobrt, double kolvo, double ce
 // Received quantity (Σ of receipt lines) as the summary counts it.
 double ReceivedQuantity(db::Session& s, double idobrt);
 
+// Locks the batch's row for the open transaction before its remainders are
+// read and its lines changed: a second workstation changing lines of the same
+// batch waits here (and then meets a conflict) instead of both checking the
+// same remainder and both taking it.
+// A line that is changed or deleted is locked first, its batch second, in
+// every path, so that two workstations never wait for each other in turn.
+void LockBatch(db::Session& s, double idobrt);
+void LockLine(db::Session& s, double idline);
+
 // --- one line ------------------------------------------------------------------
 
 struct LineCard {

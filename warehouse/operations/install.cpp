@@ -7,7 +7,10 @@
 #include "obrt_edit.h"
 #include "obrt_oplata.h"
 #include "oper_oplata.h"
+#include "oper.h"
 #include "oper_postupl.h"
+#include "core/common/vvod_cislo.h"
+#include "warehouse/pickers/SkladMol_Vyb_2.h"
 #include "personnel/ui/VybKart.h"
 #include "warehouse/barcode/FBarCod.h"
 #include "warehouse/barcode/Findtovar_Barcode.h"
@@ -103,6 +106,34 @@ void fillPickers(tskfb& main, db::Session& s, Pickers& p)
         return PickedItem{w.id(), w.name(), w.stnds(), w.edizm(), w.cenar()};
     };
     p.barcodeForm = [](const QString& code) { return barcode::FormatBarCode(code); };
+    p.chooseStockItem = [&main, &s](double idsklad) -> std::optional<PickedStockItem> {
+        pickers::VyborOS_GroupTovar* w = main.findChild<pickers::VyborOS_GroupTovar*>();
+        if (!w) w = new pickers::VyborOS_GroupTovar(s, &main);
+        w->setSklad(idsklad, idsklad >= 0 ? warehouse::FGetNameSklad(s, idsklad) : QString());
+        w->exec();
+        if (!w->selected()) return std::nullopt;
+        return PickedStockItem{w->id(), w->name(), w->edizm(), w->sklad()};
+    };
+    p.chooseBatch = [&main, &s](double idtovar, const QString& name, double idsklad) -> std::optional<pickers::BatchRow> {
+        pickers::SkladMol_Vyb_2* w = main.findChild<pickers::SkladMol_Vyb_2*>();
+        if (!w) w = new pickers::SkladMol_Vyb_2(s, &main);
+        w->setItem(idtovar);
+        w->setItemName(name);
+        w->setSklad(idsklad);
+        w->exec();
+        if (!w->selected()) return std::nullopt;
+        return w->row();
+    };
+    p.enterQuantity = [&main](const QString& heading, double maximum) -> std::optional<double> {
+        vvod_cislo* w = main.findChild<vvod_cislo*>(QStringLiteral("vvod_cislo"));
+        if (!w) w = new vvod_cislo(&main);
+        w->setHeading(heading);
+        w->setNameLine(QStringLiteral("..."));
+        w->setMaximum(maximum);
+        w->exec();
+        if (!w->confirmed()) return std::nullopt;
+        return w->value();
+    };
 }
 
 } // namespace
@@ -118,24 +149,31 @@ Installed Install(tskfb& main, db::Session& s, const warehouse::Pages& pages)
     w.payment = new obrt_oplata(s, *w.pickers, &main);
     w.receipt = new oper_postupl(s, *w.pickers, *w.batch, *w.payment, &main);
     w.payments = new oper_oplata(s, *w.pickers, *w.payment, &main);
+    w.moves = new oper(s, *w.pickers, *w.line, &main);
     // the pickers live as long as the windows that use them
     QObject::connect(w.receipt, &QObject::destroyed, [p = w.pickers] { delete p; });
 
     if (warehouse::JournalTab* journal = pages.journal) {
-        // receipts open here; the other types stay with whoever handled them before
+        // receipts, write-offs and transfers open here; the other types stay
+        // with whoever handled them before
         auto previous = journal->openOperation;
         oper_postupl* receipt = w.receipt;
-        journal->openOperation = [receipt, previous](double idoper, int ttype, int ttype2) {
+        oper* moves = w.moves;
+        journal->openOperation = [receipt, moves, previous](double idoper, int ttype, int ttype2) {
             if (ttype == warehouse::Receipt) {
                 receipt->setOperation(idoper);
                 receipt->exec();
+            } else if (ttype == warehouse::WriteOff || ttype == warehouse::Transfer) {
+                moves->setOperation(idoper);
+                moves->exec();
             } else if (previous) {
                 previous(idoper, ttype, ttype2);
             }
         };
         auto handledBefore = journal->handles;
         journal->handles = [handledBefore](int ttype, int ttype2) {
-            return ttype == warehouse::Receipt || (handledBefore && handledBefore(ttype, ttype2));
+            return ttype == warehouse::Receipt || ttype == warehouse::WriteOff || ttype == warehouse::Transfer
+                || (handledBefore && handledBefore(ttype, ttype2));
         };
         // the page may have been shown before the receipts could open
         if (QPushButton* edit = journal->findChild<QPushButton*>(QStringLiteral("editOperation"))) edit->setEnabled(true);

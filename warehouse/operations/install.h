@@ -1,7 +1,7 @@
 #pragma once
-// Creates the receipt and payment windows once and connects them to the
-// operations journal ("Добавить операцию"/"Редактировать операцию" of
-// receipts, "Оплата") and to the goods cards page ("Редактировать запись").
+// Creates the receipt, write-off/transfer and payment windows once and
+// connects them to the operations journal ("Добавить операцию"/"Редактировать
+// операцию" of receipts, write-offs and transfers, "Оплата") and to the goods cards page ("Редактировать запись").
 
 #include "pickers.h"
 
@@ -9,6 +9,7 @@ class obrt2;
 class obrt_edit;
 class obrt_oplata;
 class oper_oplata;
+class oper;
 class oper_postupl;
 class tskfb;
 namespace db { class Session; }
@@ -18,6 +19,7 @@ namespace operations {
 
 struct Installed {
     oper_postupl* receipt = nullptr;
+    oper* moves = nullptr; // write-offs and transfers
     obrt_edit* batch = nullptr;
     obrt2* line = nullptr;
     oper_oplata* payments = nullptr;

@@ -4,6 +4,8 @@
 // them from its directory windows, tests from a script. A picker that is not
 // set offers nothing.
 
+#include "warehouse/pickers/batches.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -26,6 +28,15 @@ struct Picked {
     QString name;
 };
 
+// An item as the item picker with stock returns it, with the warehouse filter
+// the user left in it (-1: every warehouse).
+struct PickedStockItem {
+    double id = 0;
+    QString name;
+    QString edizm;
+    double idsklad = -1;
+};
+
 struct Pickers {
     // The catalogue window in selection mode; `kind` 0 goods, 1 services.
     std::function<std::optional<PickedItem>(int kind)> chooseItem;
@@ -41,6 +52,12 @@ struct Pickers {
     std::function<std::optional<Picked>(double currentId)> choosePerson;
     // The person picker of the receipt note ("Расписка").
     std::function<std::optional<Picked>(double currentId)> chooseMol;
+    // The item picker with stock, its warehouse filter starting on `idsklad` (-1: none).
+    std::function<std::optional<PickedStockItem>(double idsklad)> chooseStockItem;
+    // The batch picker on an item (its name for the caption) and a warehouse filter (-1: none).
+    std::function<std::optional<pickers::BatchRow>(double idtovar, const QString& name, double idsklad)> chooseBatch;
+    // The number-entry dialog with a maximum: the quantity, or nothing when cancelled.
+    std::function<std::optional<double>(const QString& heading, double maximum)> enterQuantity;
     // How a producer code is shown as a barcode ("4 600000 000060").
     std::function<QString(const QString&)> barcodeForm;
 };
