@@ -353,164 +353,6 @@ quint32 testSeed()
 
 } // namespace
 
-class TestReliability : public QObject {
-    Q_OBJECT
-private slots:
-    void initTestCase()
-    {
-        QVERIFY2(QFile::exists(QStringLiteral(RELIABILITY_WORKER)), RELIABILITY_WORKER);
-        qInfo("random seed %u (TSK_RELIABILITY_SEED repeats it)", testSeed());
-    }
-    void workstations();
-    void salesAtOnce();
-    void lineDeletedWhileWaiting();
-    void crashes_data() { testing::addTargetRows(); }
-    void crashes();
-};
-
-void TestReliability::workstations()
-{
-    if (!testing::serverRunning()) QSKIP("no Firebird server answers on 127.0.0.1:3050");
-    testing::WorkDir wd;
-    QVERIFY(wd.ok());
-    login::state().level = 1;
-    db::Session s(QStringLiteral("rel"));
-    QVERIFY(testing::openTarget(s, wd.dbFile(), QStringLiteral("server")).ok);
-    Seed seed;
-    try {
-        seed = seedDirectory(s);
-        seedReceipts(s, seed, 4);
-        seedMoves(s, seed);
-    } catch (const std::exception& e) {
-        QFAIL(e.what());
-    }
-    QVERIFY(seed.payKind != 0);
-    {
-        const QStringList before = ledgerProblems(s);
-        QVERIFY2(before.isEmpty(), qPrintable(before.join(QLatin1Char('\n'))));
-    }
-    const QSet<double> seededLines = lineIds(s);
-    QVERIFY(!seededLines.isEmpty());
-    const QString config = writeConfig(wd.file(QStringLiteral("reliability.json")), seed);
-    QVERIFY(!config.isEmpty());
-
-    const int workers = envInt("TSK_RELIABILITY_WORKERS", 4);
-    const int seconds = envInt("TSK_RELIABILITY_SECONDS", 15);
-    QElapsedTimer wall;
-    wall.start();
-    std::vector<std::unique_ptr<QProcess>> procs;
-    for (int i = 0; i < workers; ++i) {
-        auto p = std::make_unique<QProcess>();
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList args = workerArgs(QStringLiteral("mixed"), config, wd.dbFile(), QStringLiteral("127.0.0.1"),
-                                      testSeed() + quint32(i) * 7919u);
-        args << QStringLiteral("--seconds=%1").arg(seconds);
-        p->start(QStringLiteral(RELIABILITY_WORKER), args);
-        QVERIFY2(p->waitForStarted(10000), qPrintable(p->errorString()));
-        procs.push_back(std::move(p));
-    }
-
-    int actions = 0, conflicts = 0, failedOther = 0;
-    qint64 maxMs = 0;
-    QString maxKind;
-    QMap<QString, int> okByKind, busyByKind, refusedByKind;
-    QSet<double> added, deleted;
-    QStringList odd;
-    for (int i = 0; i < workers; ++i) {
-        QProcess& p = *procs[size_t(i)];
-        // stdout is read as it comes, so that a busy worker never blocks on a full pipe
-        QByteArray out;
-        QElapsedTimer t;
-        t.start();
-        while (p.state() != QProcess::NotRunning && t.elapsed() < (seconds + 60) * 1000) {
-            p.waitForReadyRead(200);
-            out += p.readAllStandardOutput();
-        }
-        if (p.state() != QProcess::NotRunning) {
-            p.kill();
-            p.waitForFinished(5000);
-            QFAIL(qPrintable(QStringLiteral("worker %1 did not end within %2 s").arg(i).arg(seconds + 60)));
-        }
-        out += p.readAllStandardOutput();
-        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
-                 qPrintable(QStringLiteral("worker %1 ended with status %2 code %3")
-                                .arg(i)
-                                .arg(int(p.exitStatus()))
-                                .arg(p.exitCode())));
-        bool summary = false;
-        for (const QJsonObject& o : jsonLines(out)) {
-            if (o.contains(QStringLiteral("summary"))) {
-                summary = true;
-                continue;
-            }
-            ++actions;
-            const QString kind = o.value(QStringLiteral("a")).toString();
-            const qint64 ms = qint64(o.value(QStringLiteral("ms")).toDouble());
-            if (ms > maxMs) {
-                maxMs = ms;
-                maxKind = kind;
-            }
-            if (o.value(QStringLiteral("ok")).toBool()) {
-                ++okByKind[kind];
-            } else if (o.value(QStringLiteral("busy")).toBool()) {
-                ++conflicts;
-                ++busyByKind[kind];
-            } else if (o.value(QStringLiteral("refused")).toBool()) {
-                // more than the batch row still held, taken meanwhile by another workstation
-                ++refusedByKind[kind];
-            } else {
-                ++failedOther;
-                odd << QStringLiteral("%1: %2").arg(kind, o.value(QStringLiteral("msg")).toString());
-            }
-            if (o.contains(QStringLiteral("added"))) added.insert(o.value(QStringLiteral("added")).toDouble());
-            if (o.contains(QStringLiteral("deleted"))) deleted.insert(o.value(QStringLiteral("deleted")).toDouble());
-        }
-        QVERIFY2(summary, qPrintable(QStringLiteral("worker %1 printed no summary").arg(i)));
-    }
-    const qint64 duration = wall.elapsed();
-
-    qInfo("workstations: %d processes, %d actions, %d busy conflicts, %d other failures, max action %lld ms (%s), "
-          "%lld ms",
-          workers, actions, conflicts, failedOther, maxMs, qPrintable(maxKind), duration);
-    for (auto it = okByKind.cbegin(); it != okByKind.cend(); ++it)
-        qInfo("  %-12s ok %5d  busy %5d  refused %5d", qPrintable(it.key()), it.value(), busyByKind.value(it.key()),
-              refusedByKind.value(it.key()));
-    qInfo("  receipt lines: %lld seeded, %lld added, %lld deleted", qint64(seededLines.size()), qint64(added.size()),
-          qint64(deleted.size()));
-
-    // every conflict reaches the user as the one busy message, nothing else
-    QVERIFY2(odd.isEmpty(), qPrintable(odd.mid(0, 20).join(QLatin1Char('\n'))));
-    QVERIFY2(maxMs <= kLockTimeoutSec * 1000 + kWaitMarginMs,
-             qPrintable(QStringLiteral("an action (%1) took %2 ms with a lock timeout of %3 s").arg(maxKind).arg(maxMs).arg(kLockTimeoutSec)));
-    // each kind of action got through at least once, so the checks below see its work
-    for (const char* kind : {"line_add", "line_edit", "line_delete", "pay_add", "pay_delete", "item_edit", "post_edit",
-                             "receipt_ok", "wo_add", "tr_add", "move_delete", "move_ok"})
-        QVERIFY2(okByKind.value(QLatin1String(kind)) > 0, kind);
-
-    db::Session check(QStringLiteral("check"));
-    QVERIFY(testing::openTarget(check, wd.dbFile(), QStringLiteral("server")).ok);
-    const QStringList problems = ledgerProblems(check);
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.mid(0, 30).join(QLatin1Char('\n'))));
-
-    QSet<double> expected = seededLines;
-    expected.unite(added);
-    QSet<double> unknown = deleted;
-    unknown.subtract(expected);
-    QVERIFY2(unknown.isEmpty(), "a worker deleted a line nobody made");
-    expected.subtract(deleted);
-    const QSet<double> stored = lineIds(check);
-    QSet<double> lost = expected, extra = stored;
-    lost.subtract(stored);
-    extra.subtract(expected);
-    auto list = [](const QSet<double>& ids) {
-        QStringList l;
-        for (double id : ids) l << QString::number(id, 'f', 0);
-        return l.join(QLatin1Char(' '));
-    };
-    QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("committed lines missing: ") + list(lost)));
-    QVERIFY2(extra.isEmpty(), qPrintable(QStringLiteral("lines stored that no worker committed: ") + list(extra)));
-}
-
 namespace {
 // Workers of one mode, run to their end; their action records, or the reason
 // the run failed.
@@ -599,6 +441,128 @@ QStringList salesProblems(db::Session& s)
     return problems;
 }
 } // namespace
+
+class TestReliability : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFile::exists(QStringLiteral(RELIABILITY_WORKER)), RELIABILITY_WORKER);
+        qInfo("random seed %u (TSK_RELIABILITY_SEED repeats it)", testSeed());
+    }
+    void workstations();
+    void salesAtOnce();
+    void lineDeletedWhileWaiting();
+    void crashes_data() { testing::addTargetRows(); }
+    void crashes();
+};
+
+void TestReliability::workstations()
+{
+    if (!testing::serverRunning()) QSKIP("no Firebird server answers on 127.0.0.1:3050");
+    testing::WorkDir wd;
+    QVERIFY(wd.ok());
+    login::state().level = 1;
+    db::Session s(QStringLiteral("rel"));
+    QVERIFY(testing::openTarget(s, wd.dbFile(), QStringLiteral("server")).ok);
+    Seed seed;
+    try {
+        seed = seedDirectory(s);
+        seedReceipts(s, seed, 4);
+        seedMoves(s, seed);
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
+    QVERIFY(seed.payKind != 0);
+    {
+        const QStringList before = ledgerProblems(s);
+        QVERIFY2(before.isEmpty(), qPrintable(before.join(QLatin1Char('\n'))));
+    }
+    const QSet<double> seededLines = lineIds(s);
+    QVERIFY(!seededLines.isEmpty());
+    const QString config = writeConfig(wd.file(QStringLiteral("reliability.json")), seed);
+    QVERIFY(!config.isEmpty());
+
+    const int workers = envInt("TSK_RELIABILITY_WORKERS", 4);
+    const int seconds = envInt("TSK_RELIABILITY_SECONDS", 15);
+    QElapsedTimer wall;
+    wall.start();
+    const WorkerRun run = runWorkers(QStringLiteral("mixed"), config, wd.dbFile(), workers, seconds);
+    QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+
+    int actions = 0, conflicts = 0, failedOther = 0;
+    qint64 maxMs = 0;
+    QString maxKind;
+    QMap<QString, int> okByKind, busyByKind, refusedByKind;
+    QSet<double> added, deleted;
+    QStringList odd;
+    for (const QJsonObject& o : run.records) {
+        ++actions;
+        const QString kind = o.value(QStringLiteral("a")).toString();
+        const qint64 ms = qint64(o.value(QStringLiteral("ms")).toDouble());
+        if (ms > maxMs) {
+            maxMs = ms;
+            maxKind = kind;
+        }
+        if (o.value(QStringLiteral("ok")).toBool()) {
+            ++okByKind[kind];
+        } else if (o.value(QStringLiteral("busy")).toBool()) {
+            ++conflicts;
+            ++busyByKind[kind];
+        } else if (o.value(QStringLiteral("refused")).toBool()) {
+            // more than the batch row still held, taken meanwhile by another workstation
+            ++refusedByKind[kind];
+        } else {
+            ++failedOther;
+            odd << QStringLiteral("%1: %2").arg(kind, o.value(QStringLiteral("msg")).toString());
+        }
+        if (o.contains(QStringLiteral("added"))) added.insert(o.value(QStringLiteral("added")).toDouble());
+        if (o.contains(QStringLiteral("deleted"))) deleted.insert(o.value(QStringLiteral("deleted")).toDouble());
+    }
+    const qint64 duration = wall.elapsed();
+
+    qInfo("workstations: %d processes, %d actions, %d busy conflicts, %d other failures, max action %lld ms (%s), "
+          "%lld ms",
+          workers, actions, conflicts, failedOther, maxMs, qPrintable(maxKind), duration);
+    for (auto it = okByKind.cbegin(); it != okByKind.cend(); ++it)
+        qInfo("  %-12s ok %5d  busy %5d  refused %5d", qPrintable(it.key()), it.value(), busyByKind.value(it.key()),
+              refusedByKind.value(it.key()));
+    qInfo("  receipt lines: %lld seeded, %lld added, %lld deleted", qint64(seededLines.size()), qint64(added.size()),
+          qint64(deleted.size()));
+
+    // every conflict reaches the user as the one busy message, nothing else
+    QVERIFY2(odd.isEmpty(), qPrintable(odd.mid(0, 20).join(QLatin1Char('\n'))));
+    QVERIFY2(maxMs <= kLockTimeoutSec * 1000 + kWaitMarginMs,
+             qPrintable(QStringLiteral("an action (%1) took %2 ms with a lock timeout of %3 s").arg(maxKind).arg(maxMs).arg(kLockTimeoutSec)));
+    // each kind of action got through at least once, so the checks below see its work
+    for (const char* kind : {"line_add", "line_edit", "line_delete", "pay_add", "pay_delete", "item_edit", "post_edit",
+                             "receipt_ok", "wo_add", "tr_add", "move_delete", "move_ok"})
+        QVERIFY2(okByKind.value(QLatin1String(kind)) > 0, kind);
+
+    db::Session check(QStringLiteral("check"));
+    QVERIFY(testing::openTarget(check, wd.dbFile(), QStringLiteral("server")).ok);
+    const QStringList problems = ledgerProblems(check);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.mid(0, 30).join(QLatin1Char('\n'))));
+
+    QSet<double> expected = seededLines;
+    expected.unite(added);
+    QSet<double> unknown = deleted;
+    unknown.subtract(expected);
+    QVERIFY2(unknown.isEmpty(), "a worker deleted a line nobody made");
+    expected.subtract(deleted);
+    const QSet<double> stored = lineIds(check);
+    QSet<double> lost = expected, extra = stored;
+    lost.subtract(stored);
+    extra.subtract(expected);
+    auto list = [](const QSet<double>& ids) {
+        QStringList l;
+        for (double id : ids) l << QString::number(id, 'f', 0);
+        return l.join(QLatin1Char(' '));
+    };
+    QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("committed lines missing: ") + list(lost)));
+    QVERIFY2(extra.isEmpty(), qPrintable(QStringLiteral("lines stored that no worker committed: ") + list(extra)));
+}
+
 
 // Several workstations selling the same batches by allocation, returning
 // sold lines, deleting lines and drawing invoice numbers at once, while

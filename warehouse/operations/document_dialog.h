@@ -6,6 +6,10 @@
 
 #include "core/common/unitdialog.h"
 
+#include <functional>
+
+class QDateEdit;
+
 namespace operations {
 
 class DocumentDialog : public ui::UnitDialog {
@@ -31,6 +35,11 @@ protected:
     void markCommitted() { committed_ = true; }
     // "Ok !" saved (and committed): the window closes.
     void closeSaved();
+    // What "Ok !" checks before it saves: a read-only level leaves without
+    // saving (the window closes); lines from another warehouse than the
+    // document's ask whether to go on; a date before 01.01.1910 keeps the
+    // focus on the date. True when the save may go ahead.
+    bool readyToSave(const std::function<bool()>& hasForeignWarehouse, QDateEdit* date);
 
 private:
     db::Session& session_;

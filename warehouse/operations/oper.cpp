@@ -457,19 +457,7 @@ void oper::printNote()
 
 void oper::ok()
 {
-    // read-only levels leave without saving
-    if (ReadOnlyLevel()) {
-        accept();
-        return;
-    }
-    if (HasForeignMoveWarehouse(s_, id_, ttype_, idsklad_, idsklad2_)
-        && !platform::current().question(QStringLiteral("Имеются записи в списке товаров с параметром СКЛАД, отличным "
-                                                        "от параметра СКЛАД ОПЕРАЦИИ\rПродолжить ?")))
-        return;
-    if (dat_->date() < common::MinEntryDate()) {
-        dat_->setFocus();
-        return;
-    }
+    if (!readyToSave([&] { return HasForeignMoveWarehouse(s_, id_, ttype_, idsklad_, idsklad2_); }, dat_)) return;
     if (Refused(this, SaveMove(s_, shownHeader()))) return;
     closeSaved();
 }

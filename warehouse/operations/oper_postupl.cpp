@@ -432,20 +432,7 @@ ReceiptSave oper_postupl::shownHeader() const
 
 void oper_postupl::ok()
 {
-    // read-only levels leave without saving
-    if (ReadOnlyLevel()) {
-        accept();
-        return;
-    }
-    platform::Platform& ui = platform::current();
-    if (HasForeignWarehouse(s_, id_, idsklad_)
-        && !ui.question(QStringLiteral("Имеются записи в списке товаров с параметром СКЛАД, отличным от параметра "
-                                       "СКЛАД ОПЕРАЦИИ\rПродолжить ?")))
-        return;
-    if (dat_->date() < common::MinEntryDate()) {
-        dat_->setFocus();
-        return;
-    }
+    if (!readyToSave([&] { return HasForeignWarehouse(s_, id_, idsklad_); }, dat_)) return;
     if (Refused(this, SaveReceipt(s_, shownHeader()))) return;
     closeSaved();
 }

@@ -683,19 +683,7 @@ void oper_prodaj::print(const QString& which)
 
 void oper_prodaj::ok()
 {
-    if (readOnly()) {
-        accept();
-        return;
-    }
-    platform::Platform& ui = platform::current();
-    if (HasForeignWarehouse(s_, id_, idsklad_)
-        && !ui.question(QStringLiteral("Имеются записи в списке товаров с параметром СКЛАД, отличным от параметра "
-                                       "СКЛАД ОПЕРАЦИИ\rПродолжить ?")))
-        return;
-    if (dat_->date() < common::MinEntryDate()) {
-        dat_->setFocus();
-        return;
-    }
+    if (!readyToSave([&] { return HasForeignWarehouse(s_, id_, idsklad_); }, dat_)) return;
     if (Refused(this, SaveSale(s_, shownHeader()))) return;
     closeSaved();
 }
