@@ -6,7 +6,14 @@
 #include "tests/operations/op_fixture.h"
 #include "warehouse/ledger/ledger.h"
 #include "warehouse/operations/obrt_oplata.h"
+#include "core/common/vvod_cislo.h"
+#include "core/common/numberedit.h"
 #include "core/ui/tskfb.h"
+#include "tests/common/typing.h"
+#include "tests/warehouse/catalogue/modal_script.h"
+#include "warehouse/pickers/SkladMol_Vyb_2.h"
+#include "warehouse/pickers/install.h"
+#include "warehouse/pickers/windows.h"
 #include "warehouse/operations/install.h"
 #include "warehouse/sales/VybProdaja.h"
 #include "warehouse/sales/install.h"
@@ -111,6 +118,7 @@ private slots:
     void soldLinePicker();
     void journalMakesAndOpensAReturn();
     void wordingIsKept();
+    void realPickersFillTheSale();
 };
 
 void TestSaleWindow::manualLineMovesTheSaleToItsWarehouse()
@@ -410,6 +418,66 @@ void TestSaleWindow::wordingIsKept()
     QVERIFY(w.saved());
     QCOMPARE(w.text(), QStringLiteral("Услуга по договору"));
     QCOMPARE(db::Text(f.s.scalar(QStringLiteral("select svyvod from config2"))), QStringLiteral("Услуга по договору"));
+}
+
+// The sale window as the program installs it, its lines added through the
+// real item picker with stock, batch picker and number entry.
+void TestSaleWindow::realPickersFillTheSale()
+{
+    WindowShop f;
+    QVERIFY(f.ok);
+    tskfb main(f.s);
+    const warehouse::Pages pages = warehouse::InstallPages(main, f.s);
+    pickers::Install(main, f.s, pages);
+    const operations::Installed ops = operations::Install(main, f.s, pages);
+    const sales::Installed sl = sales::Install(main, f.s, pages, ops);
+    oper_prodaj* w = sl.sale;
+    w->setOperation(f.sale);
+    ModalScript script;
+    auto pickTea = [&] {
+        script.then<pickers::VyborOS_GroupTovar>([&](pickers::VyborOS_GroupTovar* p) {
+            p->allGroups()->setChecked(true);
+            const int row = p->items()->findRow(QStringLiteral("id"), f.tea);
+            QVERIFY(row >= 0);
+            p->itemView()->setCurrentIndex(p->items()->index(row, 0));
+            ModalScript::click(p, "ok");
+        });
+    };
+    auto quantity = [&](const QString& text) {
+        script.then<vvod_cislo>([text](vvod_cislo* d) {
+            d->field()->setFocus();
+            d->field()->selectAll();
+            typeText(d->field(), text);
+            ModalScript::click(d, "ok");
+        });
+    };
+    // "Товар" by hand: the batch picker lists A's 5 (person 0) and B's 4 (the person); the first row
+    QStringList listed;
+    QTimer::singleShot(0, w, [&] {
+        pickTea();
+        script.then<pickers::SkladMol_Vyb_2>([&](pickers::SkladMol_Vyb_2* b) {
+            for (int r = 0; r < b->model()->rowCount(); ++r) listed << b->model()->index(r, 2).data().toString();
+            QTest::keyClick(b->view(), Qt::Key_Return);
+        });
+        quantity(QStringLiteral("2"));
+        ModalScript::click(w, "addManual");
+        // "Товар" by batches: the picker starts on the sale's warehouse, now A, where 3 are left
+        pickTea();
+        quantity(QStringLiteral("3"));
+        ModalScript::click(w, "addAutomatic");
+        QVERIFY(script.done());
+        ModalScript::click(w, "ok");
+    });
+    w->exec();
+    QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(u',')));
+    QCOMPARE(listed, (QStringList{QStringLiteral("5"), QStringLiteral("4")}));
+    QVERIFY(w->saved());
+    QCOMPARE(HeldQuantity(f.s, f.batch, f.a, 0), 0.0);
+    QCOMPARE(HeldQuantity(f.s, f.batch, f.b, f.mol), 4.0);
+    QCOMPARE(f.lines(f.sale), 2);
+    QCOMPARE(f.num(QStringLiteral("select summa from oper where id = ?"), {f.sale}), 900.0); // 5 × 180
+    QCOMPARE(f.num(QStringLiteral("select idsklad2 from oper where id = ?"), {f.sale}), f.a);
+    QVERIFY(f.ui.scriptDone());
 }
 
 QTEST_MAIN(TestSaleWindow)
