@@ -27,6 +27,11 @@ bool Error::busy() const
     return has(isc_random) && text.contains(QLatin1String("cannot update erased record"));
 }
 
+bool Error::lockTimedOut() const
+{
+    return has(isc_lock_timeout);
+}
+
 bool Error::untranslatable() const
 {
     return has(isc_transliteration_failed);

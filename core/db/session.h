@@ -35,6 +35,8 @@ public:
     bool has(qint64 code) const { return codes.contains(code); }
     // Another workstation holds the row: lock or update conflict, deadlock, lock timeout.
     bool busy() const;
+    // The lock wait ran out (the row stayed held the whole time).
+    bool lockTimedOut() const;
     // Text that the database's single-byte columns cannot hold.
     bool untranslatable() const;
 };

@@ -489,7 +489,10 @@ Outcome DrawNumber(db::Session& s, double idoper, Numbered which, double* number
             if (number) *number = n;
             return {};
         } catch (const db::Error& e) {
-            if (!e.busy() || attempt >= 4) throw;
+            // A conflict comes once the other draw committed: drawing again
+            // then succeeds. A lock timeout means the counter is held for long
+            // (the settings open on another workstation): that is said at once.
+            if (!e.busy() || e.lockTimedOut() || attempt >= 4) throw;
         }
     }
 }
