@@ -371,24 +371,7 @@ void TestInventory::comparisonOfAMatchingCount()
 }
 
 namespace {
-void closeModals()
-{
-    for (int guard = 0; guard < 20; ++guard) {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d) return;
-        d->done(QDialog::Rejected);
-    }
-}
-struct Script : ModalScript {
-    template <class T>
-    void then(std::function<void(T*)> act)
-    {
-        ModalScript::then<T>([act](T* w) {
-            act(w);
-            if (QTest::currentTestFailed()) QTimer::singleShot(0, [] { closeModals(); });
-        });
-    }
-};
+using Script = ClosingScript;
 void click(QWidget* w, const char* name)
 {
     QPushButton* b = w->isWindow() ? ModalScript::button(w, name) : w->findChild<QPushButton*>(QString::fromLatin1(name));

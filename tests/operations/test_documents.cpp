@@ -2,16 +2,12 @@
 // template, carries the values of its cell map, drops its spare rows, and
 // opens in LibreOffice with the same values.
 
+#include "doc_fixture.h"
 #include "op_fixture.h"
-#include "reporting/xlsx/workbook.h"
-#include "tests/reporting/package_check.h"
 #include "warehouse/ledger/ledger.h"
 #include "warehouse/operations/batch.h"
 #include "warehouse/operations/documents.h"
 
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace testing;
@@ -86,27 +82,6 @@ double payment(OpShop& f, const QDate& d, int ttype, double summa, const QString
     return id;
 }
 
-// The cell at an address ("AB16") of converted rows.
-QString at(const QList<QStringList>& rows, const QString& address)
-{
-    xlsx::CellRef r;
-    if (!xlsx::ParseCell(address, &r)) return QStringLiteral("<bad address>");
-    return rows.value(r.row - 1).value(r.col - 1);
-}
-
-struct Book {
-    xlsx::Workbook wb;
-    xlsx::Sheet* sh = nullptr;
-    bool open(const QString& path)
-    {
-        if (!wb.open(path)) return false;
-        sh = wb.sheet(1);
-        return sh != nullptr;
-    }
-    QString text(const QString& a) const { return sh->text(a); }
-    double number(const QString& a) const { return sh->number(a); }
-};
-
 } // namespace
 
 class TestDocuments : public QObject {
@@ -126,25 +101,13 @@ private slots:
     void libreOfficeOpensThemAll();
 
 private:
-    QStringList produced_;
-    QTemporaryDir keep_;
-    // keeps a produced workbook for the LibreOffice pass, under a name of its kind
-    void keep(const QString& file, const QString& kind);
+    KeptWorkbooks kept_;
+    void keep(const QString& file, const QString& kind) { kept_.keep(file, kind); }
 };
 
 void TestDocuments::initTestCase()
 {
-    QVERIFY(keep_.isValid());
-}
-
-void TestDocuments::keep(const QString& file, const QString& kind)
-{
-    const QString to = keep_.filePath(kind + QStringLiteral(".xlsx"));
-    QFile::remove(to);
-    QVERIFY(QFile::copy(file, to));
-    produced_ << to;
-    const QStringList problems = CheckPackage(file);
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    QVERIFY(kept_.dir.isValid());
 }
 
 void TestDocuments::receiptAct()
@@ -452,66 +415,49 @@ void TestDocuments::formInUse()
 // Every kind of document opens in LibreOffice and shows what was written.
 void TestDocuments::libreOfficeOpensThemAll()
 {
-    QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty()) office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
-    if (office.isEmpty()) QSKIP("LibreOffice (soffice) is not installed");
-    QCOMPARE(produced_.size(), 7);
-    const QString out = keep_.filePath(QStringLiteral("csv"));
-    const QString home = keep_.filePath(QStringLiteral("home"));
-    QDir().mkpath(out);
-    QDir().mkpath(home);
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
-    p.setProcessEnvironment(env);
-    QStringList args{QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                     QStringLiteral("-env:UserInstallation=file://") + home + QStringLiteral("/profile"),
-                     QStringLiteral("--convert-to"),
-                     QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true,false,false"),
-                     QStringLiteral("--outdir"), out};
-    p.start(office, args + produced_);
-    QVERIFY(p.waitForFinished(300000));
-    auto rows = [&](const char* kind) {
-        QFile csv(QDir(out).filePath(QString::fromLatin1(kind) + QStringLiteral(".csv")));
-        if (!csv.open(QIODevice::ReadOnly)) return QList<QStringList>();
-        return testing::ParseCsv(QString::fromUtf8(csv.readAll()));
-    };
+    QString error;
+    bool missing = false;
+    const QMap<QString, QList<QStringList>> csv = ConvertToCsv(kept_.files, kept_.dir.path(), &error, &missing);
+    if (missing) QSKIP("LibreOffice (soffice) is not installed");
+    QCOMPARE(kept_.files.size(), 7);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    auto rows = [&](const char* kind) { return csv.value(QString::fromLatin1(kind)); };
     const auto act = rows("act");
-    QCOMPARE(at(act, QStringLiteral("A5")), QStringLiteral("Оприходование товаров  от 05.03.2024г., Документ № Н-17 от 04.03.2024"));
-    QCOMPARE(at(act, QStringLiteral("I11")), QStringLiteral("1,000.00"));
-    QCOMPARE(at(act, QStringLiteral("I13")), QStringLiteral("1,161.00"));
+    QCOMPARE(CsvAt(act, QStringLiteral("A5")), QStringLiteral("Оприходование товаров  от 05.03.2024г., Документ № Н-17 от 04.03.2024"));
+    QCOMPARE(CsvAt(act, QStringLiteral("I11")), QStringLiteral("1,000.00"));
+    QCOMPARE(CsvAt(act, QStringLiteral("I13")), QStringLiteral("1,161.00"));
     const auto note = rows("note");
-    QCOMPARE(at(note, QStringLiteral("C5")), QStringLiteral("05.03.2024"));
-    QCOMPARE(at(note, QStringLiteral("B7")), QStringLiteral("ПЕТРОВ ИВАН СЕРГЕЕВИЧ"));
-    QCOMPARE(at(note, QStringLiteral("G12")), QStringLiteral("1,000.00"));
+    QCOMPARE(CsvAt(note, QStringLiteral("C5")), QStringLiteral("05.03.2024"));
+    QCOMPARE(CsvAt(note, QStringLiteral("B7")), QStringLiteral("ПЕТРОВ ИВАН СЕРГЕЕВИЧ"));
+    QCOMPARE(CsvAt(note, QStringLiteral("G12")), QStringLiteral("1,000.00"));
     const auto inv = rows("invoice");
-    QCOMPARE(at(inv, QStringLiteral("C3")), QStringLiteral("Накладная № Н-17\nот 05.03.2024 г."));
-    QCOMPARE(at(inv, QStringLiteral("AB14")), QStringLiteral("1,000.00"));
-    QCOMPARE(at(inv, QStringLiteral("AF14")), QStringLiteral("20%"));
-    QCOMPARE(at(inv, QStringLiteral("AH14")), QStringLiteral("200.00"));
-    QCOMPARE(at(inv, QStringLiteral("AL14")), QStringLiteral("1,200.00"));
-    QCOMPARE(at(inv, QStringLiteral("AB16")), QStringLiteral("1,161.00"));
-    QCOMPARE(at(inv, QStringLiteral("AH16")), QStringLiteral("200.00"));
-    QCOMPARE(at(inv, QStringLiteral("AL16")), QStringLiteral("1,361.00"));
-    QCOMPARE(at(inv, QStringLiteral("AL17")), QStringLiteral("1,361.00"));
-    QCOMPARE(at(inv, QStringLiteral("C19")), QStringLiteral("Всего к оплате: Одна тысяча триста шестьдесят один рубль 00 копеек"));
+    QCOMPARE(CsvAt(inv, QStringLiteral("C3")), QStringLiteral("Накладная № Н-17\nот 05.03.2024 г."));
+    QCOMPARE(CsvAt(inv, QStringLiteral("AB14")), QStringLiteral("1,000.00"));
+    QCOMPARE(CsvAt(inv, QStringLiteral("AF14")), QStringLiteral("20%"));
+    QCOMPARE(CsvAt(inv, QStringLiteral("AH14")), QStringLiteral("200.00"));
+    QCOMPARE(CsvAt(inv, QStringLiteral("AL14")), QStringLiteral("1,200.00"));
+    QCOMPARE(CsvAt(inv, QStringLiteral("AB16")), QStringLiteral("1,161.00"));
+    QCOMPARE(CsvAt(inv, QStringLiteral("AH16")), QStringLiteral("200.00"));
+    QCOMPARE(CsvAt(inv, QStringLiteral("AL16")), QStringLiteral("1,361.00"));
+    QCOMPARE(CsvAt(inv, QStringLiteral("AL17")), QStringLiteral("1,361.00"));
+    QCOMPARE(CsvAt(inv, QStringLiteral("C19")), QStringLiteral("Всего к оплате: Одна тысяча триста шестьдесят один рубль 00 копеек"));
     const auto card = rows("card");
-    QCOMPARE(at(card, QStringLiteral("F9")), QStringLiteral("Чай зеленый"));
-    QCOMPARE(at(card, QStringLiteral("D15")), QStringLiteral("05.03.2024"));
-    QCOMPARE(at(card, QStringLiteral("J15")), QStringLiteral("10.03.2024 А-1"));
+    QCOMPARE(CsvAt(card, QStringLiteral("F9")), QStringLiteral("Чай зеленый"));
+    QCOMPARE(CsvAt(card, QStringLiteral("D15")), QStringLiteral("05.03.2024"));
+    QCOMPARE(CsvAt(card, QStringLiteral("J15")), QStringLiteral("10.03.2024 А-1"));
     const auto pko = rows("pko");
-    QCOMPARE(at(pko, QStringLiteral("AO19")), QStringLiteral("1,234.56"));
-    QCOMPARE(at(pko, QStringLiteral("H25")), QStringLiteral("Одна тысяча двести тридцать четыре рубля 56 копеек"));
-    QCOMPARE(at(pko, QStringLiteral("CG10")), QStringLiteral("марта"));
-    QCOMPARE(at(pko, QStringLiteral("CW32")), QStringLiteral("Сидорова А.П."));
+    QCOMPARE(CsvAt(pko, QStringLiteral("AO19")), QStringLiteral("1,234.56"));
+    QCOMPARE(CsvAt(pko, QStringLiteral("H25")), QStringLiteral("Одна тысяча двести тридцать четыре рубля 56 копеек"));
+    QCOMPARE(CsvAt(pko, QStringLiteral("CG10")), QStringLiteral("марта"));
+    QCOMPARE(CsvAt(pko, QStringLiteral("CW32")), QStringLiteral("Сидорова А.П."));
     const auto ko2 = rows("ko2");
-    QCOMPARE(at(ko2, QStringLiteral("AD16")), QStringLiteral("500.00"));
-    QCOMPARE(at(ko2, QStringLiteral("F25")), QStringLiteral("Пятьсот рублей 00 копеек"));
-    QCOMPARE(at(ko2, QStringLiteral("AI12")), QStringLiteral("08.03.2024"));
+    QCOMPARE(CsvAt(ko2, QStringLiteral("AD16")), QStringLiteral("500.00"));
+    QCOMPARE(CsvAt(ko2, QStringLiteral("F25")), QStringLiteral("Пятьсот рублей 00 копеек"));
+    QCOMPARE(CsvAt(ko2, QStringLiteral("AI12")), QStringLiteral("08.03.2024"));
     const auto kn = rows("kn");
-    QCOMPARE(at(kn, QStringLiteral("A5")), QStringLiteral("08.03.2024"));
-    QCOMPARE(at(kn, QStringLiteral("F2")), QStringLiteral("100.00"));
-    QCOMPARE(at(kn, QStringLiteral("F10")), QStringLiteral("834.56"));
+    QCOMPARE(CsvAt(kn, QStringLiteral("A5")), QStringLiteral("08.03.2024"));
+    QCOMPARE(CsvAt(kn, QStringLiteral("F2")), QStringLiteral("100.00"));
+    QCOMPARE(CsvAt(kn, QStringLiteral("F10")), QStringLiteral("834.56"));
 }
 
 QTEST_GUILESS_MAIN(TestDocuments)

@@ -33,25 +33,7 @@ using namespace operations;
 
 namespace {
 
-void closeModals()
-{
-    for (int guard = 0; guard < 20; ++guard) {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d) return;
-        d->done(QDialog::Rejected);
-    }
-}
-
-struct Script : ModalScript {
-    template <class T>
-    void then(std::function<void(T*)> act)
-    {
-        ModalScript::then<T>([act](T* w) {
-            act(w);
-            if (QTest::currentTestFailed()) QTimer::singleShot(0, [] { closeModals(); });
-        });
-    }
-};
+using Script = ClosingScript;
 
 // The program's windows: the real pickers with stock, batch picker, number
 // entry, person picker and line card; the warehouse directory answers from

@@ -46,27 +46,7 @@ using namespace operations;
 
 namespace {
 
-// A failed check inside a window's step leaves that window open; every modal
-// window is then closed, so that the test ends instead of waiting.
-void closeModals()
-{
-    for (int guard = 0; guard < 20; ++guard) {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d) return;
-        d->done(QDialog::Rejected);
-    }
-}
-
-struct Script : ModalScript {
-    template <class T>
-    void then(std::function<void(T*)> act)
-    {
-        ModalScript::then<T>([act](T* w) {
-            act(w);
-            if (QTest::currentTestFailed()) QTimer::singleShot(0, [] { closeModals(); });
-        });
-    }
-};
+using Script = ClosingScript;
 
 // The program's windows on the shop, with the scripted pickers or with the
 // program's own (the catalogue's windows installed by the catalogue, or made

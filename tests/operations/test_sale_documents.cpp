@@ -4,15 +4,11 @@
 // grow with the lines below their template rows without losing the footer, and
 // open in LibreOffice with the same values.
 
+#include "doc_fixture.h"
 #include "op_fixture.h"
 #include "core/common/numtools.h"
-#include "reporting/xlsx/workbook.h"
-#include "tests/reporting/package_check.h"
 #include "warehouse/operations/sale_documents.h"
 
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -88,21 +84,6 @@ struct SaleShop {
     }
 };
 
-struct Book {
-    xlsx::Workbook wb;
-    xlsx::Sheet* sh = nullptr;
-    bool open(const QString& path)
-    {
-        if (!wb.open(path)) return false;
-        sh = wb.sheet(1);
-        return sh != nullptr;
-    }
-    QString text(const QString& a) const { return sh->text(a); }
-    double number(const QString& a) const { return sh->number(a); }
-    QString text(const char* col, int row) const { return sh->text(QString::fromLatin1(col) + QString::number(row)); }
-    double number(const char* col, int row) const { return sh->number(QString::fromLatin1(col) + QString::number(row)); }
-};
-
 using Printer = std::function<reporting::Result(db::Session&, double, QString*)>;
 
 Printer printer(const QString& doc)
@@ -111,14 +92,6 @@ Printer printer(const QString& doc)
     if (doc == u"scf") return [](db::Session& s, double id, QString* f) { return PrintVatInvoice(s, id, f); };
     if (doc == u"upd") return [](db::Session& s, double id, QString* f) { return PrintUpd(s, id, f); };
     return [](db::Session& s, double id, QString* f) { return PrintWorkOrder(s, id, f); };
-}
-
-// The cell at an address ("AB16") of converted rows.
-QString at(const QList<QStringList>& rows, const QString& address)
-{
-    xlsx::CellRef r;
-    if (!xlsx::ParseCell(address, &r)) return QStringLiteral("<bad address>");
-    return rows.value(r.row - 1).value(r.col - 1);
 }
 
 const QString kNbsp(QChar(0x00A0));
@@ -153,24 +126,13 @@ private slots:
     void libreOfficeOpensThemAll();
 
 private:
-    QTemporaryDir keep_;
-    QStringList produced_;
-    void keep(const QString& file, const QString& kind);
+    KeptWorkbooks kept_;
+    void keep(const QString& file, const QString& kind) { kept_.keep(file, kind); }
 };
 
 void TestSaleDocuments::initTestCase()
 {
-    QVERIFY(keep_.isValid());
-}
-
-void TestSaleDocuments::keep(const QString& file, const QString& kind)
-{
-    const QStringList problems = CheckPackage(file);
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
-    const QString to = keep_.filePath(kind + QStringLiteral(".xlsx"));
-    QFile::remove(to);
-    QVERIFY(QFile::copy(file, to));
-    produced_ << to;
+    QVERIFY(kept_.dir.isValid());
 }
 
 void TestSaleDocuments::lineAmounts_data()
@@ -682,56 +644,39 @@ void TestSaleDocuments::missingSaleOrTemplate()
 // Every document opens in LibreOffice and shows what was written.
 void TestSaleDocuments::libreOfficeOpensThemAll()
 {
-    QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty()) office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
-    if (office.isEmpty()) QSKIP("LibreOffice (soffice) is not installed");
-    QCOMPARE(produced_.size(), 4);
-    const QString out = keep_.filePath(QStringLiteral("csv"));
-    const QString home = keep_.filePath(QStringLiteral("home"));
-    QDir().mkpath(out);
-    QDir().mkpath(home);
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
-    p.setProcessEnvironment(env);
-    const QStringList args{QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                           QStringLiteral("-env:UserInstallation=file://") + home + QStringLiteral("/profile"),
-                           QStringLiteral("--convert-to"),
-                           QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true,false,false"),
-                           QStringLiteral("--outdir"), out};
-    p.start(office, args + produced_);
-    QVERIFY(p.waitForFinished(300000));
-    auto rows = [&](const char* kind) {
-        QFile csv(QDir(out).filePath(QString::fromLatin1(kind) + QStringLiteral(".csv")));
-        if (!csv.open(QIODevice::ReadOnly)) return QList<QStringList>();
-        return testing::ParseCsv(QString::fromUtf8(csv.readAll()));
-    };
+    QString error;
+    bool missing = false;
+    const QMap<QString, QList<QStringList>> csv = ConvertToCsv(kept_.files, kept_.dir.path(), &error, &missing);
+    if (missing) QSKIP("LibreOffice (soffice) is not installed");
+    QCOMPARE(kept_.files.size(), 4);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    auto rows = [&](const char* kind) { return csv.value(QString::fromLatin1(kind)); };
     const auto scet = rows("scet");
-    QCOMPARE(at(scet, QStringLiteral("B13")), QStringLiteral("Счет на оплату № 17 от 06.03.2024"));
-    QCOMPARE(at(scet, QStringLiteral("D22")), QStringLiteral("Чай зеленый\n4600000000060 4601234567893"));
-    QCOMPARE(at(scet, QStringLiteral("AF23")), QStringLiteral("1.05"));
-    QCOMPARE(at(scet, QStringLiteral("AF27")), QStringLiteral("881.05"));
-    QCOMPARE(at(scet, QStringLiteral("AF28")), QStringLiteral("160.11"));
-    QCOMPARE(at(scet, QStringLiteral("AF29")), QStringLiteral("1,041.16"));
-    QCOMPARE(at(scet, QStringLiteral("B32")),
+    QCOMPARE(CsvAt(scet, QStringLiteral("B13")), QStringLiteral("Счет на оплату № 17 от 06.03.2024"));
+    QCOMPARE(CsvAt(scet, QStringLiteral("D22")), QStringLiteral("Чай зеленый\n4600000000060 4601234567893"));
+    QCOMPARE(CsvAt(scet, QStringLiteral("AF23")), QStringLiteral("1.05"));
+    QCOMPARE(CsvAt(scet, QStringLiteral("AF27")), QStringLiteral("881.05"));
+    QCOMPARE(CsvAt(scet, QStringLiteral("AF28")), QStringLiteral("160.11"));
+    QCOMPARE(CsvAt(scet, QStringLiteral("AF29")), QStringLiteral("1,041.16"));
+    QCOMPARE(CsvAt(scet, QStringLiteral("B32")),
              QStringLiteral("Одна тысяча сорок один рубль 16 копеек (в т.ч. НДС Сто шестьдесят рублей 11 копеек)"));
     const auto scf = rows("scf");
-    QCOMPARE(at(scf, QStringLiteral("BI7")), QStringLiteral("от \"07\" марта 2024 г."));
-    QCOMPARE(at(scf, QStringLiteral("BM26")), QStringLiteral("1.05"));
-    QCOMPARE(at(scf, QStringLiteral("CV26")), QStringLiteral("0.11"));
-    QCOMPARE(at(scf, QStringLiteral("DH26")), QStringLiteral("1.16"));
-    QCOMPARE(at(scf, QStringLiteral("CV27")), QStringLiteral("-"));
-    QCOMPARE(at(scf, QStringLiteral("DH29")), QStringLiteral("1,041.16"));
+    QCOMPARE(CsvAt(scf, QStringLiteral("BI7")), QStringLiteral("от \"07\" марта 2024 г."));
+    QCOMPARE(CsvAt(scf, QStringLiteral("BM26")), QStringLiteral("1.05"));
+    QCOMPARE(CsvAt(scf, QStringLiteral("CV26")), QStringLiteral("0.11"));
+    QCOMPARE(CsvAt(scf, QStringLiteral("DH26")), QStringLiteral("1.16"));
+    QCOMPARE(CsvAt(scf, QStringLiteral("CV27")), QStringLiteral("-"));
+    QCOMPARE(CsvAt(scf, QStringLiteral("DH29")), QStringLiteral("1,041.16"));
     const auto upd = rows("upd");
-    QCOMPARE(at(upd, QStringLiteral("AD2")), QStringLiteral("07.03.2024"));
-    QCOMPARE(at(upd, QStringLiteral("BG21")), QStringLiteral("0.11"));
-    QCOMPARE(at(upd, QStringLiteral("BM24")), QStringLiteral("1,041.16"));
-    QCOMPARE(at(upd, QStringLiteral("AJ26")), QStringLiteral("Смирнов Олег Игоревич"));
+    QCOMPARE(CsvAt(upd, QStringLiteral("AD2")), QStringLiteral("07.03.2024"));
+    QCOMPARE(CsvAt(upd, QStringLiteral("BG21")), QStringLiteral("0.11"));
+    QCOMPARE(CsvAt(upd, QStringLiteral("BM24")), QStringLiteral("1,041.16"));
+    QCOMPARE(CsvAt(upd, QStringLiteral("AJ26")), QStringLiteral("Смирнов Олег Игоревич"));
     const auto order = rows("order");
-    QCOMPARE(at(order, QStringLiteral("C4")), QStringLiteral("Заказ-наряд № 17\nот 06.03.2024"));
-    QCOMPARE(at(order, QStringLiteral("Z26")), QStringLiteral("1.16"));
-    QCOMPARE(at(order, QStringLiteral("Z28")), QStringLiteral("441.16"));
-    QCOMPARE(at(order, QStringLiteral("C32")), QStringLiteral("В т.ч. НДС 60,11 (Шестьдесят рублей 11 копеек)"));
+    QCOMPARE(CsvAt(order, QStringLiteral("C4")), QStringLiteral("Заказ-наряд № 17\nот 06.03.2024"));
+    QCOMPARE(CsvAt(order, QStringLiteral("Z26")), QStringLiteral("1.16"));
+    QCOMPARE(CsvAt(order, QStringLiteral("Z28")), QStringLiteral("441.16"));
+    QCOMPARE(CsvAt(order, QStringLiteral("C32")), QStringLiteral("В т.ч. НДС 60,11 (Шестьдесят рублей 11 копеек)"));
 }
 
 QTEST_GUILESS_MAIN(TestSaleDocuments)

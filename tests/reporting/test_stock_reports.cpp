@@ -16,9 +16,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -708,55 +706,33 @@ void TestStockReports::journalExport()
 // Every workbook opens in LibreOffice and shows what was written.
 void TestStockReports::libreOfficeOpensThem()
 {
-    QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty()) office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
-    if (office.isEmpty()) QSKIP("LibreOffice (soffice) is not installed");
+    QString error;
+    bool missing = false;
+    const QMap<QString, QList<QStringList>> csv = ConvertToCsv(produced_, keep_.path(), &error, &missing);
+    if (missing) QSKIP("LibreOffice (soffice) is not installed");
     QCOMPARE(produced_.size(), 6);
-    const QString out = keep_.filePath(QStringLiteral("csv"));
-    const QString home = keep_.filePath(QStringLiteral("home"));
-    QDir().mkpath(out);
-    QDir().mkpath(home);
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
-    p.setProcessEnvironment(env);
-    const QStringList args{QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                           QStringLiteral("-env:UserInstallation=file://") + home + QStringLiteral("/profile"),
-                           QStringLiteral("--convert-to"),
-                           QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true,false,false"),
-                           QStringLiteral("--outdir"), out};
-    p.start(office, args + produced_);
-    QVERIFY(p.waitForFinished(300000));
-    auto rows = [&](const char* kind) {
-        QFile csv(QDir(out).filePath(QString::fromLatin1(kind) + QStringLiteral(".csv")));
-        if (!csv.open(QIODevice::ReadOnly)) return QList<QStringList>();
-        return ParseCsv(QString::fromUtf8(csv.readAll()));
-    };
-    auto at = [](const QList<QStringList>& t, const QString& cell) {
-        xlsx::CellRef ref;
-        if (!xlsx::ParseCell(cell, &ref) || ref.row > t.size()) return QString();
-        return t[ref.row - 1].value(ref.col - 1);
-    };
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    auto rows = [&](const char* kind) { return csv.value(QString::fromLatin1(kind)); };
     const auto ved = rows("vedomos");
-    QCOMPARE(at(ved, QStringLiteral("A2")), QStringLiteral("за период 01.02.2024 - 28.02.2024"));
-    QCOMPARE(at(ved, QStringLiteral("I7")), QStringLiteral("0.50"));
-    QCOMPARE(at(ved, QStringLiteral("M8")), QStringLiteral("110.50"));
+    QCOMPARE(CsvAt(ved, QStringLiteral("A2")), QStringLiteral("за период 01.02.2024 - 28.02.2024"));
+    QCOMPARE(CsvAt(ved, QStringLiteral("I7")), QStringLiteral("0.50"));
+    QCOMPARE(CsvAt(ved, QStringLiteral("M8")), QStringLiteral("110.50"));
     const auto jur = rows("jurnalos");
-    QCOMPARE(at(jur, QStringLiteral("BB10")), QStringLiteral("Итого"));
-    QCOMPARE(at(jur, QStringLiteral("D12")), QStringLiteral("11"));
-    QCOMPARE(at(jur, QStringLiteral("C12")), QStringLiteral("180.00"));
+    QCOMPARE(CsvAt(jur, QStringLiteral("BB10")), QStringLiteral("Итого"));
+    QCOMPARE(CsvAt(jur, QStringLiteral("D12")), QStringLiteral("11"));
+    QCOMPARE(CsvAt(jur, QStringLiteral("C12")), QStringLiteral("180.00"));
     const auto mol = rows("skladmol");
-    QCOMPARE(at(mol, QStringLiteral("F7")), QStringLiteral("120.00"));
-    QCOMPARE(at(mol, QStringLiteral("F12")), QStringLiteral("140.00"));
+    QCOMPARE(CsvAt(mol, QStringLiteral("F7")), QStringLiteral("120.00"));
+    QCOMPARE(CsvAt(mol, QStringLiteral("F12")), QStringLiteral("140.00"));
     const auto vyb = rows("vedvyb");
-    QCOMPARE(at(vyb, QStringLiteral("A3")), QStringLiteral("Ведомость по продажам за 2024 год"));
-    QCOMPARE(at(vyb, QStringLiteral("N12")), QStringLiteral("579.99"));
+    QCOMPARE(CsvAt(vyb, QStringLiteral("A3")), QStringLiteral("Ведомость по продажам за 2024 год"));
+    QCOMPARE(CsvAt(vyb, QStringLiteral("N12")), QStringLiteral("579.99"));
     const auto opr = rows("repoprix");
-    QCOMPARE(at(opr, QStringLiteral("C7")), QStringLiteral("10.02.2024"));
-    QCOMPARE(at(opr, QStringLiteral("D5")), QStringLiteral("6.50"));
+    QCOMPARE(CsvAt(opr, QStringLiteral("C7")), QStringLiteral("10.02.2024"));
+    QCOMPARE(CsvAt(opr, QStringLiteral("D5")), QStringLiteral("6.50"));
     const auto jrn = rows("journal");
-    QCOMPARE(at(jrn, QStringLiteral("A6")), QStringLiteral("20.02.2024"));
-    QCOMPARE(at(jrn, QStringLiteral("C7")), QStringLiteral("1,244.56"));
+    QCOMPARE(CsvAt(jrn, QStringLiteral("A6")), QStringLiteral("20.02.2024"));
+    QCOMPARE(CsvAt(jrn, QStringLiteral("C7")), QStringLiteral("1,244.56"));
 }
 
 QTEST_GUILESS_MAIN(TestStockReports)

@@ -183,11 +183,7 @@ invent_v::invent_v(db::Session& s, const Pickers& pickers, QWidget* parent)
     lines_ = std::make_unique<operations::RowList>(model_, view_);
     connect(view_, &QAbstractItemView::doubleClicked, this, [this] { ui::Guarded([&] { editLine(); }); });
 
-    auto* lay = new QVBoxLayout(this);
-    lay->addLayout(form);
-    lay->addLayout(buttons);
-    lay->addWidget(view_, 1);
-    lay->addLayout(operations::OkCancelRow(ok, cancel_));
+    operations::LayOutDocument(this, form, buttons, view_, ok, cancel_);
     resize(1100, 640);
 
     auto guarded = [this](void (invent_v::*m)()) { return [this, m] { ui::Guarded([&] { (this->*m)(); }); }; };

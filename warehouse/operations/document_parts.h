@@ -4,6 +4,7 @@
 // that grows or shrinks between its heading and its footer, and the last step
 // that saves the work file and opens it.
 
+#include "core/common/money.h"
 #include "reporting/report.h"
 
 #include <QDate>
@@ -50,5 +51,18 @@ private:
     int first_, lastSpare_, n_, shift_;
     bool done_ = false;
 };
+
+// A line of the person's note ("Расписка") as the form shows it; receipts and
+// transfers fill it from their own lines.
+struct NoteLine {
+    QString description, sklad, edizm, kac;
+    double kolvo = 0, cena = 0;
+    common::Kopecks amount; // the line's cost
+};
+
+// The note "расписка_ос" of the person `person` taking the lines on `dat`:
+// the organisation, the lines numbered from 1 and their total below them.
+reporting::Result PrintMolNote(const QString& org, const QDate& dat, const QString& person,
+                               const QList<NoteLine>& lines, QString* workFile);
 
 } // namespace operations

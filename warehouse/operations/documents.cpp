@@ -261,36 +261,11 @@ Result PrintReceiptAct(db::Session& s, const ReceiptHeader& h, QString* workFile
 Result PrintReceiptNote(db::Session& s, const ReceiptHeader& h, double idmol, const QString& person, QString* workFile)
 {
     const OrgInfo org = ReadOrg(s);
-    QList<BatchLine> lines;
+    QList<NoteLine> lines;
     for (const BatchLine& l : receiptBatches(s, h.id))
-        if (l.idmol2 == idmol) lines << l;
-    ExcelReport rep(QStringLiteral("расписка_ос"));
-    const Result st = rep.start();
-    if (!st.ok) return st;
-    rep.cell(QStringLiteral("A1"), QStringLiteral("Организация: ") + org.org);
-    rep.cell(QStringLiteral("C5"), h.dat);
-    rep.cell(QStringLiteral("B7"), person);
-    rep.beginRows(10, 11, 8);
-    SpareRows spare(rep.sheet(), 11, 30, int(lines.size()));
-    Kopecks total;
-    int n = 0;
-    for (const BatchLine& l : lines) {
-        rep.clearBuffer();
-        rep.set(1, double(++n));
-        rep.set(2, l.description());
-        rep.set(3, l.sklad);
-        rep.set(4, l.kolvo);
-        rep.set(5, l.edizm);
-        rep.set(6, l.cena);
-        rep.set(7, l.amounts.cost.amount());
-        rep.set(8, l.kac);
-        rep.writeRow();
-        total += l.amounts.cost;
-    }
-    rep.drawBorders();
-    // G31 holds the total; the spare rows above it go
-    rep.cell(QStringLiteral("G%1").arg(31 + spare.finish()), total.amount());
-    return FinishReport(rep, workFile);
+        if (l.idmol2 == idmol)
+            lines << NoteLine{l.description(), l.sklad, l.edizm, l.kac, l.kolvo, l.cena, l.amounts.cost};
+    return PrintMolNote(org.org, h.dat, person, lines, workFile);
 }
 
 Result PrintDeliveryNote(db::Session& s, const ReceiptHeader& h, QString* workFile)

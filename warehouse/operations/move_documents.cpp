@@ -87,36 +87,12 @@ Result PrintWriteOffAct(db::Session& s, const MoveHeader& h, QString* workFile)
 Result PrintTransferNote(db::Session& s, const MoveHeader& h, double idmol, const QString& person, QString* workFile)
 {
     const OrgInfo org = ReadOrg(s);
-    QList<MoveLine> lines;
+    QList<NoteLine> lines;
     for (const MoveLine& l : moveLines(s, h.id))
-        if (l.idmol == idmol) lines << l;
-    ExcelReport rep(QStringLiteral("расписка_ос"));
-    const Result st = rep.start();
-    if (!st.ok) return st;
-    rep.cell(QStringLiteral("A1"), QStringLiteral("Организация: ") + org.org);
-    rep.cell(QStringLiteral("C5"), h.dat);
-    rep.cell(QStringLiteral("B7"), person);
-    rep.beginRows(10, 11, 8);
-    SpareRows spare(rep.sheet(), 11, 30, int(lines.size()));
-    Kopecks total;
-    int n = 0;
-    for (const MoveLine& l : lines) {
-        const Kopecks amount = Kopecks::of(DRound(Decimals(2), l.kolvo * l.cena));
-        rep.clearBuffer();
-        rep.set(1, double(++n));
-        rep.set(2, l.description());
-        rep.set(3, l.sklad);
-        rep.set(4, l.kolvo);
-        rep.set(5, l.edizm);
-        rep.set(6, l.cena);
-        rep.set(7, amount.amount());
-        rep.set(8, l.kac);
-        rep.writeRow();
-        total += amount;
-    }
-    rep.drawBorders();
-    rep.cell(QStringLiteral("G%1").arg(31 + spare.finish()), total.amount());
-    return FinishReport(rep, workFile);
+        if (l.idmol == idmol)
+            lines << NoteLine{l.description(), l.sklad, l.edizm, l.kac, l.kolvo, l.cena,
+                              Kopecks::of(DRound(Decimals(2), l.kolvo * l.cena))};
+    return PrintMolNote(org.org, h.dat, person, lines, workFile);
 }
 
 } // namespace operations

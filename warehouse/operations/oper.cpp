@@ -181,11 +181,7 @@ oper::oper(db::Session& s, const Pickers& pickers, obrt2& lineCard, QWidget* par
     lines_ = std::make_unique<RowList>(model_, view_);
     lines_->wire(this, add_, edit_, delete_, [this] { addLine(); }, [this] { editLine(); }, [this] { deleteLine(); });
 
-    auto* lay = new QVBoxLayout(this);
-    lay->addLayout(form);
-    lay->addLayout(buttons);
-    lay->addWidget(view_, 1);
-    lay->addLayout(OkCancelRow(ok, cancel_));
+    LayOutDocument(this, form, buttons, view_, ok, cancel_);
     resize(1100, 640);
 
     auto guarded = [this](void (oper::*m)()) { return [this, m] { ui::Guarded([&] { (this->*m)(); }); }; };

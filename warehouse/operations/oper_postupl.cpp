@@ -148,11 +148,7 @@ oper_postupl::oper_postupl(db::Session& s, const Pickers& pickers, obrt_edit& ba
     batches_->wire(this, add_, edit_, delete_, [this] { addBatch(); }, [this] { editBatch(); },
                    [this] { deleteBatch(); });
 
-    auto* lay = new QVBoxLayout(this);
-    lay->addLayout(form);
-    lay->addLayout(buttons);
-    lay->addWidget(view_, 1);
-    lay->addLayout(OkCancelRow(ok, cancel_));
+    LayOutDocument(this, form, buttons, view_, ok, cancel_);
     resize(1200, 700);
 
     auto guarded = [this](void (oper_postupl::*m)()) { return [this, m] { ui::Guarded([&] { (this->*m)(); }); }; };

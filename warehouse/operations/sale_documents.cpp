@@ -6,6 +6,7 @@
 #include "core/db/session.h"
 #include "documents.h"
 
+#include <array>
 #include <cmath>
 
 namespace operations {
@@ -118,6 +119,32 @@ void put(ExcelReport& r, const char* col, int row, const QVariant& v)
     r.cell(QString::fromLatin1(col) + QString::number(row), v);
 }
 
+// The parties of the VAT invoice and the UPD, at the cells `at` in this
+// order: the seller, its address, its INN/KPP, the consignor, the consignee,
+// the buyer, its address, its INN/KPP, the currency.
+void putParties(ExcelReport& r, const std::array<const char*, 9>& at, const OrgInfo& o, const PartyInfo& b)
+{
+    const QVariant values[] = {o.name,
+                               o.adres,
+                               innKpp(o.inn, o.kpp),
+                               QStringLiteral("Он же"),
+                               b.name + QStringLiteral(", ") + b.adres,
+                               b.name,
+                               b.adres,
+                               innKpp(b.inn, b.kpp),
+                               QStringLiteral("российский рубль, 643")};
+    for (size_t i = 0; i < at.size(); ++i) r.cell(QString::fromLatin1(at[i]), values[i]);
+}
+
+// The totals row under the lines of the VAT invoice and the UPD: cost, VAT
+// ("-" where none), cost with VAT.
+void putTotals(ExcelReport& r, int row, const char* cost, const char* vat, const char* total, const BatchAmounts& t)
+{
+    put(r, cost, row, t.cost.amount());
+    put(r, vat, row, vatCell(t.vat));
+    put(r, total, row, t.total.amount());
+}
+
 // The sale with its lines, organisation and buyer, read before the template
 // is touched so that a failed read leaves no work file behind.
 struct SaleData {
@@ -215,15 +242,7 @@ Result PrintVatInvoice(db::Session& s, const SaleHeader& h, QString* workFile)
         rep.cell(QStringLiteral("BI7"), QStringLiteral("от \"%1\" ").arg(h.dscf.day(), 2, 10, QLatin1Char('0'))
                                             + common::MonthNameGenitive(h.dscf.month()).toLower() + QLatin1Char(' ')
                                             + QString::number(h.dscf.year()) + QStringLiteral(" г."));
-    rep.cell(QStringLiteral("M10"), o.name);
-    rep.cell(QStringLiteral("I11"), o.adres);
-    rep.cell(QStringLiteral("Y12"), innKpp(o.inn, o.kpp));
-    rep.cell(QStringLiteral("AI13"), QStringLiteral("Он же"));
-    rep.cell(QStringLiteral("AH14"), b.name + QStringLiteral(", ") + b.adres);
-    rep.cell(QStringLiteral("O16"), b.name);
-    rep.cell(QStringLiteral("I17"), b.adres);
-    rep.cell(QStringLiteral("AA18"), innKpp(b.inn, b.kpp));
-    rep.cell(QStringLiteral("AG19"), QStringLiteral("российский рубль, 643"));
+    putParties(rep, {"M10", "I11", "Y12", "AI13", "AH14", "O16", "I17", "AA18", "AG19"}, o, b);
 
     SpareRows spare(rep.sheet(), 25, 47, int(d.lines.size()));
     int row = 25;
@@ -244,10 +263,7 @@ Result PrintVatInvoice(db::Session& s, const SaleHeader& h, QString* workFile)
         ++row;
     }
     const int sh = spare.finish();
-    const BatchAmounts t = SaleTotals(d.lines);
-    put(rep, "BM", 48 + sh, t.cost.amount());
-    put(rep, "CV", 48 + sh, vatCell(t.vat));
-    put(rep, "DH", 48 + sh, t.total.amount());
+    putTotals(rep, 48 + sh, "BM", "CV", "DH", SaleTotals(d.lines));
     put(rep, "AZ", 51 + sh, o.rukovod);
     put(rep, "EC", 51 + sh, o.glbuh);
     return FinishReport(rep, workFile);
@@ -265,15 +281,7 @@ Result PrintUpd(db::Session& s, const SaleHeader& h, QString* workFile)
     rep.cell(QStringLiteral("R2"), numberText(h.nscf));
     rep.cell(QStringLiteral("AD2"), h.dscf.isValid() ? QVariant(h.dscf) : QVariant());
     rep.cell(QStringLiteral("E6"), QStringLiteral("1"));
-    rep.cell(QStringLiteral("AB5"), o.name);
-    rep.cell(QStringLiteral("AB6"), o.adres);
-    rep.cell(QStringLiteral("AB7"), innKpp(o.inn, o.kpp));
-    rep.cell(QStringLiteral("AB8"), QStringLiteral("Он же"));
-    rep.cell(QStringLiteral("AB9"), b.name + QStringLiteral(", ") + b.adres);
-    rep.cell(QStringLiteral("AB11"), b.name);
-    rep.cell(QStringLiteral("AB12"), b.adres);
-    rep.cell(QStringLiteral("AB13"), innKpp(b.inn, b.kpp));
-    rep.cell(QStringLiteral("AB14"), QStringLiteral("российский рубль, 643"));
+    putParties(rep, {"AB5", "AB6", "AB7", "AB8", "AB9", "AB11", "AB12", "AB13", "AB14"}, o, b);
 
     SpareRows spare(rep.sheet(), 20, 46, int(d.lines.size()));
     int row = 20, n = 0;
@@ -295,10 +303,7 @@ Result PrintUpd(db::Session& s, const SaleHeader& h, QString* workFile)
         ++row;
     }
     const int sh = spare.finish();
-    const BatchAmounts t = SaleTotals(d.lines);
-    put(rep, "AR", 47 + sh, t.cost.amount());
-    put(rep, "BG", 47 + sh, vatCell(t.vat));
-    put(rep, "BM", 47 + sh, t.total.amount());
+    putTotals(rep, 47 + sh, "AR", "BG", "BM", SaleTotals(d.lines));
     put(rep, "AJ", 49 + sh, o.rukovod);
     put(rep, "BV", 49 + sh, o.glbuh);
     return FinishReport(rep, workFile);
@@ -317,7 +322,6 @@ void fillOrderBlock(ExcelReport& rep, const OrderBlock& k, const QList<SaleDocLi
 {
     SpareRows spare(rep.sheet(), k.first, k.lastSpare, int(lines.size()));
     int row = k.first, n = 0;
-    BatchAmounts t;
     for (const SaleDocLine& l : lines) {
         put(rep, k.num, row, double(++n));
         put(rep, k.name, row, l.name);
@@ -326,11 +330,9 @@ void fillOrderBlock(ExcelReport& rep, const OrderBlock& k, const QList<SaleDocLi
         put(rep, k.qty, row, l.kolvo);
         put(rep, k.price, row, l.priceWithVat);
         put(rep, k.amount, row, l.amounts.total.amount());
-        t.cost += l.amounts.cost;
-        t.vat += l.amounts.vat;
-        t.total += l.amounts.total;
         ++row;
     }
+    const BatchAmounts t = SaleTotals(lines);
     const int totals = k.lastSpare + 1 + spare.finish();
     put(rep, k.amount, totals, t.total.amount());
     put(rep, k.amount, totals + 1, t.total.amount());

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace operations {
 
@@ -82,6 +83,16 @@ QHBoxLayout* OkCancelRow(QPushButton* ok, QPushButton* cancel)
     row->addWidget(ok);
     row->addWidget(cancel);
     return row;
+}
+
+void LayOutDocument(QWidget* window, QLayout* fields, QLayout* buttons, QWidget* lines, QPushButton* ok,
+                    QPushButton* cancel)
+{
+    auto* lay = new QVBoxLayout(window);
+    lay->addLayout(fields);
+    lay->addLayout(buttons);
+    lay->addWidget(lines, 1);
+    lay->addLayout(OkCancelRow(ok, cancel));
 }
 
 bool Refused(QWidget* window, const Outcome& r)

@@ -9,6 +9,7 @@
 class QDateEdit;
 class QGridLayout;
 class QHBoxLayout;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -43,6 +44,11 @@ void FocusField(QWidget* window, const QString& objectName);
 
 // The bottom row of a window: its "Ok !" and "Отмена" at the right.
 QHBoxLayout* OkCancelRow(QPushButton* ok, QPushButton* cancel);
+
+// The layout of a document window, top to bottom: its fields, its line
+// buttons, the lines taking the room left, and the OkCancelRow.
+void LayOutDocument(QWidget* window, QLayout* fields, QLayout* buttons, QWidget* lines, QPushButton* ok,
+                    QPushButton* cancel);
 
 // A refused save: its text as a warning (when it has one) and the focus on
 // the field it is about. False when the save went through.

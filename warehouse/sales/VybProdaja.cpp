@@ -83,11 +83,7 @@ VybProdaja::VybProdaja(db::Session& s, QWidget* parent) : QDialog(parent), s_(s)
 
     QPushButton* okBtn = ui::MakeButton(this, QStringLiteral("ok"), QStringLiteral("Ok !"));
     QPushButton* cancel = ui::MakeButton(this, QStringLiteral("cancel"), QStringLiteral("Отмена"));
-    auto* lay = new QVBoxLayout(this);
-    lay->addLayout(g);
-    lay->addLayout(b);
-    lay->addWidget(view_, 1);
-    lay->addLayout(operations::OkCancelRow(okBtn, cancel));
+    operations::LayOutDocument(this, g, b, view_, okBtn, cancel);
     resize(1150, 600);
 
     auto run = [this] { ui::Guarded([&] { Zapros(); }); };

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -99,6 +100,30 @@ private:
     QPointer<QWidget> acted_;
     QPointer<QWidget> waitingFor_;
     QElapsedTimer waiting_;
+};
+
+// Closes every modal window still open, the innermost first.
+inline void CloseModals()
+{
+    for (int guard = 0; guard < 20; ++guard) {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        d->done(QDialog::Rejected);
+    }
+}
+
+// A script whose failed step closes every modal window: a failed check inside
+// a window's step leaves that window open, and the test then ends instead of
+// waiting.
+struct ClosingScript : ModalScript {
+    template <class T>
+    void then(std::function<void(T*)> act)
+    {
+        ModalScript::then<T>([act](T* w) {
+            act(w);
+            if (QTest::currentTestFailed()) QTimer::singleShot(0, [] { CloseModals(); });
+        });
+    }
 };
 
 } // namespace testing
