@@ -606,10 +606,12 @@ void TestReliability::salesAtOnce()
     }
     for (auto it = okByKind.cbegin(); it != okByKind.cend(); ++it)
         qInfo("  %-16s ok %5d  busy %5d", qPrintable(it.key()), it.value(), busyByKind.value(it.key()));
-    // a batch sold out meanwhile is the routine's refusal, which the window shows; nothing else may fail
+    // a batch sold out, a line returned in full or deleted meanwhile are the
+    // routines' refusals, which the window shows; nothing else may fail
     QStringList unexpected;
     for (const QString& l : odd)
-        if (!l.contains(QStringLiteral("Остаток партии")) && !l.contains(QStringLiteral("вернуть можно")))
+        if (!l.contains(QStringLiteral("Остаток партии")) && !l.contains(QStringLiteral("вернуть можно"))
+            && !l.contains(QStringLiteral("Строка продажи не найдена")))
             unexpected << l;
     QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.mid(0, 20).join(QLatin1Char('\n'))));
     QVERIFY2(maxMs <= kLockTimeoutSec * 1000 + kWaitMarginMs, qPrintable(QStringLiteral("an action took %1 ms").arg(maxMs)));
