@@ -13,6 +13,7 @@
 #include "warehouse/pickers/install.h"
 #include "warehouse/sales/install.h"
 #include "warehouse/ui/pages.h"
+#include "reporting/sales/install.h"
 #include "reporting/stock/install.h"
 
 #include <QApplication>
@@ -63,6 +64,7 @@ int RunProgram(int& argc, char** argv, const std::function<platform::Platform*()
         const operations::Installed ops = operations::Install(w, db::Session::main(), pages);
         sales::Install(w, db::Session::main(), pages, ops);
         reporting::stock::Install(w, db::Session::main(), pages);
+        reporting::sales::Install(w, db::Session::main());
         inventory::Install(w, db::Session::main());
         if (started) started(w);
         w.show();

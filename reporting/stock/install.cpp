@@ -18,21 +18,6 @@
 
 namespace reporting::stock {
 
-namespace {
-// A page button and a menu item (either may be absent) run one action.
-void wire(tskfb& main, const char* button, const char* action, const std::function<void()>& run)
-{
-    if (auto* b = main.findChild<QPushButton*>(QString::fromLatin1(button))) {
-        b->setEnabled(true);
-        QObject::connect(b, &QPushButton::clicked, &main, run);
-    }
-    if (auto* a = main.findChild<QAction*>(QString::fromLatin1(action))) {
-        a->setEnabled(true);
-        QObject::connect(a, &QAction::triggered, &main, run);
-    }
-}
-} // namespace
-
 Windows Install(tskfb& main, db::Session& s, const warehouse::Pages& pages)
 {
     Windows w;
@@ -42,18 +27,18 @@ Windows Install(tskfb& main, db::Session& s, const warehouse::Pages& pages)
     w.vedvyb = new VedVyb(s, &main);
     w.repoprix = new RepOprix(s, &main);
 
-    wire(main, "btnVedomOS", "gRepVedom", [w] { w.vedomos->exec(); });
-    wire(main, "btnJurnalOS", "gRepJurnal", [w] { w.jurnalos->exec(); });
-    wire(main, "btnSkladMol", "gRepSkladMol", [w] { w.skladmol->exec(); });
-    wire(main, "btnVedWriteOff", "gRepWriteOff", [w] {
+    WireAction(main, "btnVedomOS", "gRepVedom", [w] { w.vedomos->exec(); });
+    WireAction(main, "btnJurnalOS", "gRepJurnal", [w] { w.jurnalos->exec(); });
+    WireAction(main, "btnSkladMol", "gRepSkladMol", [w] { w.skladmol->exec(); });
+    WireAction(main, "btnVedWriteOff", "gRepWriteOff", [w] {
         w.vedvyb->setMode(warehouse::WriteOff);
         w.vedvyb->exec();
     });
-    wire(main, "btnVedSales", "gRepSales", [w] {
+    WireAction(main, "btnVedSales", "gRepSales", [w] {
         w.vedvyb->setMode(warehouse::Sale);
         w.vedvyb->exec();
     });
-    wire(main, "btnRepOprix", "", [w] { w.repoprix->exec(); });
+    WireAction(main, "btnRepOprix", "", [w] { w.repoprix->exec(); });
 
     if (warehouse::JournalTab* journal = pages.journal)
         if (QPushButton* b = journal->excelButton()) {

@@ -3,8 +3,10 @@
 #include "core/common/money.h"
 #include "core/platform/platform.h"
 #include "core/ui/controls.h"
+#include "core/ui/tskfb.h"
 #include "warehouse/ledger/goods_filter.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -216,6 +218,20 @@ QLabel* ReportWindow::addTotal(const QString& objectName, const QString& caption
     bottom_->addWidget(label);
     bottom_->addWidget(value);
     return value;
+}
+
+void WireAction(tskfb& main, const char* button, const char* action, const std::function<void()>& run)
+{
+    if (*button)
+        if (auto* b = main.findChild<QPushButton*>(QString::fromLatin1(button))) {
+            b->setEnabled(true);
+            QObject::connect(b, &QPushButton::clicked, &main, run);
+        }
+    if (*action)
+        if (auto* a = main.findChild<QAction*>(QString::fromLatin1(action))) {
+            a->setEnabled(true);
+            QObject::connect(a, &QAction::triggered, &main, run);
+        }
 }
 
 } // namespace reporting::stock

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QBoxLayout;
+class tskfb;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -116,6 +117,10 @@ private:
     QPushButton* filter_;
     QString lastWorkFile_;
 };
+
+// A page button and a menu item of the main window (either may be absent,
+// empty names are not looked up) run one action and are enabled.
+void WireAction(tskfb& main, const char* button, const char* action, const std::function<void()>& run);
 
 // Text forms of the grids: an amount "1 234,56"; a quantity "0.##", blank when 0 if asked.
 QString Money(double v);

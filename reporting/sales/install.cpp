@@ -1,0 +1,35 @@
+#include "install.h"
+
+#include "RepProdaj.h"
+#include "core/ui/tskfb.h"
+#include "personnel/ui/VybKart.h"
+#include "warehouse/sales/vyvod_rep_prodaj_soob.h"
+
+namespace reporting::sales {
+
+Windows Install(tskfb& main, db::Session& s)
+{
+    Windows w;
+    w.prodaj = new RepProdaj(s, &main);
+    w.prodaj->chooseSeller = [&s](double current) -> std::optional<pickers::Choice> {
+        pickers::Choice c;
+        if (!personnel::PickEmployee(s, current, &c.id, &c.name)) return std::nullopt;
+        return c;
+    };
+    w.prodaj->askWording = [&main, &s]() -> std::optional<QString> {
+        auto* d = main.findChild<vyvod_rep_prodaj_soob*>();
+        if (!d) d = new vyvod_rep_prodaj_soob(s, &main);
+        d->exec();
+        if (!d->saved()) return std::nullopt;
+        return d->text();
+    };
+    auto open = [p = w.prodaj](bool returns) {
+        p->setReturns(returns);
+        p->exec();
+    };
+    stock::WireAction(main, "btnRepProdaj", "gRepProdaj", [open] { open(false); });
+    stock::WireAction(main, "btnRepReturns", "", [open] { open(true); });
+    return w;
+}
+
+} // namespace reporting::sales

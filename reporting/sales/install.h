@@ -1,0 +1,17 @@
+#pragma once
+// The sales reports' places in the main window: the "Отчетность" page's
+// buttons and the reports menu.
+
+class tskfb;
+class RepProdaj;
+namespace db { class Session; }
+
+namespace reporting::sales {
+
+struct Windows {
+    RepProdaj* prodaj = nullptr;
+};
+
+Windows Install(tskfb& main, db::Session& s);
+
+} // namespace reporting::sales

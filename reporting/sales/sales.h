@@ -1,0 +1,59 @@
+#pragma once
+// The sales reports: the sale lines of a period read with one statement
+// (joined with their batch, item, group, operation, buyer, seller and
+// warehouse), arranged into the report's tree in memory and written to the
+// work table in tree order: the totals row, each group followed by its items,
+// each item by its lines.
+//
+// Money: a cost is DRound(price × quantity, 2), its VAT DRound(rate × cost /
+// 100, 2); every sum adds these rounded amounts.
+
+#include "core/common/money.h"
+#include "reporting/report.h"
+#include "reporting/worktable.h"
+#include "warehouse/ledger/goods_filter.h"
+#include "warehouse/ledger/queries.h"
+
+#include <QDate>
+#include <QString>
+
+namespace db { class Session; }
+
+namespace reporting::sales {
+
+// --- RepProdaj: sales (or returns) by group and item ("tmpr326") ------------
+
+enum class PaidStatus { All = 0, Paid = 1, Unpaid = 2 };
+enum class SalesOrder { GoodsFirst = 0, ServicesFirst = 1, ByName = 2 };
+enum class PurchasePrice { Select = 0, Skip = 1, ServicesAtSalePrice = 2 };
+
+struct ProdajInput {
+    bool returns = false;  // only the lines with a negative quantity
+    QDate from, to;        // both inclusive
+    bool detailed = true;  // "Подробно": a row per line under each item
+    double oplata = 0;     // payment kind, 0: any
+    PaidStatus status = PaidStatus::All;
+    double prodavec = 0;   // seller, 0: any
+    double idsklad = -1;   // warehouse, -1: any
+    SalesOrder order = SalesOrder::GoodsFirst;
+    PurchasePrice purchase = PurchasePrice::Select;
+    warehouse::GoodsFilter filter;
+};
+
+// The statement of the report's lines, in the report's order.
+warehouse::Query ProdajQuery(const ProdajInput& in);
+// Level 0 totals, 1 group, 2 item (grouped: item and price pair), 3 line.
+void BuildRepProdaj(db::Session& s, const ProdajInput& in, WorkTable& t);
+// The status list's texts ("Все", "Оплачено", "Не оплачено").
+QString PaidStatusText(PaidStatus st);
+// The workbook's A2: the goods filter description and the window's choices.
+QString ProdajFilterText(const QString& goods, const QString& oplataName, PaidStatus status,
+                         const QString& sellerName, const QString& skladName);
+// Grouped export ("продажа"): the rows of the work table as the grid shows them.
+Result ExcelRepProdaj(WorkTable& t, const ProdajInput& in, const QString& filterText, QString* workFile = nullptr);
+// Flat list ("продажа2"): the line rows by date and item, `wording` before
+// each item name (empty: the name alone), the sums under the last row.
+Result ExcelRepProdajList(WorkTable& t, const ProdajInput& in, const QString& filterText, const QString& wording,
+                          QString* workFile = nullptr);
+
+} // namespace reporting::sales

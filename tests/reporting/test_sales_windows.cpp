@@ -1,0 +1,202 @@
+// The sales report window driven through its controls, and its places in the
+// main window: the "Отчетность" buttons for sales and for returns.
+
+#include "core/db/session.h"
+#include "core/login/login.h"
+#include "core/ui/grid.h"
+#include "core/ui/tskfb.h"
+#include "reporting/sales/RepProdaj.h"
+#include "reporting/sales/install.h"
+#include "reporting/xlsx/workbook.h"
+#include "tests/support/dbfixture.h"
+#include "tests/support/scripted_platform.h"
+#include "tests/warehouse/shop_fixture.h"
+#include "warehouse/ledger/goods_filter.h"
+#include "warehouse/ledger/ledger.h"
+#include "warehouse/pickers/directory.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace testing;
+
+namespace {
+
+void press(QWidget* w, const char* name)
+{
+    auto* b = w->findChild<QPushButton*>(QString::fromLatin1(name));
+    QVERIFY2(b, name);
+    QVERIFY2(b->isEnabled(), name);
+    b->click();
+}
+
+struct Fixture {
+    WorkDir wd;
+    ScriptedPlatform ui;
+    db::Session s{QStringLiteral("w")};
+    double a = 0, b = 0;
+    bool ok = false;
+    std::optional<pickers::Choice> chosen;
+
+    Fixture()
+    {
+        if (!openTarget(s, wd.dbFile(), serverRunning() ? QStringLiteral("server") : QStringLiteral("embedded")).ok)
+            return;
+        QDir(wd.path()).mkpath(QStringLiteral("FORM_EXCEL"));
+        QDir(wd.path()).mkpath(QStringLiteral("TMP_XLS"));
+        const QDir forms(QStringLiteral(TSK_FORMS_DIR));
+        for (const QString& f : forms.entryList({QStringLiteral("*.xlsx")}, QDir::Files))
+            QFile::copy(forms.filePath(f), QDir(wd.path()).filePath(QStringLiteral("FORM_EXCEL/") + f));
+        Shop shop(s);
+        a = shop.sklad(QStringLiteral("Главный"));
+        b = shop.sklad(QStringLiteral("Витрина"));
+        const double group = shop.gruppa(QStringLiteral("Посуда"));
+        const double kettle = shop.tovar(QStringLiteral("Чайник"), 0, group);
+        const QDate today = QDate::currentDate();
+        const double batch = shop.batch(kettle, 0, 10, 60, today);
+        const double sale = shop.oper(warehouse::Sale, today, 200);
+        const double l = shop.line(batch, warehouse::Sale, 0, a, 2, sale, today);
+        s.exec(QStringLiteral("update obrt2 set cenap = 100, ndsp = 0 where id = ?"), {l});
+        const double back = shop.oper(warehouse::Sale, today, -100, 0, 1);
+        const double r = shop.line(batch, warehouse::Sale, a, a, -1, back, today);
+        s.exec(QStringLiteral("update obrt2 set cenap = 100, ndsp = 0 where id = ?"), {r});
+        s.PCommit();
+        login::state() = login::LoginState();
+        login::state().level = 1;
+        warehouse::goodsFilter() = warehouse::GoodsFilter();
+        pickers::smallDirectory() = [this](const QString& table, double) -> std::optional<pickers::Choice> {
+            return table == QStringLiteral("sklad") ? chosen : std::nullopt;
+        };
+        ok = true;
+    }
+    ~Fixture() { pickers::smallDirectory() = {}; }
+};
+
+} // namespace
+
+class TestSalesWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void salesReportThroughItsControls();
+    void mainWindowButtons();
+};
+
+void TestSalesWindows::salesReportThroughItsControls()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    RepProdaj w(f.s);
+    w.setReturns(false);
+    w.show();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Отчет по продажам"));
+    // Excel before "Сформировать": nothing, not even the menu
+    int menus = 0;
+    std::optional<RepProdaj::Export> exportChoice = RepProdaj::Grouped;
+    w.chooseExport = [&] {
+        ++menus;
+        return exportChoice;
+    };
+    press(&w, "excel");
+    QCOMPARE(menus, 0);
+    QVERIFY(f.ui.opened.isEmpty());
+
+    press(&w, "build");
+    // totals, group, item, the sale and the return
+    QCOMPARE(w.model()->rowCount(), 5);
+    QCOMPARE(w.model()->num(0, QStringLiteral("SP1")), 100.0);
+    // "Подробно" off rebuilds grouped: totals, group, one price pair
+    w.findChild<QCheckBox*>(QStringLiteral("detailed"))->click();
+    QCOMPARE(w.model()->rowCount(), 3);
+    QCOMPARE(w.model()->num(2, QStringLiteral("KOLVO")), 1.0);
+    w.findChild<QCheckBox*>(QStringLiteral("detailed"))->click();
+    QCOMPARE(w.model()->rowCount(), 5);
+
+    // the warehouse filter through its picker, then cleared
+    f.chosen = pickers::Choice{f.b, QStringLiteral("Витрина")};
+    press(&w, "pickSklad");
+    QCOMPARE(w.findChild<QLineEdit*>(QStringLiteral("sklad"))->text(), QStringLiteral("Витрина"));
+    press(&w, "build");
+    QCOMPARE(w.model()->rowCount(), 1); // only the totals row
+    press(&w, "clearSklad");
+    QCOMPARE(w.input().idsklad, -1.0);
+    // the paid status
+    w.findChild<QComboBox*>(QStringLiteral("status"))->setCurrentIndex(1);
+    press(&w, "build");
+    QCOMPARE(w.model()->rowCount(), 1); // nothing was paid
+    w.findChild<QComboBox*>(QStringLiteral("status"))->setCurrentIndex(0);
+    press(&w, "build");
+
+    // the grouped export
+    press(&w, "excel");
+    QCOMPARE(menus, 1);
+    QCOMPARE(f.ui.opened.size(), 1);
+    {
+        xlsx::Workbook book;
+        QVERIFY(book.open(f.ui.opened.last()));
+        QCOMPARE(book.sheet(1)->number(QStringLiteral("K5")), 100.0);
+        QCOMPARE(book.sheet(1)->text(QStringLiteral("A6")), QStringLiteral("Посуда"));
+    }
+    // the list with wording: cancelled, nothing; confirmed, the wording before the names
+    exportChoice = RepProdaj::FlatListWithWording;
+    std::optional<QString> wording;
+    w.askWording = [&] { return wording; };
+    press(&w, "excel");
+    QCOMPARE(f.ui.opened.size(), 1);
+    wording = QStringLiteral(" Реализация ");
+    press(&w, "excel");
+    QCOMPARE(f.ui.opened.size(), 2);
+    {
+        xlsx::Workbook book;
+        QVERIFY(book.open(f.ui.opened.last()));
+        QCOMPARE(book.sheet(1)->text(QStringLiteral("B5")), QStringLiteral("Реализация Чайник"));
+        QCOMPARE(book.sheet(1)->number(QStringLiteral("M7")), 100.0); // the sum under the two lines
+    }
+    // the menu dismissed: nothing
+    exportChoice.reset();
+    press(&w, "excel");
+    QCOMPARE(f.ui.opened.size(), 2);
+
+    // returns: only the negative line
+    w.setReturns(true);
+    w.hide();
+    w.show();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Отчет по возвратам от Покупателей"));
+    press(&w, "build");
+    QCOMPARE(w.model()->rowCount(), 4);
+    QCOMPARE(w.model()->num(0, QStringLiteral("SP1")), -100.0);
+}
+
+void TestSalesWindows::mainWindowButtons()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    tskfb main(f.s);
+    const reporting::sales::Windows w = reporting::sales::Install(main, f.s);
+    struct Case {
+        const char* button;
+        QString title;
+    };
+    const Case cases[] = {
+        {"btnRepProdaj", QStringLiteral("Отчет по продажам")},
+        {"btnRepReturns", QStringLiteral("Отчет по возвратам от Покупателей")},
+    };
+    for (const Case& c : cases) {
+        QString seen;
+        QDialog* dialog = w.prodaj;
+        QTimer::singleShot(0, dialog, [dialog, &seen] {
+            seen = dialog->isVisible() ? dialog->windowTitle() : QString();
+            dialog->reject();
+        });
+        press(&main, c.button);
+        QCOMPARE(seen, c.title);
+    }
+}
+
+QTEST_MAIN(TestSalesWindows)
+#include "test_sales_windows.moc"
