@@ -1,8 +1,10 @@
 #include "install.h"
 
+#include "RepOplata.h"
 #include "RepProdaj.h"
 #include "core/ui/tskfb.h"
 #include "personnel/ui/VybKart.h"
+#include "warehouse/partners/vyb_kagent.h"
 #include "warehouse/sales/vyvod_rep_prodaj_soob.h"
 
 namespace reporting::sales {
@@ -29,6 +31,13 @@ Windows Install(tskfb& main, db::Session& s)
     };
     stock::WireAction(main, "btnRepProdaj", "gRepProdaj", [open] { open(false); });
     stock::WireAction(main, "btnRepReturns", "", [open] { open(true); });
+    w.oplata = new RepOplata(s, &main);
+    w.oplata->chooseCounterparty = [&s](double current) -> std::optional<pickers::Choice> {
+        pickers::Choice c;
+        if (!partners::PickCounterparty(s, current, &c.id, &c.name)) return std::nullopt;
+        return c;
+    };
+    stock::WireAction(main, "btnRepOplata", "", [p = w.oplata] { p->exec(); });
     return w;
 }
 

@@ -4,12 +4,14 @@
 
 class tskfb;
 class RepProdaj;
+class RepOplata;
 namespace db { class Session; }
 
 namespace reporting::sales {
 
 struct Windows {
     RepProdaj* prodaj = nullptr;
+    RepOplata* oplata = nullptr;
 };
 
 Windows Install(tskfb& main, db::Session& s);

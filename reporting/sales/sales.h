@@ -56,4 +56,24 @@ Result ExcelRepProdaj(WorkTable& t, const ProdajInput& in, const QString& filter
 Result ExcelRepProdajList(WorkTable& t, const ProdajInput& in, const QString& filterText, const QString& wording,
                           QString* workFile = nullptr);
 
+// --- RepOplata: settlements with counterparties ("tmpr145") ------------------
+
+struct OplataInput {
+    QDate from, to;
+    double idpost = 0;     // 0: every counterparty
+    bool detailed = true;  // "Подробно": the operations and payments under each counterparty
+};
+// Level 0 totals, 1 counterparty, 3 an operation or payment of the period.
+// The payments' part of the balances is the payments journal's computation
+// (operations::PaymentBalances over every kind). Counterparty 0 (none) is
+// never a counterparty of the report.
+void BuildRepOplata(db::Session& s, const OplataInput& in, WorkTable& t);
+// The shown rows: those with an amount, the totals row first, then each
+// counterparty followed by its rows by date.
+void ShowRepOplata(const OplataInput& in, WorkTable& t);
+// "Примечание": the note column is shown (and written) with "Подробно" only.
+Result ExcelRepOplata(WorkTable& t, const OplataInput& in, bool notes, QString* workFile = nullptr);
+// The ten titles of the grid's and the workbook's columns.
+QStringList OplataTitles();
+
 } // namespace reporting::sales

@@ -11,6 +11,7 @@
 #include "tests/support/scripted_platform.h"
 #include "tests/warehouse/shop_fixture.h"
 #include "warehouse/ledger/ledger.h"
+#include "warehouse/operations/payments.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,6 +133,9 @@ private slots:
     void filterText_data();
     void filterText();
     void salesWorkbook();
+    void settlements_data();
+    void settlements();
+    void settlementsWorkbook();
     void libreOfficeOpensThem();
 
 private:
@@ -342,12 +346,191 @@ void TestSalesReports::salesWorkbook()
     QVERIFY(nothing.isEmpty());
 }
 
+namespace {
+
+// Settlements: a counterparty whose name sorts before the totals text, with
+// receipts, sales, a return and payments of two kinds before, in and after
+// March 2024; one with no movement in March and a zero opening balance; and
+// documents and payments without a counterparty.
+struct SettlementShop {
+    WorkDir wd;
+    ScriptedPlatform ui;
+    db::Session s{QStringLiteral("settle")};
+    bool ok = false;
+    double p = 0, q = 0, cash = 0, card = 0;
+
+    SettlementShop()
+    {
+        const QString t = serverRunning() ? QStringLiteral("server") : QStringLiteral("embedded");
+        if (!openTarget(s, wd.dbFile(), t).ok) return;
+        QDir(wd.path()).mkpath(QStringLiteral("FORM_EXCEL"));
+        QDir(wd.path()).mkpath(QStringLiteral("TMP_XLS"));
+        const QDir forms(QStringLiteral(TSK_FORMS_DIR));
+        for (const QString& f : forms.entryList({QStringLiteral("*.xlsx")}, QDir::Files))
+            QFile::copy(forms.filePath(f), QDir(wd.path()).filePath(QStringLiteral("FORM_EXCEL/") + f));
+        Shop shop(s);
+        p = shop.post(QStringLiteral("\"Ромашка\" ООО"));
+        q = shop.post(QStringLiteral("АО Василек"));
+        cash = kind(QStringLiteral("Наличные"));
+        card = kind(QStringLiteral("Карта"));
+        // before the period: goods 1000 − 300, payments −500 (cash) + 100 (card)
+        shop.oper(warehouse::Receipt, QDate(2024, 2, 10), 1000, p);
+        shop.oper(warehouse::Sale, QDate(2024, 2, 15), 300, p);
+        pay(QDate(2024, 2, 20), 2, 500, p, cash);
+        pay(QDate(2024, 2, 25), 1, 100, p, card);
+        // in the period
+        shop.oper(warehouse::Receipt, QDate(2024, 3, 5), 200, p, 0, QStringLiteral("счет 12"));
+        shop.oper(warehouse::Sale, QDate(2024, 3, 10), 900, p);
+        shop.oper(warehouse::Sale, QDate(2024, 3, 12), -100, p, 1);
+        pay(QDate(2024, 3, 15), 2, 250, p, cash);
+        pay(QDate(2024, 3, 31), 1, 300, p, cash);
+        // after it
+        shop.oper(warehouse::Receipt, QDate(2024, 4, 1), 999, p);
+        pay(QDate(2024, 4, 1), 1, 999, p, cash);
+        // settled before the period, nothing in it
+        shop.oper(warehouse::Receipt, QDate(2024, 2, 1), 100, q);
+        pay(QDate(2024, 2, 2), 2, 100, q, cash);
+        // no counterparty
+        shop.oper(warehouse::Receipt, QDate(2024, 3, 3), 50, 0);
+        pay(QDate(2024, 3, 3), 1, 70, 0, cash);
+        s.PCommit();
+        login::state() = login::LoginState();
+        login::state().level = 1;
+        ok = true;
+    }
+    double kind(const QString& name)
+    {
+        const double id = s.GenId(QStringLiteral("deti"));
+        s.exec(QStringLiteral("insert into oplata (id, name, name2) values (?, ?, ?)"), {id, name, db::UpperTwin(name)});
+        return id;
+    }
+    void pay(const QDate& d, int ttype, double summa, double idpost, double oplata)
+    {
+        s.exec(QStringLiteral("insert into oboplata (id, dat, ttype, summa, idpost, oplata) values (?, ?, ?, ?, ?, ?)"),
+               {s.GenId(QStringLiteral("deti")), d, ttype, summa, idpost, oplata});
+    }
+    OplataInput input() const
+    {
+        OplataInput in;
+        in.from = QDate(2024, 3, 1);
+        in.to = QDate(2024, 3, 31);
+        return in;
+    }
+};
+
+} // namespace
+
+void TestSalesReports::settlements_data()
+{
+    QTest::addColumn<int>("who"); // 0 every counterparty, 1 the first, 2 the settled one
+    QTest::addColumn<bool>("detailed");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("all, detailed") << 0 << true << 7;  // totals, the counterparty, 3 documents, 2 payments
+    QTest::newRow("all, grouped") << 0 << false << 2;
+    QTest::newRow("one counterparty") << 1 << true << 7;
+    QTest::newRow("settled before the period") << 2 << true << 1; // the totals row alone
+}
+
+void TestSalesReports::settlements()
+{
+    QFETCH(int, who);
+    QFETCH(bool, detailed);
+    QFETCH(int, rows);
+    SettlementShop f;
+    QVERIFY(f.ok);
+    OplataInput in = f.input();
+    in.idpost = who == 1 ? f.p : who == 2 ? f.q : 0;
+    in.detailed = detailed;
+    WorkTable t(QStringLiteral("tmpr145"));
+    BuildRepOplata(f.s, in, t);
+    const QList<QVariantMap> shown = Shown(t);
+    QCOMPARE(shown.size(), rows);
+    // the totals row first by its level, though the name sorts before its text
+    QCOMPARE(shown[0].value(QStringLiteral("UROVEN")).toInt(), 0);
+    for (const QVariantMap& r : shown) QVERIFY(r.value(QStringLiteral("IDPOST")).toDouble() != 0);
+    if (who == 2) return;
+    const QVariantMap p = shown[1];
+    QCOMPARE(p.value(QStringLiteral("IDPOST")).toDouble(), f.p);
+    auto v = [&p](const char* field) { return p.value(QString::fromLatin1(field)).toDouble(); };
+    // our debt at the start: goods 700, payments −400; its debt at the end: 250
+    QCOMPARE(v("OW1"), 300.0);
+    QCOMPARE(v("OW2"), 0.0);
+    QCOMPARE(v("PLUS"), 200.0);
+    QCOMPARE(v("MINUS"), 800.0); // a sale of 900 and a return of 100
+    QCOMPARE(v("OPLATA1"), 300.0);
+    QCOMPARE(v("OPLATA2"), 250.0);
+    QCOMPARE(v("OI1"), 0.0);
+    QCOMPARE(v("OI2"), 250.0);
+    // the payments' part of the balances is what the payments journal shows, kind by kind
+    common::Kopecks opening, closing;
+    for (double kind : {f.cash, f.card}) {
+        operations::PaymentFilter pf;
+        pf.oplata = kind;
+        pf.idpost = f.p;
+        pf.dateOn = true;
+        pf.from = in.from;
+        pf.to = in.to;
+        const operations::PaymentFigures j = operations::PaymentTotals(f.s, pf);
+        opening += j.opening;
+        closing += j.closing;
+    }
+    QCOMPARE(opening.amount(), -400.0);
+    QCOMPARE((v("OW1") - v("OW2")) - 700.0, opening.amount());
+    QCOMPARE((v("OI1") - v("OI2")) - (700.0 + 200.0 - 800.0), closing.amount());
+    QCOMPARE(shown[0].value(QStringLiteral("OI2")).toDouble(), 250.0);
+    if (detailed) {
+        QStringList names;
+        for (int i = 2; i < shown.size(); ++i) names << shown[i].value(QStringLiteral("NAMEP")).toString().trimmed();
+        QCOMPARE(names, (QStringList{QStringLiteral("Поступление товара, 05.03.2024"), QStringLiteral("Продажа, 10.03.2024"),
+                                     QStringLiteral("Возврат от покупателя, 12.03.2024"),
+                                     QStringLiteral("Оплата расход Наличные, 15.03.2024"),
+                                     QStringLiteral("Оплата приход Наличные, 31.03.2024")}));
+        QCOMPARE(shown[4].value(QStringLiteral("MINUS")).toDouble(), -100.0);
+    }
+}
+
+void TestSalesReports::settlementsWorkbook()
+{
+    SettlementShop f;
+    QVERIFY(f.ok);
+    OplataInput in = f.input();
+    WorkTable t(QStringLiteral("tmpr145"));
+    BuildRepOplata(f.s, in, t);
+    QString file;
+    Result r = ExcelRepOplata(t, in, true, &file);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    {
+        Book b(file);
+        QVERIFY(b.sh);
+        QCOMPARE(b.text(QStringLiteral("A1")), QStringLiteral("Расчеты с Контрагентами за период 01.03.2024 - 31.03.2024"));
+        QCOMPARE(b.text(QStringLiteral("C3")), QStringLiteral("Задолженность Контрагента на начало периода"));
+        QCOMPARE(b.text(QStringLiteral("A5")), QStringLiteral(". Итого"));
+        QCOMPARE(b.text(QStringLiteral("A6")), QStringLiteral("\"Ромашка\" ООО"));
+        QCOMPARE(b.num(QStringLiteral("D6")), 300.0);
+        QCOMPARE(b.text(QStringLiteral("C6")), QString()); // 0.00: left empty
+        QCOMPARE(b.num(QStringLiteral("I6")), 250.0);
+        QCOMPARE(b.text(QStringLiteral("B7")), QStringLiteral("счет 12"));
+        QCOMPARE(b.num(QStringLiteral("E7")), 200.0);
+        QCOMPARE(b.num(QStringLiteral("H10")), 250.0);
+        QVERIFY(!b.sh->isColumnHidden(2));
+    }
+    keep(file, QStringLiteral("oplata"));
+    in.detailed = false;
+    ShowRepOplata(in, t);
+    r = ExcelRepOplata(t, in, true, &file);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    Book b(file);
+    QVERIFY(b.sh);
+    QVERIFY(b.sh->isColumnHidden(2));
+    QCOMPARE(b.text(QStringLiteral("A7")), QString()); // no detail rows
+}
+
 void TestSalesReports::libreOfficeOpensThem()
 {
     QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (office.isEmpty()) office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
     if (office.isEmpty()) QSKIP("LibreOffice (soffice) is not installed");
-    QCOMPARE(produced_.size(), 2);
+    QCOMPARE(produced_.size(), 3);
     const QString out = keep_.filePath(QStringLiteral("csv"));
     const QString home = keep_.filePath(QStringLiteral("home"));
     QDir().mkpath(out);
@@ -380,6 +563,9 @@ void TestSalesReports::libreOfficeOpensThem()
     const auto list = rows("prodaj2");
     QCOMPARE(at(list, QStringLiteral("B5")), QStringLiteral("Продажа Чайник"));
     QCOMPARE(at(list, QStringLiteral("O9")), QStringLiteral("302.00"));
+    const auto oplata = rows("oplata");
+    QCOMPARE(at(oplata, QStringLiteral("D6")), QStringLiteral("300.00"));
+    QCOMPARE(at(oplata, QStringLiteral("I6")), QStringLiteral("250.00"));
 }
 
 QTEST_GUILESS_MAIN(TestSalesReports)

@@ -5,6 +5,7 @@
 #include "core/login/login.h"
 #include "core/ui/grid.h"
 #include "core/ui/tskfb.h"
+#include "reporting/sales/RepOplata.h"
 #include "reporting/sales/RepProdaj.h"
 #include "reporting/sales/install.h"
 #include "reporting/xlsx/workbook.h"
@@ -40,7 +41,7 @@ struct Fixture {
     WorkDir wd;
     ScriptedPlatform ui;
     db::Session s{QStringLiteral("w")};
-    double a = 0, b = 0;
+    double a = 0, b = 0, post = 0;
     bool ok = false;
     std::optional<pickers::Choice> chosen;
 
@@ -66,6 +67,11 @@ struct Fixture {
         const double back = shop.oper(warehouse::Sale, today, -100, 0, 1);
         const double r = shop.line(batch, warehouse::Sale, a, a, -1, back, today);
         s.exec(QStringLiteral("update obrt2 set cenap = 100, ndsp = 0 where id = ?"), {r});
+        // a supplier: goods received and a payment from it today
+        post = shop.post(QStringLiteral("ООО Ромашка"));
+        shop.oper(warehouse::Receipt, today, 500, post);
+        s.exec(QStringLiteral("insert into oboplata (id, dat, ttype, summa, idpost, oplata) values (?, ?, 1, 200, ?, 0)"),
+               {s.GenId(QStringLiteral("deti")), today, post});
         s.PCommit();
         login::state() = login::LoginState();
         login::state().level = 1;
@@ -84,6 +90,7 @@ class TestSalesWindows : public QObject {
     Q_OBJECT
 private slots:
     void salesReportThroughItsControls();
+    void settlementsThroughItsControls();
     void mainWindowButtons();
 };
 
@@ -172,6 +179,52 @@ void TestSalesWindows::salesReportThroughItsControls()
     QCOMPARE(w.model()->num(0, QStringLiteral("SP1")), -100.0);
 }
 
+void TestSalesWindows::settlementsThroughItsControls()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    RepOplata w(f.s);
+    w.show();
+    press(&w, "excel"); // nothing built: nothing written
+    QVERIFY(f.ui.opened.isEmpty());
+    press(&w, "build");
+    // totals, the supplier, its receipt and its payment
+    QCOMPARE(w.model()->rowCount(), 4);
+    QCOMPARE(w.model()->num(1, QStringLiteral("OI1")), 700.0);
+    QCOMPARE(w.model()->columnCount(), 10);
+    // "Подробно" off: the counterparty rows alone, and no note column
+    w.findChild<QCheckBox*>(QStringLiteral("detailed"))->click();
+    QCOMPARE(w.model()->rowCount(), 2);
+    QCOMPARE(w.model()->columnCount(), 9);
+    w.findChild<QCheckBox*>(QStringLiteral("detailed"))->click();
+    QCOMPARE(w.model()->rowCount(), 4);
+    // a counterparty chosen: only its rows; another with nothing: the totals row alone
+    int asked = 0;
+    double chosen = f.post;
+    w.chooseCounterparty = [&](double) -> std::optional<pickers::Choice> {
+        ++asked;
+        return pickers::Choice{chosen, QStringLiteral("ООО Ромашка")};
+    };
+    press(&w, "pickPost");
+    QCOMPARE(asked, 1);
+    QCOMPARE(w.findChild<QLineEdit*>(QStringLiteral("post"))->text(), QStringLiteral("ООО Ромашка"));
+    press(&w, "build");
+    QCOMPARE(w.model()->rowCount(), 4);
+    chosen = f.post + 1000;
+    press(&w, "pickPost");
+    press(&w, "build");
+    QCOMPARE(w.model()->rowCount(), 1);
+    press(&w, "resetPost");
+    QCOMPARE(w.input().idpost, 0.0);
+    press(&w, "build");
+    press(&w, "excel");
+    QCOMPARE(f.ui.opened.size(), 1);
+    xlsx::Workbook book;
+    QVERIFY(book.open(f.ui.opened.last()));
+    QCOMPARE(book.sheet(1)->number(QStringLiteral("J6")), 700.0);
+    QCOMPARE(book.sheet(1)->number(QStringLiteral("E7")), 500.0);
+}
+
 void TestSalesWindows::mainWindowButtons()
 {
     Fixture f;
@@ -185,10 +238,12 @@ void TestSalesWindows::mainWindowButtons()
     const Case cases[] = {
         {"btnRepProdaj", QStringLiteral("Отчет по продажам")},
         {"btnRepReturns", QStringLiteral("Отчет по возвратам от Покупателей")},
+        {"btnRepOplata", QStringLiteral("Расчеты с Контрагентами")},
     };
     for (const Case& c : cases) {
         QString seen;
-        QDialog* dialog = w.prodaj;
+        QDialog* dialog = c.title.startsWith(QStringLiteral("Расчеты")) ? static_cast<QDialog*>(w.oplata)
+                                                                         : static_cast<QDialog*>(w.prodaj);
         QTimer::singleShot(0, dialog, [dialog, &seen] {
             seen = dialog->isVisible() ? dialog->windowTitle() : QString();
             dialog->reject();

@@ -50,6 +50,41 @@ warehouse::Query PaymentsQuery(const PaymentFilter& f)
             params};
 }
 
+QList<CounterpartyPayments> PaymentBalances(db::Session& s, std::optional<double> oplata, double idpost,
+                                            const QDate& from, const QDate& to)
+{
+    // each record's amount is rounded before it is added
+    QString sql = QStringLiteral(
+        "select a.idpost, "
+        "sum(case when a.dat < ? then (case when a.ttype = 1 then round(a.summa, 2) when a.ttype = 2 "
+        "then -round(a.summa, 2) else 0 end) else 0 end), "
+        "sum(case when a.dat >= ? and a.ttype = 1 then round(a.summa, 2) else 0 end), "
+        "sum(case when a.dat >= ? and a.ttype = 2 then round(a.summa, 2) else 0 end) "
+        "from oboplata a where a.dat <= ?");
+    QVariantList params{from, from, from, to};
+    if (oplata) {
+        sql += QStringLiteral(" and a.oplata = ?");
+        params << *oplata;
+    }
+    if (idpost != 0) {
+        sql += QStringLiteral(" and a.idpost = ?");
+        params << idpost;
+    }
+    sql += QStringLiteral(" group by a.idpost");
+    QList<CounterpartyPayments> out;
+    db::Query q = s.exec(sql, params);
+    while (q.next()) {
+        CounterpartyPayments c;
+        c.idpost = db::Num(q.value(0));
+        c.figures.opening = Kopecks::of(db::Num(q.value(1)));
+        c.figures.incoming = Kopecks::of(db::Num(q.value(2)));
+        c.figures.outgoing = Kopecks::of(db::Num(q.value(3)));
+        c.figures.closing = c.figures.opening + c.figures.incoming - c.figures.outgoing;
+        out << c;
+    }
+    return out;
+}
+
 PaymentFigures PaymentTotals(db::Session& s, const PaymentFilter& f)
 {
     PaymentFigures r;
@@ -66,20 +101,16 @@ PaymentFigures PaymentTotals(db::Session& s, const PaymentFilter& f)
     }
     q.finish();
     if (f.dateOn) {
-        QVariantList p{f.oplata};
-        QString before = QStringLiteral(" where a.oplata = ? and a.dat < ?");
-        if (f.idpost != 0) {
-            before += QStringLiteral(" and a.idpost = ?");
-            p << f.from << f.idpost;
-        } else {
-            p << f.from;
+        // the period's figures as the settlements report counts them
+        PaymentFigures period;
+        for (const CounterpartyPayments& c : PaymentBalances(s, f.oplata, f.idpost, f.from, f.to)) {
+            period.opening += c.figures.opening;
+            period.incoming += c.figures.incoming;
+            period.outgoing += c.figures.outgoing;
         }
-        db::Query b = s.exec(QStringLiteral("select coalesce(sum(case when a.ttype = 1 then a.summa else 0 end), 0), "
-                                            "coalesce(sum(case when a.ttype = 2 then a.summa else 0 end), 0) "
-                                            "from oboplata a")
-                                 + before,
-                             p);
-        if (b.next()) r.opening = Kopecks::of(db::Num(b.value(0))) - Kopecks::of(db::Num(b.value(1)));
+        r.opening = period.opening;
+        r.incoming = period.incoming;
+        r.outgoing = period.outgoing;
     }
     r.closing = r.opening + r.incoming - r.outgoing;
     return r;

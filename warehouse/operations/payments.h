@@ -8,6 +8,7 @@
 #include "warehouse/ledger/queries.h"
 
 #include <QDate>
+#include <QList>
 #include <optional>
 
 namespace db { class Session; }
@@ -37,6 +38,17 @@ struct PaymentFigures {
     common::Kopecks incoming, outgoing, opening, closing;
 };
 PaymentFigures PaymentTotals(db::Session& s, const PaymentFilter& f);
+// The figures of the period from..to per counterparty, from the records of
+// one kind (`oplata`; nullopt: every kind) and one counterparty (0: all):
+// the opening balance (incoming − outgoing before `from`), the incoming and
+// the outgoing of the period, the closing balance. The journal's totals and
+// the settlements with counterparties both come from here.
+struct CounterpartyPayments {
+    double idpost = 0;
+    PaymentFigures figures;
+};
+QList<CounterpartyPayments> PaymentBalances(db::Session& s, std::optional<double> oplata, double idpost,
+                                            const QDate& from, const QDate& to);
 
 // The first payment kind the journal opens on (id ≠ 0); 0 when there is none.
 double FirstPayKind(db::Session& s);
