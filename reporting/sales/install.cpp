@@ -2,6 +2,7 @@
 
 #include "RepOplata.h"
 #include "RepProdaj.h"
+#include "RepProdavec.h"
 #include "core/ui/tskfb.h"
 #include "personnel/ui/VybKart.h"
 #include "warehouse/partners/vyb_kagent.h"
@@ -38,6 +39,8 @@ Windows Install(tskfb& main, db::Session& s)
         return c;
     };
     stock::WireAction(main, "btnRepOplata", "", [p = w.oplata] { p->exec(); });
+    w.prodavec = new RepProdavec(s, &main);
+    stock::WireAction(main, "btnRepProdavec", "", [p = w.prodavec] { p->exec(); });
     return w;
 }
 

@@ -5,6 +5,7 @@
 class tskfb;
 class RepProdaj;
 class RepOplata;
+class RepProdavec;
 namespace db { class Session; }
 
 namespace reporting::sales {
@@ -12,6 +13,7 @@ namespace reporting::sales {
 struct Windows {
     RepProdaj* prodaj = nullptr;
     RepOplata* oplata = nullptr;
+    RepProdavec* prodavec = nullptr;
 };
 
 Windows Install(tskfb& main, db::Session& s);

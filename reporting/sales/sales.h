@@ -56,6 +56,20 @@ Result ExcelRepProdaj(WorkTable& t, const ProdajInput& in, const QString& filter
 Result ExcelRepProdajList(WorkTable& t, const ProdajInput& in, const QString& filterText, const QString& wording,
                           QString* workFile = nullptr);
 
+// --- RepProdavec: sales by seller ("tmpr836") --------------------------------
+
+struct ProdavecInput {
+    QDate from, to;
+    PaidStatus status = PaidStatus::All;
+};
+// The statement of its rows: the amount with VAT per seller, by name.
+warehouse::Query ProdavecQuery(const ProdavecInput& in);
+// The totals row ("Итого", IDKART −1) first, then a row per seller with
+// sales in the period; each line's amount DRound(quantity × price, 2) plus
+// its rounded VAT, added per seller on the server.
+void BuildRepProdavec(db::Session& s, const ProdavecInput& in, WorkTable& t);
+Result ExcelRepProdavec(WorkTable& t, const ProdavecInput& in, QString* workFile = nullptr);
+
 // --- RepOplata: settlements with counterparties ("tmpr145") ------------------
 
 struct OplataInput {

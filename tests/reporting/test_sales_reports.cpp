@@ -133,6 +133,8 @@ private slots:
     void filterText_data();
     void filterText();
     void salesWorkbook();
+    void sellers_data();
+    void sellers();
     void settlements_data();
     void settlements();
     void settlementsWorkbook();
@@ -346,6 +348,51 @@ void TestSalesReports::salesWorkbook()
     QVERIFY(nothing.isEmpty());
 }
 
+void TestSalesReports::sellers_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("expected"); // name: amount, the totals row first
+    // Петров: 240 paid − 120 returned; Сидорова: 132 + the service 50, unpaid
+    QTest::newRow("all") << 0 << QStringList{"Итого: 302", "ПЕТРОВ ИВАН: 120", "СИДОРОВА АННА: 182"};
+    QTest::newRow("paid") << 1 << QStringList{"Итого: 120", "ПЕТРОВ ИВАН: 120"};
+    QTest::newRow("unpaid") << 2 << QStringList{"Итого: 182", "СИДОРОВА АННА: 182"};
+}
+
+void TestSalesReports::sellers()
+{
+    QFETCH(int, status);
+    QFETCH(QStringList, expected);
+    SalesShop f;
+    QVERIFY(f.ok);
+    const double second = f.s.GenId(QStringLiteral("deti"));
+    f.s.exec(QStringLiteral("insert into kart (id, fam, im, fio2) values (?, ?, ?, ?)"),
+             {second, QStringLiteral("Сидорова"), QStringLiteral("Анна"), QStringLiteral("СИДОРОВА АННА")});
+    f.s.exec(QStringLiteral("update oper set prodavec = ? where id in (select idoper from obrt2 where cenap = 110)"), {second});
+    f.s.PCommit();
+    ProdavecInput in;
+    in.from = QDate(2024, 3, 1);
+    in.to = QDate(2024, 3, 31);
+    in.status = PaidStatus(status);
+    WorkTable t(QStringLiteral("tmpr836"));
+    BuildRepProdavec(f.s, in, t);
+    QStringList seen;
+    for (const QVariantMap& r : Shown(t))
+        seen << r.value(QStringLiteral("FIO2")).toString().trimmed() + QStringLiteral(": ")
+                    + QString::number(r.value(QStringLiteral("S2")).toDouble());
+    QCOMPARE(seen, expected);
+    QString file;
+    const Result r = ExcelRepProdavec(t, in, &file);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    Book b(file);
+    QVERIFY(b.sh);
+    QCOMPARE(b.text(QStringLiteral("A1")), QStringLiteral("Отчет по Продавцам за 01.03.2024 - 31.03.2024"));
+    QCOMPARE(b.text(QStringLiteral("A2")), QStringLiteral("Статус оплаты: ") + PaidStatusText(PaidStatus(status)));
+    QCOMPARE(b.text(QStringLiteral("A5")), QStringLiteral("Итого"));
+    QCOMPARE(b.num(QStringLiteral("B5")), expected.first().section(QStringLiteral(": "), 1).toDouble());
+    QCOMPARE(b.text(QStringLiteral("A%1").arg(4 + expected.size())), expected.last().section(QStringLiteral(": "), 0, 0));
+    if (status == 0) keep(file, QStringLiteral("prodavec"));
+}
+
 namespace {
 
 // Settlements: a counterparty whose name sorts before the totals text, with
@@ -530,7 +577,7 @@ void TestSalesReports::libreOfficeOpensThem()
     QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (office.isEmpty()) office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
     if (office.isEmpty()) QSKIP("LibreOffice (soffice) is not installed");
-    QCOMPARE(produced_.size(), 3);
+    QCOMPARE(produced_.size(), 4);
     const QString out = keep_.filePath(QStringLiteral("csv"));
     const QString home = keep_.filePath(QStringLiteral("home"));
     QDir().mkpath(out);
@@ -563,6 +610,8 @@ void TestSalesReports::libreOfficeOpensThem()
     const auto list = rows("prodaj2");
     QCOMPARE(at(list, QStringLiteral("B5")), QStringLiteral("Продажа Чайник"));
     QCOMPARE(at(list, QStringLiteral("O9")), QStringLiteral("302.00"));
+    const auto sellers = rows("prodavec");
+    QCOMPARE(at(sellers, QStringLiteral("B7")), QStringLiteral("182.00"));
     const auto oplata = rows("oplata");
     QCOMPARE(at(oplata, QStringLiteral("D6")), QStringLiteral("300.00"));
     QCOMPARE(at(oplata, QStringLiteral("I6")), QStringLiteral("250.00"));

@@ -7,6 +7,7 @@
 #include "core/ui/tskfb.h"
 #include "reporting/sales/RepOplata.h"
 #include "reporting/sales/RepProdaj.h"
+#include "reporting/sales/RepProdavec.h"
 #include "reporting/sales/install.h"
 #include "reporting/xlsx/workbook.h"
 #include "tests/support/dbfixture.h"
@@ -91,6 +92,7 @@ class TestSalesWindows : public QObject {
 private slots:
     void salesReportThroughItsControls();
     void settlementsThroughItsControls();
+    void sellersThroughItsControls();
     void mainWindowButtons();
 };
 
@@ -225,6 +227,31 @@ void TestSalesWindows::settlementsThroughItsControls()
     QCOMPARE(book.sheet(1)->number(QStringLiteral("E7")), 500.0);
 }
 
+void TestSalesWindows::sellersThroughItsControls()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    const double seller = f.s.GenId(QStringLiteral("deti"));
+    f.s.exec(QStringLiteral("insert into kart (id, fam, im, fio2) values (?, ?, ?, ?)"),
+             {seller, QStringLiteral("Петров"), QStringLiteral("Иван"), QStringLiteral("ПЕТРОВ ИВАН")});
+    f.s.exec(QStringLiteral("update oper set prodavec = ? where ttype = 4"), {seller});
+    f.s.PCommit();
+    RepProdavec w(f.s);
+    w.show();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Ответ по Продавцам (продажи)"));
+    press(&w, "build");
+    QCOMPARE(w.model()->rowCount(), 2);
+    QCOMPARE(w.model()->num(1, QStringLiteral("S2")), 100.0); // 200 sold, 100 returned
+    w.findChild<QComboBox*>(QStringLiteral("status"))->setCurrentIndex(1);
+    press(&w, "build");
+    QCOMPARE(w.model()->rowCount(), 1); // nothing paid: the totals row alone
+    press(&w, "excel");
+    QCOMPARE(f.ui.opened.size(), 1);
+    xlsx::Workbook book;
+    QVERIFY(book.open(f.ui.opened.last()));
+    QCOMPARE(book.sheet(1)->text(QStringLiteral("A2")), QStringLiteral("Статус оплаты: Оплачено"));
+}
+
 void TestSalesWindows::mainWindowButtons()
 {
     Fixture f;
@@ -239,11 +266,13 @@ void TestSalesWindows::mainWindowButtons()
         {"btnRepProdaj", QStringLiteral("Отчет по продажам")},
         {"btnRepReturns", QStringLiteral("Отчет по возвратам от Покупателей")},
         {"btnRepOplata", QStringLiteral("Расчеты с Контрагентами")},
+        {"btnRepProdavec", QStringLiteral("Ответ по Продавцам (продажи)")},
     };
     for (const Case& c : cases) {
         QString seen;
-        QDialog* dialog = c.title.startsWith(QStringLiteral("Расчеты")) ? static_cast<QDialog*>(w.oplata)
-                                                                         : static_cast<QDialog*>(w.prodaj);
+        QDialog* dialog = c.title.startsWith(QStringLiteral("Расчеты"))  ? static_cast<QDialog*>(w.oplata)
+                          : c.title.startsWith(QStringLiteral("Ответ")) ? static_cast<QDialog*>(w.prodavec)
+                                                                        : static_cast<QDialog*>(w.prodaj);
         QTimer::singleShot(0, dialog, [dialog, &seen] {
             seen = dialog->isVisible() ? dialog->windowTitle() : QString();
             dialog->reject();
