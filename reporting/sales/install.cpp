@@ -2,6 +2,7 @@
 
 #include "RepOplata.h"
 #include "RepProdaj.h"
+#include "RepPost.h"
 #include "RepProdavec.h"
 #include "core/ui/tskfb.h"
 #include "personnel/ui/VybKart.h"
@@ -41,6 +42,10 @@ Windows Install(tskfb& main, db::Session& s)
     stock::WireAction(main, "btnRepOplata", "", [p = w.oplata] { p->exec(); });
     w.prodavec = new RepProdavec(s, &main);
     stock::WireAction(main, "btnRepProdavec", "", [p = w.prodavec] { p->exec(); });
+    w.post = new RepPost(s, &main);
+    w.pokup = new RepPokup(s, &main);
+    stock::WireAction(main, "btnRepPost", "", [p = w.post] { p->exec(); });
+    stock::WireAction(main, "btnRepPokup", "", [p = w.pokup] { p->exec(); });
     return w;
 }
 

@@ -6,6 +6,8 @@ class tskfb;
 class RepProdaj;
 class RepOplata;
 class RepProdavec;
+class RepPost;
+class RepPokup;
 namespace db { class Session; }
 
 namespace reporting::sales {
@@ -14,6 +16,8 @@ struct Windows {
     RepProdaj* prodaj = nullptr;
     RepOplata* oplata = nullptr;
     RepProdavec* prodavec = nullptr;
+    RepPost* post = nullptr;
+    RepPokup* pokup = nullptr;
 };
 
 Windows Install(tskfb& main, db::Session& s);

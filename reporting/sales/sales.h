@@ -90,4 +90,23 @@ Result ExcelRepOplata(WorkTable& t, const OplataInput& in, bool notes, QString* 
 // The ten titles of the grid's and the workbook's columns.
 QStringList OplataTitles();
 
+// --- RepPost / RepPokup: receipts by supplier, sales by buyer ---------------
+// ("tmpr857", "tmpr695")
+
+struct PartyGoodsInput {
+    bool buyers = false;  // sale lines of sales, else batches of receipts
+    QDate from, to;       // the operation's date, both inclusive
+    bool items = true;    // "Список товаров": a row per line under each operation
+    bool notes = true;    // "Примечание": the operation's note in its row
+    warehouse::GoodsFilter filter;
+};
+// The statement of the lines, by counterparty, operation and item name.
+warehouse::Query PartyGoodsQuery(const PartyGoodsInput& in);
+// Level 0 totals ("Итого"), 1 counterparty, 2 operation, 3 line. Operations
+// without a counterparty (0) are not listed.
+void BuildPartyGoods(db::Session& s, const PartyGoodsInput& in, WorkTable& t);
+// The title of the first column, of the workbook's A1 and the workbook's name.
+QString PartyGoodsFirstTitle(const PartyGoodsInput& in);
+Result ExcelPartyGoods(WorkTable& t, const PartyGoodsInput& in, const QString& filterText, QString* workFile = nullptr);
+
 } // namespace reporting::sales

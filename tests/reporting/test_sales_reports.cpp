@@ -135,6 +135,8 @@ private slots:
     void salesWorkbook();
     void sellers_data();
     void sellers();
+    void partyGoods_data();
+    void partyGoods();
     void settlements_data();
     void settlements();
     void settlementsWorkbook();
@@ -393,6 +395,71 @@ void TestSalesReports::sellers()
     if (status == 0) keep(file, QStringLiteral("prodavec"));
 }
 
+void TestSalesReports::partyGoods_data()
+{
+    QTest::addColumn<bool>("buyers");
+    QTest::addColumn<bool>("items");
+    QTest::addColumn<bool>("supplierSet"); // the receipt names its supplier
+    QTest::addColumn<QList<int>>("levels");
+    QTest::addColumn<double>("s1");
+    QTest::addColumn<double>("s2");
+    // three sales to one buyer: 2 × 100 (+20 %), 1 × 110 (+20 %) and the service 50, a return of 1 × 100
+    QTest::newRow("buyers with items") << true << true << false << QList<int>{0, 1, 2, 3, 2, 3, 3, 2, 3} << 260.0 << 302.0;
+    QTest::newRow("buyers without items") << true << false << false << QList<int>{0, 1, 2, 2, 2} << 260.0 << 302.0;
+    QTest::newRow("suppliers") << false << true << true << QList<int>{0, 1, 2, 3} << 600.0 << 720.0;
+    QTest::newRow("a receipt without a supplier is nobody's") << false << true << false << QList<int>{0} << 0.0 << 0.0;
+}
+
+void TestSalesReports::partyGoods()
+{
+    QFETCH(bool, buyers);
+    QFETCH(bool, items);
+    QFETCH(bool, supplierSet);
+    QFETCH(QList<int>, levels);
+    QFETCH(double, s1);
+    QFETCH(double, s2);
+    SalesShop f;
+    QVERIFY(f.ok);
+    if (supplierSet) {
+        f.s.exec(QStringLiteral("update oper set idpost = ?, numdok = 'ПН-7', note = 'первая партия' where ttype = 1"), {f.buyer});
+        f.s.PCommit();
+    }
+    PartyGoodsInput in;
+    in.buyers = buyers;
+    in.items = items;
+    in.from = QDate(2024, 3, 1);
+    in.to = QDate(2024, 3, 31);
+    WorkTable t(buyers ? QStringLiteral("tmpr695") : QStringLiteral("tmpr857"));
+    BuildPartyGoods(f.s, in, t);
+    const QList<QVariantMap> rows = Shown(t);
+    QList<int> seen;
+    for (const QVariantMap& r : rows) seen << r.value(QStringLiteral("UROVEN")).toInt();
+    QCOMPARE(seen, levels);
+    QCOMPARE(rows[0].value(QStringLiteral("S1")).toDouble(), s1);
+    QCOMPARE(rows[0].value(QStringLiteral("S2")).toDouble(), s2);
+    if (rows.size() > 1) QCOMPARE(rows[1].value(QStringLiteral("S2")).toDouble(), s2); // one counterparty
+    QString file;
+    const Result r = ExcelPartyGoods(t, in, QStringLiteral("Группа: Посуда"), &file);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    Book b(file);
+    QVERIFY(b.sh);
+    QCOMPARE(b.text(QStringLiteral("A1")), (buyers ? QStringLiteral("Отчет по Покупателям за ") : QStringLiteral("Отчет по Поставщикам за "))
+                                               + QStringLiteral("01.03.2024 - 31.03.2024"));
+    QCOMPARE(b.text(QStringLiteral("A3")), buyers ? QStringLiteral("Покупатель / Примечание к операции")
+                                                  : QStringLiteral("Поставщик / Примечание к операции"));
+    QCOMPARE(b.num(QStringLiteral("I5")), s2);
+    if (supplierSet) {
+        QCOMPARE(b.text(QStringLiteral("A6")), QStringLiteral("ООО Ромашка"));
+        QCOMPARE(b.text(QStringLiteral("A7")), QStringLiteral("первая партия"));
+        QCOMPARE(b.text(QStringLiteral("C7")), QStringLiteral("ПН-7"));
+        QCOMPARE(b.text(QStringLiteral("D8")), QStringLiteral("Чайник\nПосуда 4600000000011 K-1"));
+        QCOMPARE(b.num(QStringLiteral("E8")), 60.0);
+        QCOMPARE(b.text(QStringLiteral("F8")), QStringLiteral("10 шт."));
+        QCOMPARE(b.num(QStringLiteral("H8")), 120.0);
+        keep(file, QStringLiteral("post"));
+    }
+}
+
 namespace {
 
 // Settlements: a counterparty whose name sorts before the totals text, with
@@ -577,7 +644,7 @@ void TestSalesReports::libreOfficeOpensThem()
     QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (office.isEmpty()) office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
     if (office.isEmpty()) QSKIP("LibreOffice (soffice) is not installed");
-    QCOMPARE(produced_.size(), 4);
+    QCOMPARE(produced_.size(), 5);
     const QString out = keep_.filePath(QStringLiteral("csv"));
     const QString home = keep_.filePath(QStringLiteral("home"));
     QDir().mkpath(out);
@@ -612,6 +679,8 @@ void TestSalesReports::libreOfficeOpensThem()
     QCOMPARE(at(list, QStringLiteral("O9")), QStringLiteral("302.00"));
     const auto sellers = rows("prodavec");
     QCOMPARE(at(sellers, QStringLiteral("B7")), QStringLiteral("182.00"));
+    const auto post = rows("post");
+    QCOMPARE(at(post, QStringLiteral("I8")), QStringLiteral("720.00"));
     const auto oplata = rows("oplata");
     QCOMPARE(at(oplata, QStringLiteral("D6")), QStringLiteral("300.00"));
     QCOMPARE(at(oplata, QStringLiteral("I6")), QStringLiteral("250.00"));

@@ -7,6 +7,7 @@
 #include "core/ui/tskfb.h"
 #include "reporting/sales/RepOplata.h"
 #include "reporting/sales/RepProdaj.h"
+#include "reporting/sales/RepPost.h"
 #include "reporting/sales/RepProdavec.h"
 #include "reporting/sales/install.h"
 #include "reporting/xlsx/workbook.h"
@@ -93,6 +94,7 @@ private slots:
     void salesReportThroughItsControls();
     void settlementsThroughItsControls();
     void sellersThroughItsControls();
+    void suppliersAndBuyers();
     void mainWindowButtons();
 };
 
@@ -252,6 +254,35 @@ void TestSalesWindows::sellersThroughItsControls()
     QCOMPARE(book.sheet(1)->text(QStringLiteral("A2")), QStringLiteral("Статус оплаты: Оплачено"));
 }
 
+void TestSalesWindows::suppliersAndBuyers()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    f.s.exec(QStringLiteral("update oper set idpost = ? where ttype = 4"), {f.post});
+    f.s.PCommit();
+    RepPost suppliers(f.s);
+    suppliers.show();
+    press(&suppliers, "build");
+    // the receipt has no batches: the totals row alone
+    QCOMPARE(suppliers.model()->rowCount(), 1);
+    RepPokup buyers(f.s);
+    buyers.show();
+    press(&buyers, "build");
+    // totals, the buyer, the sale and its line, the return and its line
+    QCOMPARE(buyers.model()->rowCount(), 6);
+    QCOMPARE(buyers.model()->num(0, QStringLiteral("S2")), 100.0);
+    QCOMPARE(buyers.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Покупатель / Примечание к операции"));
+    buyers.findChild<QCheckBox*>(QStringLiteral("items"))->setChecked(false);
+    press(&buyers, "build");
+    QCOMPARE(buyers.model()->rowCount(), 4);
+    press(&buyers, "excel");
+    QCOMPARE(f.ui.opened.size(), 1);
+    xlsx::Workbook book;
+    QVERIFY(book.open(f.ui.opened.last()));
+    QCOMPARE(book.sheet(1)->text(QStringLiteral("A6")), QStringLiteral("ООО Ромашка"));
+    QCOMPARE(book.sheet(1)->number(QStringLiteral("I5")), 100.0);
+}
+
 void TestSalesWindows::mainWindowButtons()
 {
     Fixture f;
@@ -267,11 +298,15 @@ void TestSalesWindows::mainWindowButtons()
         {"btnRepReturns", QStringLiteral("Отчет по возвратам от Покупателей")},
         {"btnRepOplata", QStringLiteral("Расчеты с Контрагентами")},
         {"btnRepProdavec", QStringLiteral("Ответ по Продавцам (продажи)")},
+        {"btnRepPost", QStringLiteral("Отчет по Поставщикам")},
+        {"btnRepPokup", QStringLiteral("Отчет по Покупателям")},
     };
     for (const Case& c : cases) {
         QString seen;
         QDialog* dialog = c.title.startsWith(QStringLiteral("Расчеты"))  ? static_cast<QDialog*>(w.oplata)
                           : c.title.startsWith(QStringLiteral("Ответ")) ? static_cast<QDialog*>(w.prodavec)
+                          : c.title == QStringLiteral("Отчет по Поставщикам") ? static_cast<QDialog*>(w.post)
+                          : c.title == QStringLiteral("Отчет по Покупателям") ? static_cast<QDialog*>(w.pokup)
                                                                         : static_cast<QDialog*>(w.prodaj);
         QTimer::singleShot(0, dialog, [dialog, &seen] {
             seen = dialog->isVisible() ? dialog->windowTitle() : QString();
