@@ -5,6 +5,8 @@
 #include "RepPost.h"
 #include "RepProdavec.h"
 #include "core/ui/tskfb.h"
+#include "prais.h"
+#include "warehouse/catalogue/tt_pod.h"
 #include "personnel/ui/VybKart.h"
 #include "warehouse/partners/vyb_kagent.h"
 #include "warehouse/sales/vyvod_rep_prodaj_soob.h"
@@ -46,6 +48,16 @@ Windows Install(tskfb& main, db::Session& s)
     w.pokup = new RepPokup(s, &main);
     stock::WireAction(main, "btnRepPost", "", [p = w.post] { p->exec(); });
     stock::WireAction(main, "btnRepPokup", "", [p = w.pokup] { p->exec(); });
+    w.price = new prais(s, &main);
+    w.price->editItem = [&main](double id, int kind) {
+        auto* editor = main.findChild<tt_pod*>();
+        if (!editor) return false;
+        editor->setItem(id);
+        editor->setKind(kind);
+        editor->exec();
+        return editor->saved();
+    };
+    stock::WireAction(main, "btnPrais", "gRepPrais", [p = w.price] { p->exec(); });
     return w;
 }
 

@@ -8,6 +8,7 @@ class RepOplata;
 class RepProdavec;
 class RepPost;
 class RepPokup;
+class prais;
 namespace db { class Session; }
 
 namespace reporting::sales {
@@ -18,6 +19,7 @@ struct Windows {
     RepProdavec* prodavec = nullptr;
     RepPost* post = nullptr;
     RepPokup* pokup = nullptr;
+    prais* price = nullptr;
 };
 
 Windows Install(tskfb& main, db::Session& s);

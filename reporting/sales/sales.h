@@ -109,4 +109,19 @@ void BuildPartyGoods(db::Session& s, const PartyGoodsInput& in, WorkTable& t);
 QString PartyGoodsFirstTitle(const PartyGoodsInput& in);
 Result ExcelPartyGoods(WorkTable& t, const PartyGoodsInput& in, const QString& filterText, QString* workFile = nullptr);
 
+// --- prais: the price list ("tmpr856") ----------------------------------------
+
+struct PraisInput {
+    int price = 0;  // 0 price ≠ 0.00 only, 1 (and 3) every item, 2 price = 0.00 only
+    int listed = 0; // 0 with the price-list mark only, 1 every item, 2 without it only
+    int kind = 0;   // 0 all, 1 goods, 2 services (the item's own mark)
+    warehouse::GoodsFilter filter;
+};
+warehouse::Query PraisQuery(const PraisInput& in);
+// A group row (level 1) for every group with items under the filter, also
+// when the price choice leaves none of them; an item row (level 2) with its
+// price without VAT, VAT rate and price with VAT.
+void BuildPrais(db::Session& s, const PraisInput& in, WorkTable& t);
+Result ExcelPrais(WorkTable& t, const QString& filterText, QString* workFile = nullptr);
+
 } // namespace reporting::sales

@@ -137,6 +137,8 @@ private slots:
     void sellers();
     void partyGoods_data();
     void partyGoods();
+    void priceList_data();
+    void priceList();
     void settlements_data();
     void settlements();
     void settlementsWorkbook();
@@ -460,6 +462,71 @@ void TestSalesReports::partyGoods()
     }
 }
 
+void TestSalesReports::priceList_data()
+{
+    QTest::addColumn<int>("price");
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("priced, listed") << 0 << 0 << 0
+                                    << QStringList{"Посуда", "Кружка 33.33 20 40", "Чайник 150 20 180", "Прочее"};
+    QTest::newRow("price 0.00 only") << 2 << 0 << 0 << QStringList{"Посуда", "Прочее", "Доставка 0 0 0"};
+    QTest::newRow("services") << 1 << 0 << 2 << QStringList{"Прочее", "Доставка 0 0 0"};
+    QTest::newRow("everything") << 1 << 1 << 0
+                                << QStringList{"Посуда", "Кружка 33.33 20 40", "Скрытый 10 0 10", "Чайник 150 20 180",
+                                               "Прочее", "Доставка 0 0 0"};
+    QTest::newRow("not listed only") << 3 << 2 << 0 << QStringList{"Посуда", "Скрытый 10 0 10"};
+}
+
+void TestSalesReports::priceList()
+{
+    QFETCH(int, price);
+    QFETCH(int, listed);
+    QFETCH(int, kind);
+    QFETCH(QStringList, expected);
+    SalesShop f;
+    QVERIFY(f.ok);
+    Shop shop(f.s);
+    const double dishes = db::Num(f.s.scalar(QStringLiteral("select idgruppa from tovar where id = ?"), {f.kettle}));
+    f.s.exec(QStringLiteral("update tovar set cenar = 150, stnds = 20 where id = ?"), {f.kettle});
+    const double mug = shop.tovar(QStringLiteral("Кружка"), 0, dishes);
+    f.s.exec(QStringLiteral("update tovar set cenar = 33.33, stnds = 20 where id = ?"), {mug}); // VAT 6.666 → 6.67
+    const double hidden = shop.tovar(QStringLiteral("Скрытый"), 0, dishes);
+    f.s.exec(QStringLiteral("update tovar set cenar = 10, stnds = 0, price = 1 where id = ?"), {hidden});
+    f.s.PCommit();
+    PraisInput in;
+    in.price = price;
+    in.listed = listed;
+    in.kind = kind;
+    WorkTable t(QStringLiteral("tmpr856"));
+    BuildPrais(f.s, in, t);
+    QStringList seen;
+    for (const QVariantMap& r : Shown(t)) {
+        if (r.value(QStringLiteral("UROVEN")).toInt() == 1) {
+            seen << r.value(QStringLiteral("NAMEG")).toString().trimmed();
+            continue;
+        }
+        seen << QStringLiteral("%1 %2 %3 %4").arg(r.value(QStringLiteral("NAMET")).toString().trimmed())
+                    .arg(r.value(QStringLiteral("CENAP")).toDouble())
+                    .arg(r.value(QStringLiteral("NDSP")).toDouble())
+                    .arg(r.value(QStringLiteral("SP2")).toDouble());
+    }
+    QCOMPARE(seen, expected);
+    if (price != 0 || listed != 0) return;
+    QString file;
+    const Result r = ExcelPrais(t, QStringLiteral("Группа: Посуда"), &file);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    Book b(file);
+    QVERIFY(b.sh);
+    QCOMPARE(b.text(QStringLiteral("A1")), QStringLiteral("Прайс-лист"));
+    QCOMPARE(b.text(QStringLiteral("A5")), QStringLiteral("Посуда"));
+    QCOMPARE(b.text(QStringLiteral("E6")), QStringLiteral("20%"));
+    QCOMPARE(b.num(QStringLiteral("F6")), 40.0);
+    QCOMPARE(b.text(QStringLiteral("B7")), QStringLiteral("Чайник\n4600000000011 K-1"));
+    QCOMPARE(b.text(QStringLiteral("A8")), QStringLiteral("Прочее"));
+    keep(file, QStringLiteral("prais"));
+}
+
 namespace {
 
 // Settlements: a counterparty whose name sorts before the totals text, with
@@ -644,7 +711,7 @@ void TestSalesReports::libreOfficeOpensThem()
     QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (office.isEmpty()) office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
     if (office.isEmpty()) QSKIP("LibreOffice (soffice) is not installed");
-    QCOMPARE(produced_.size(), 5);
+    QCOMPARE(produced_.size(), 6);
     const QString out = keep_.filePath(QStringLiteral("csv"));
     const QString home = keep_.filePath(QStringLiteral("home"));
     QDir().mkpath(out);
@@ -681,6 +748,8 @@ void TestSalesReports::libreOfficeOpensThem()
     QCOMPARE(at(sellers, QStringLiteral("B7")), QStringLiteral("182.00"));
     const auto post = rows("post");
     QCOMPARE(at(post, QStringLiteral("I8")), QStringLiteral("720.00"));
+    const auto prais = rows("prais");
+    QCOMPARE(at(prais, QStringLiteral("F7")), QStringLiteral("180.00"));
     const auto oplata = rows("oplata");
     QCOMPARE(at(oplata, QStringLiteral("D6")), QStringLiteral("300.00"));
     QCOMPARE(at(oplata, QStringLiteral("I6")), QStringLiteral("250.00"));

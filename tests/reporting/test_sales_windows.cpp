@@ -10,6 +10,7 @@
 #include "reporting/sales/RepPost.h"
 #include "reporting/sales/RepProdavec.h"
 #include "reporting/sales/install.h"
+#include "reporting/sales/prais.h"
 #include "reporting/xlsx/workbook.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/scripted_platform.h"
@@ -95,6 +96,8 @@ private slots:
     void settlementsThroughItsControls();
     void sellersThroughItsControls();
     void suppliersAndBuyers();
+    void priceListEdits_data();
+    void priceListEdits();
     void mainWindowButtons();
 };
 
@@ -283,6 +286,49 @@ void TestSalesWindows::suppliersAndBuyers()
     QCOMPARE(book.sheet(1)->number(QStringLiteral("I5")), 100.0);
 }
 
+void TestSalesWindows::priceListEdits_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("edits");
+    QTest::newRow("a writing level") << 1 << true;
+    QTest::newRow("a read-only level") << 4 << false;
+}
+
+void TestSalesWindows::priceListEdits()
+{
+    QFETCH(int, level);
+    QFETCH(bool, edits);
+    Fixture f;
+    QVERIFY(f.ok);
+    f.s.exec(QStringLiteral("update tovar set cenar = 150 where name2 = ?"), {QStringLiteral("ЧАЙНИК")});
+    f.s.PCommit();
+    login::state().level = level;
+    prais w(f.s);
+    QList<double> edited;
+    w.editItem = [&](double id, int kind) {
+        edited << id << kind;
+        return true;
+    };
+    w.show();
+    QCOMPARE(w.findChild<QPushButton*>(QStringLiteral("edit"))->isEnabled(), edits);
+    press(&w, "build");
+    QCOMPARE(w.model()->rowCount(), 2); // the group and the kettle
+    // a group row is not edited
+    w.view()->setCurrentIndex(w.model()->index(0, 0));
+    w.Edit();
+    QVERIFY(edited.isEmpty());
+    w.view()->setCurrentIndex(w.model()->index(1, 0));
+    const double kettle = w.model()->num(1, QStringLiteral("IDTOVAR"));
+    w.Edit();
+    if (edits) {
+        QCOMPARE(edited, (QList<double>{kettle, 0}));
+        QCOMPARE(w.view()->currentIndex().row(), 1); // back on the item after the rebuild
+    } else {
+        QVERIFY(edited.isEmpty());
+    }
+    login::state().level = 1;
+}
+
 void TestSalesWindows::mainWindowButtons()
 {
     Fixture f;
@@ -300,6 +346,7 @@ void TestSalesWindows::mainWindowButtons()
         {"btnRepProdavec", QStringLiteral("Ответ по Продавцам (продажи)")},
         {"btnRepPost", QStringLiteral("Отчет по Поставщикам")},
         {"btnRepPokup", QStringLiteral("Отчет по Покупателям")},
+        {"btnPrais", QStringLiteral("Прайс-лист товаров")},
     };
     for (const Case& c : cases) {
         QString seen;
@@ -307,6 +354,7 @@ void TestSalesWindows::mainWindowButtons()
                           : c.title.startsWith(QStringLiteral("Ответ")) ? static_cast<QDialog*>(w.prodavec)
                           : c.title == QStringLiteral("Отчет по Поставщикам") ? static_cast<QDialog*>(w.post)
                           : c.title == QStringLiteral("Отчет по Покупателям") ? static_cast<QDialog*>(w.pokup)
+                          : c.title == QStringLiteral("Прайс-лист товаров")  ? static_cast<QDialog*>(w.price)
                                                                         : static_cast<QDialog*>(w.prodaj);
         QTimer::singleShot(0, dialog, [dialog, &seen] {
             seen = dialog->isVisible() ? dialog->windowTitle() : QString();
