@@ -34,6 +34,7 @@
 #include "warehouse/pickers/batches.h"
 #include "warehouse/sales/sale.h"
 #include "core/common/money.h"
+#include "reporting/sales/sales.h"
 #include "reporting/stock/stock.h"
 
 #include <QSqlQuery>
@@ -404,6 +405,68 @@ void saleCase(Shop& shop)
 
 // The stock reports: each builds its work table from its statement; the
 // floor reads the same statement's rows with nothing of ours in between.
+// The rows of one level of a work table.
+int levelRows(reporting::WorkTable& t, int level)
+{
+    QSqlQuery q(t.database());
+    q.exec(QStringLiteral("select count(*) from %1 where UROVEN = %2").arg(t.name()).arg(level));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+// The sales and counterparty reports against the plain read of their statements.
+void salesReportCases(Shop& shop)
+{
+    using namespace reporting::sales;
+    const size_t before = g_cases.size();
+    auto* t326 = new reporting::WorkTable(QStringLiteral("tmpr326"));
+    auto* t836 = new reporting::WorkTable(QStringLiteral("tmpr836"));
+    auto* t857 = new reporting::WorkTable(QStringLiteral("tmpr857"));
+    auto* t695 = new reporting::WorkTable(QStringLiteral("tmpr695"));
+    auto* t856 = new reporting::WorkTable(QStringLiteral("tmpr856"));
+    db::Session* s = &shop.s;
+    const QDate from = shop.last.addMonths(-3).addDays(1), to = shop.last;
+
+    ProdajInput sales;
+    sales.from = from;
+    sales.to = to;
+    add("отчет по продажам, подробно, квартал", {ProdajQuery(sales)},
+        [=] {
+            BuildRepProdaj(*s, sales, *t326);
+            return levelRows(*t326, 3); // a row per sale line
+        },
+        [=] { return plainRows(*s, ProdajQuery(sales), 1 << 30); });
+    const ProdavecInput sellers{from, to, PaidStatus::All};
+    add("отчет по продавцам, квартал", {ProdavecQuery(sellers)},
+        [=] {
+            BuildRepProdavec(*s, sellers, *t836);
+            return t836->count() - 1; // the totals row is the report's own
+        },
+        [=] { return plainRows(*s, ProdavecQuery(sellers), 1 << 30); });
+    for (const bool buyers : {false, true}) {
+        PartyGoodsInput in;
+        in.buyers = buyers;
+        in.from = from;
+        in.to = to;
+        reporting::WorkTable* t = buyers ? t695 : t857;
+        add(buyers ? "отчет по покупателям, квартал" : "отчет по поставщикам, квартал", {PartyGoodsQuery(in)},
+            [=] {
+                BuildPartyGoods(*s, in, *t);
+                return levelRows(*t, 3);
+            },
+            [=] { return plainRows(*s, PartyGoodsQuery(in), 1 << 30); });
+    }
+    PraisInput price;
+    price.price = 1;
+    price.listed = 1;
+    add("прайс-лист, все товары", {PraisQuery(price)},
+        [=] {
+            BuildPrais(*s, price, *t856);
+            return levelRows(*t856, 2);
+        },
+        [=] { return plainRows(*s, PraisQuery(price), 1 << 30); });
+    for (size_t i = before; i < g_cases.size(); ++i) g_cases[i]->report = true;
+}
+
 void reportCases(Shop& shop)
 {
     using namespace reporting::stock;
@@ -654,6 +717,7 @@ int main(int argc, char** argv)
         catalogueCase(shop);
         saleCase(shop);
         reportCases(shop);
+        salesReportCases(shop);
         inventoryCase(shop);
         const auto count = [&](const char* table) {
             return s.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toLongLong();
