@@ -52,6 +52,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -124,6 +125,7 @@ struct Case {
 
 struct Result {
     double time = 0, floor = 0; // seconds, medians
+    double cpu = 0, floorCpu = 0; // the process's CPU seconds, medians: steadier on a busy machine
     int rows = 0;
     std::string floorNote;
     bool ok = true;
@@ -141,19 +143,30 @@ double median(std::vector<double> v)
     return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
-template <class F>
-double timed(F&& f, int* rows)
+double cpuNow()
 {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// Wall time of one run; its CPU time goes to *cpu.
+template <class F>
+double timed(F&& f, int* rows, double* cpu)
+{
+    const double c0 = cpuNow();
     const auto t0 = std::chrono::steady_clock::now();
     *rows = f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    *cpu = cpuNow() - c0;
+    return t;
 }
 
 void RunCase(benchmark::State& st, const Case* c)
 {
     Result r;
     r.floorNote = c->floorNote;
-    std::vector<double> times, floors;
+    std::vector<double> times, floors, cpus, floorCpus;
     int rows = 0, floorRows = 0;
     try {
         // the first run of a statement warms the page cache; it is not counted
@@ -163,14 +176,16 @@ void RunCase(benchmark::State& st, const Case* c)
         }
         bool floorFirst = false;
         for (auto _ : st) {
-            double t, f;
+            double t, f, tc, fc;
             if (floorFirst) {
-                f = timed(c->floor, &floorRows);
-                t = timed(c->run, &rows);
+                f = timed(c->floor, &floorRows, &fc);
+                t = timed(c->run, &rows, &tc);
             } else {
-                t = timed(c->run, &rows);
-                f = timed(c->floor, &floorRows);
+                t = timed(c->run, &rows, &tc);
+                f = timed(c->floor, &floorRows, &fc);
             }
+            cpus.push_back(tc);
+            floorCpus.push_back(fc);
             floorFirst = !floorFirst;
             st.SetIterationTime(t);
             times.push_back(t);
@@ -186,6 +201,8 @@ void RunCase(benchmark::State& st, const Case* c)
     }
     r.time = median(times);
     r.floor = median(floors);
+    r.cpu = median(cpus);
+    r.floorCpu = median(floorCpus);
     r.rows = rows;
     st.counters["floor_ms"] = r.floor * 1000;
     st.counters["ratio"] = r.floor > 0 ? r.time / r.floor : 0;
@@ -423,6 +440,7 @@ void salesReportCases(Shop& shop)
     auto* t857 = new reporting::WorkTable(QStringLiteral("tmpr857"));
     auto* t695 = new reporting::WorkTable(QStringLiteral("tmpr695"));
     auto* t856 = new reporting::WorkTable(QStringLiteral("tmpr856"));
+    auto* t145 = new reporting::WorkTable(QStringLiteral("tmpr145"));
     db::Session* s = &shop.s;
     const QDate from = shop.last.addMonths(-3).addDays(1), to = shop.last;
 
@@ -435,6 +453,26 @@ void salesReportCases(Shop& shop)
             return levelRows(*t326, 3); // a row per sale line
         },
         [=] { return plainRows(*s, ProdajQuery(sales), 1 << 30); });
+    // grouped: the floor sums the same lines per item and price pair on the server
+    ProdajInput grouped = sales;
+    grouped.detailed = false;
+    const Query groupedSql = ProdajQuery(grouped);
+    const int fromAt = groupedSql.sql.indexOf(QStringLiteral(" from obrt2 l"));
+    const int orderAt = groupedSql.sql.lastIndexOf(QStringLiteral(" order by "));
+    const QString rowKey = QStringLiteral("t.idgruppa, g.name, g.name2, t.id, t.name, t.name2, t.kod, t.kod5, t.edizm, "
+                                          "b.cena, l.cenap");
+    const Query groupedFloor{QStringLiteral("select ") + rowKey
+                                 + QStringLiteral(", sum(l.kolvo), sum(round(l.kolvo * b.cena, 2)), "
+                                                  "sum(round(l.kolvo * l.cenap, 2))")
+                                 + groupedSql.sql.mid(fromAt, orderAt - fromAt) + QStringLiteral(" group by ") + rowKey
+                                 + QStringLiteral(" order by g.name2, t.idgruppa, t.name2, t.id"),
+                             groupedSql.params};
+    add("отчет по продажам, по товарам, квартал", {groupedSql, groupedFloor},
+        [=] {
+            BuildRepProdaj(*s, grouped, *t326);
+            return levelRows(*t326, 2); // a row per item and price pair
+        },
+        [=] { return plainRows(*s, groupedFloor, 1 << 30); });
     const ProdavecInput sellers{from, to, PaidStatus::All};
     add("отчет по продавцам, квартал", {ProdavecQuery(sellers)},
         [=] {
@@ -455,6 +493,38 @@ void salesReportCases(Shop& shop)
             },
             [=] { return plainRows(*s, PartyGoodsQuery(in), 1 << 30); });
     }
+    // settlements, in detail: the floor is one aggregate per counterparty over
+    // operations and payments, and the period's operations and payments read bare
+    OplataInput settle;
+    settle.from = from;
+    settle.to = to;
+    settle.detailed = true;
+    const Query perParty{QStringLiteral(
+                             "select idpost, sum(v) from ("
+                             " select o.idpost, iif(o.ttype = 1, o.summa, -o.summa) as v from oper o"
+                             " where o.idpost <> 0 and o.ttype in (1, 4) and o.dat <= ?"
+                             " union all"
+                             " select a.idpost, iif(a.ttype = 1, a.summa, -a.summa) from oboplata a"
+                             " where a.idpost <> 0 and a.dat <= ?) group by idpost"),
+                         {to, to}};
+    const Query periodOpers{QStringLiteral("select o.idpost, pt.name, o.note, o.dat, o.ttype, o.ttype2, o.summa "
+                                           "from oper o join post pt on pt.id = o.idpost "
+                                           "where o.idpost <> 0 and o.ttype in (1, 4) and o.dat >= ? and o.dat <= ?"),
+                            {from, to}};
+    const Query periodPayments{QStringLiteral("select a.idpost, pt.name, k.name, a.dat, a.ttype, a.summa "
+                                              "from oboplata a join post pt on pt.id = a.idpost "
+                                              "left join oplata k on k.id = a.oplata "
+                                              "where a.idpost <> 0 and a.ttype in (1, 2) and a.dat >= ? and a.dat <= ?"),
+                               {from, to}};
+    add("расчеты с контрагентами, подробно, квартал", {perParty, periodOpers, periodPayments},
+        [=] {
+            BuildRepOplata(*s, settle, *t145);
+            return levelRows(*t145, 1) + levelRows(*t145, 3);
+        },
+        [=] {
+            return plainRows(*s, perParty, 1 << 30) + plainRows(*s, periodOpers, 1 << 30)
+                + plainRows(*s, periodPayments, 1 << 30);
+        });
     PraisInput price;
     price.price = 1;
     price.listed = 1;
@@ -582,8 +652,9 @@ std::string pad(const std::string& s, int width)
 void printTable(const QString& title)
 {
     std::printf("\n%s\n", qPrintable(title));
-    std::printf("%s %10s %10s %7s %6s\n", pad("case", 44).c_str(), "time, ms", "floor, ms", "ratio", "rows");
-    std::printf("%s\n", std::string(82, '-').c_str());
+    std::printf("%s %10s %10s %7s %9s %6s\n", pad("case", 44).c_str(), "time, ms", "floor, ms", "ratio", "cpu ratio",
+                "rows");
+    std::printf("%s\n", std::string(92, '-').c_str());
     bool listsWithin = true;
     double worst = 0, worstAgainstEmpty = 0, worstReport = 0;
     for (const auto& c : g_cases) {
@@ -595,8 +666,9 @@ void printTable(const QString& title)
             continue;
         }
         const double ratio = r.floor > 0 ? r.time / r.floor : 0;
-        std::printf("%s %10.2f %10.2f %7.2f %6d%s\n", pad(c->name, 44).c_str(), r.time * 1000, r.floor * 1000, ratio,
-                    r.rows, r.floorNote.empty() ? "" : ("   floor: " + r.floorNote).c_str());
+        const double cpuRatio = r.floorCpu > 0 ? r.cpu / r.floorCpu : 0;
+        std::printf("%s %10.2f %10.2f %7.2f %9.2f %6d%s\n", pad(c->name, 44).c_str(), r.time * 1000, r.floor * 1000,
+                    ratio, cpuRatio, r.rows, r.floorNote.empty() ? "" : ("   floor: " + r.floorNote).c_str());
         if (c->report) {
             worstReport = std::max(worstReport, ratio);
         } else if (r.floorNote.empty()) {
@@ -606,8 +678,8 @@ void printTable(const QString& title)
             worstAgainstEmpty = std::max(worstAgainstEmpty, ratio);
         }
     }
-    std::printf("%s\n", std::string(82, '-').c_str());
-    std::printf("time and floor: medians of the iterations; the worst list ratio is %.2f%s;\n"
+    std::printf("%s\n", std::string(92, '-').c_str());
+    std::printf("time and floor: medians of the iterations (cpu ratio: of the process's CPU time); the worst list ratio is %.2f%s;\n"
                 "SetOi on this ledger against the empty one: at most %.2f%s;\n"
                 "a stock report's build against its statement: at most %.2f\n",
                 worst, listsWithin ? "" : " (above 1.5)", worstAgainstEmpty,

@@ -58,9 +58,8 @@ QSqlDatabase WorkTable::database() const
 
 int WorkTable::fieldIndex(const QString& name) const
 {
-    for (int i = 0; i < fields_.size(); ++i)
-        if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
-    return -1;
+    const auto it = index_.constFind(name);
+    return it != index_.cend() ? *it : index_.value(name.toUpper(), -1);
 }
 
 QString WorkTable::checkedField(const QString& name) const
@@ -85,6 +84,14 @@ Result WorkTable::create(const QList<WorkField>& fields, const QStringList& key)
         }
     }
     fields_ = fields;
+    index_.clear();
+    QStringList names, marks;
+    for (int i = 0; i < fields_.size(); ++i) {
+        index_.insert(fields_[i].name.toUpper(), i);
+        names << fields_[i].name;
+        marks << QStringLiteral("?");
+    }
+    insertAll_ = QStringLiteral("insert into %1 (%2) values (%3)").arg(name_, names.join(u','), marks.join(u','));
     key_.clear();
     for (const QString& k : key) {
         if (fieldIndex(k) < 0) return Result::fail(QStringLiteral("Нет ключевого поля %1").arg(k));
@@ -144,37 +151,22 @@ QVariant WorkTable::loaded(int field, const QVariant& v) const
 
 qint64 WorkTable::append(const QVariantMap& values)
 {
-    if (values.isEmpty()) {
-        QSqlQuery& q = statement(QStringLiteral("insert into %1 default values").arg(name_));
-        if (!q.exec()) Fail(q);
-        return q.lastInsertId().toLongLong();
-    }
-    QStringList names, marks;
-    QVariantList params;
+    // every row goes through the one insert of all fields: a statement per
+    // set of given fields would be prepared and looked up row by row
+    QVariantList all(fields_.size());
     for (auto it = values.begin(); it != values.end(); ++it) {
-        const QString f = checkedField(it.key());
-        names << f;
-        marks << QStringLiteral("?");
-        params << stored(fieldIndex(f), it.value());
+        const int i = fieldIndex(it.key());
+        if (i < 0) throw std::invalid_argument(("work table " + name_ + ": no field " + it.key()).toStdString());
+        all[i] = it.value();
     }
-    QSqlQuery& q = statement(
-        QStringLiteral("insert into %1 (%2) values (%3)").arg(name_, names.join(u','), marks.join(u',')));
-    for (const QVariant& p : params) q.addBindValue(p);
-    if (!q.exec()) Fail(q);
-    return q.lastInsertId().toLongLong();
+    return appendValues(all);
 }
 
 qint64 WorkTable::appendValues(const QVariantList& values)
 {
     if (values.size() != fields_.size())
         throw std::invalid_argument(("work table " + name_ + ": a value for every field").toStdString());
-    QStringList names, marks;
-    for (const WorkField& f : fields_) {
-        names << f.name;
-        marks << QStringLiteral("?");
-    }
-    QSqlQuery& q = statement(
-        QStringLiteral("insert into %1 (%2) values (%3)").arg(name_, names.join(u','), marks.join(u',')));
+    QSqlQuery& q = statement(insertAll_);
     for (int i = 0; i < values.size(); ++i) q.addBindValue(stored(i, values[i]));
     if (!q.exec()) Fail(q);
     return q.lastInsertId().toLongLong();
@@ -215,6 +207,13 @@ WorkRow& WorkRow::set(int i, const QVariant& value)
     if (i < 0 || i >= values_.size()) throw std::out_of_range("work row field");
     values_[i] = value;
     return *this;
+}
+
+QVariantList WorkRow::take()
+{
+    QVariantList v = std::move(values_);
+    values_ = empty_;
+    return v;
 }
 
 qint64 WorkRow::append()

@@ -86,6 +86,8 @@ private:
     QString where_, orderBy_ = QStringLiteral("rowid");
     QVariantList whereParams_;
     QHash<QString, QSqlQuery> statements_;
+    QHash<QString, int> index_; // upper-case field name → position
+    QString insertAll_;         // the insert of a value for every field
 };
 
 // One row of a work table being filled, by field name or position, appended
@@ -97,6 +99,9 @@ public:
     WorkRow& set(const QString& field, const QVariant& value);
     WorkRow& set(int index, const QVariant& value);
     qint64 append();
+    // The row's values for a later appendValues (rows kept to be written in
+    // another order than they were read); the row is empty again after it.
+    QVariantList take();
 
 private:
     WorkTable& table_;

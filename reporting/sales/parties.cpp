@@ -23,22 +23,25 @@ struct Sums {
         nds += o.nds;
         s2 += o.s2;
     }
-    void into(QVariantMap& m) const
+    void into(WorkRow& r) const
     {
-        m.insert(QStringLiteral("S1"), s1.amount());
-        m.insert(QStringLiteral("NDS"), nds.amount());
-        m.insert(QStringLiteral("S2"), s2.amount());
+        r.set(QStringLiteral("S1"), s1.amount());
+        r.set(QStringLiteral("NDS"), nds.amount());
+        r.set(QStringLiteral("S2"), s2.amount());
     }
 };
 
 struct OperNode {
-    QVariantMap row;
+    double id = 0;
+    QDate dat;
+    QString doc, note;
     Sums sums;
-    std::vector<QVariantMap> lines;
+    std::vector<QVariantList> lines; // the line rows, ready for the table
 };
 
 struct PartyNode {
-    QVariantMap row;
+    double id = 0;
+    QString name;
     Sums sums;
     std::vector<OperNode> opers;
 };
@@ -88,23 +91,20 @@ void BuildPartyGoods(db::Session& s, const PartyGoodsInput& in, WorkTable& t)
               WorkField::text(QStringLiteral("DOC"), 100)});
     const warehouse::Query query = PartyGoodsQuery(in);
     db::Query q = s.browse(query.sql, query.params);
+    WorkRow row(t);
+    const int fPost = row.index(QStringLiteral("IDPOST")), fOper = row.index(QStringLiteral("IDOPER"));
+    const int fLevel = row.index(QStringLiteral("UROVEN")), fNamep = row.index(QStringLiteral("NAMEP"));
     std::vector<PartyNode> parties;
     Sums all;
     while (q.next()) {
         const double idpost = db::Num(q.value(0));
         const double idoper = db::Num(q.value(2));
         // the statement's order keeps a counterparty's and an operation's lines together
-        if (parties.empty() || parties.back().row.value(QStringLiteral("IDPOST")).toDouble() != idpost)
-            parties.push_back({{{QStringLiteral("IDPOST"), idpost}, {QStringLiteral("IDOPER"), -1},
-                                {QStringLiteral("UROVEN"), 1}, {QStringLiteral("NAMEP"), db::Text(q.value(1))}},
-                               {}, {}});
+        if (parties.empty() || parties.back().id != idpost) parties.push_back({idpost, db::Text(q.value(1)), {}, {}});
         PartyNode& party = parties.back();
-        if (party.opers.empty() || party.opers.back().row.value(QStringLiteral("IDOPER")).toDouble() != idoper)
-            party.opers.push_back({{{QStringLiteral("IDPOST"), idpost}, {QStringLiteral("IDOPER"), idoper},
-                                    {QStringLiteral("UROVEN"), 2}, {QStringLiteral("DOC"), db::Text(q.value(4))},
-                                    {QStringLiteral("DAT"), q.value(3).toDate()},
-                                    {QStringLiteral("NAMEP"), in.notes ? db::Text(q.value(5)) : QString()}},
-                                   {}, {}});
+        if (party.opers.empty() || party.opers.back().id != idoper)
+            party.opers.push_back({idoper, q.value(3).toDate(), db::Text(q.value(4)),
+                                   in.notes ? db::Text(q.value(5)) : QString(), {}, {}});
         OperNode& oper = party.opers.back();
         const double price = db::Num(q.value(12)), rate = db::Num(q.value(13)), kolvo = db::Num(q.value(14));
         Sums line;
@@ -115,28 +115,29 @@ void BuildPartyGoods(db::Session& s, const PartyGoodsInput& in, WorkTable& t)
         party.sums.add(line);
         oper.sums.add(line);
         if (in.items) {
-            QVariantMap d{{QStringLiteral("IDPOST"), idpost}, {QStringLiteral("IDOPER"), idoper},
-                          {QStringLiteral("IDTOVAR"), db::Num(q.value(6))}, {QStringLiteral("UROVEN"), 3},
-                          {QStringLiteral("NAMET"), db::Text(q.value(7))}, {QStringLiteral("KODT"), db::Text(q.value(8))},
-                          {QStringLiteral("KODT5"), db::Text(q.value(9))}, {QStringLiteral("EDIZM"), db::Text(q.value(10))},
-                          {QStringLiteral("NAMEG"), db::Text(q.value(11))}, {QStringLiteral("CENA"), price},
-                          {QStringLiteral("KOLVO"), kolvo}};
-            line.into(d);
-            oper.lines.push_back(std::move(d));
+            row.set(fPost, idpost).set(fOper, idoper).set(fLevel, 3);
+            row.set(QStringLiteral("IDTOVAR"), db::Num(q.value(6))).set(QStringLiteral("NAMET"), db::Text(q.value(7)));
+            row.set(QStringLiteral("KODT"), db::Text(q.value(8))).set(QStringLiteral("KODT5"), db::Text(q.value(9)));
+            row.set(QStringLiteral("EDIZM"), db::Text(q.value(10))).set(QStringLiteral("NAMEG"), db::Text(q.value(11)));
+            row.set(QStringLiteral("CENA"), price).set(QStringLiteral("KOLVO"), kolvo);
+            line.into(row);
+            oper.lines.push_back(row.take());
         }
     }
     t.begin();
-    QVariantMap totals{{QStringLiteral("IDPOST"), -1}, {QStringLiteral("IDOPER"), -1}, {QStringLiteral("UROVEN"), 0},
-                       {QStringLiteral("NAMEP"), QStringLiteral("Итого")}};
-    all.into(totals);
-    t.append(totals);
-    for (PartyNode& p : parties) {
-        p.sums.into(p.row);
-        t.append(p.row);
-        for (OperNode& o : p.opers) {
-            o.sums.into(o.row);
-            t.append(o.row);
-            for (const QVariantMap& d : o.lines) t.append(d);
+    row.set(fPost, -1).set(fOper, -1).set(fLevel, 0).set(fNamep, QStringLiteral("Итого"));
+    all.into(row);
+    row.append();
+    for (const PartyNode& p : parties) {
+        row.set(fPost, p.id).set(fOper, -1).set(fLevel, 1).set(fNamep, p.name);
+        p.sums.into(row);
+        row.append();
+        for (const OperNode& o : p.opers) {
+            row.set(fPost, p.id).set(fOper, o.id).set(fLevel, 2).set(fNamep, o.note);
+            row.set(QStringLiteral("DOC"), o.doc).set(QStringLiteral("DAT"), o.dat);
+            o.sums.into(row);
+            row.append();
+            for (const QVariantList& d : o.lines) t.appendValues(d);
         }
     }
     t.commit();

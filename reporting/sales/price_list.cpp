@@ -32,10 +32,16 @@ void BuildPrais(db::Session& s, const PraisInput& in, WorkTable& t)
               WorkField::text(QStringLiteral("NAMEG"), 75), WorkField::text(QStringLiteral("EDIZM"), 40),
               WorkField::text(QStringLiteral("KODT"), 40), WorkField::text(QStringLiteral("KODT5"), 40),
               WorkField::text(QStringLiteral("NAMET"), 75), WorkField::num(QStringLiteral("CENAP")),
-              WorkField::num(QStringLiteral("NDSP")), WorkField::num(QStringLiteral("SP2"))},
-             {QStringLiteral("IDTOVAR")});
+              WorkField::num(QStringLiteral("NDSP")), WorkField::num(QStringLiteral("SP2"))});
     const warehouse::Query query = PraisQuery(in);
     db::Query q = s.browse(query.sql, query.params);
+    WorkRow row(t);
+    const int fGroup = row.index(QStringLiteral("IDGRUPPA")), fItem = row.index(QStringLiteral("IDTOVAR"));
+    const int fLevel = row.index(QStringLiteral("UROVEN")), fUsl = row.index(QStringLiteral("USL"));
+    const int fNameg = row.index(QStringLiteral("NAMEG")), fNamet = row.index(QStringLiteral("NAMET"));
+    const int fEdizm = row.index(QStringLiteral("EDIZM")), fKodt = row.index(QStringLiteral("KODT"));
+    const int fKodt5 = row.index(QStringLiteral("KODT5")), fCenap = row.index(QStringLiteral("CENAP"));
+    const int fNdsp = row.index(QStringLiteral("NDSP")), fSp2 = row.index(QStringLiteral("SP2"));
     t.begin();
     bool first = true;
     double group = 0;
@@ -45,19 +51,19 @@ void BuildPrais(db::Session& s, const PraisInput& in, WorkTable& t)
         if (first || idgruppa != group) {
             first = false;
             group = idgruppa;
-            t.append({{QStringLiteral("IDGRUPPA"), idgruppa}, {QStringLiteral("IDTOVAR"), -1},
-                      {QStringLiteral("NAMEG"), db::Text(q.value(1))}, {QStringLiteral("UROVEN"), 1}});
+            row.set(fGroup, idgruppa).set(fItem, -1).set(fNameg, db::Text(q.value(1))).set(fLevel, 1);
+            row.append();
         }
         const double price = DRound(common::Decimals(2), db::Num(q.value(8)));
         if (in.price == 0 && price == 0) continue;
         if (in.price == 2 && price != 0) continue;
         const double rate = db::Num(q.value(9));
-        t.append({{QStringLiteral("IDTOVAR"), db::Num(q.value(2))}, {QStringLiteral("USL"), db::Num(q.value(3))},
-                  {QStringLiteral("IDGRUPPA"), idgruppa}, {QStringLiteral("UROVEN"), 2},
-                  {QStringLiteral("NAMET"), db::Text(q.value(4))}, {QStringLiteral("EDIZM"), db::Text(q.value(5))},
-                  {QStringLiteral("KODT"), db::Text(q.value(6))}, {QStringLiteral("KODT5"), db::Text(q.value(7))},
-                  {QStringLiteral("CENAP"), price}, {QStringLiteral("NDSP"), rate},
-                  {QStringLiteral("SP2"), price + DRound(common::Decimals(2), rate * price / 100.0)}});
+        row.set(fItem, db::Num(q.value(2))).set(fUsl, db::Num(q.value(3))).set(fGroup, idgruppa).set(fLevel, 2);
+        row.set(fNamet, db::Text(q.value(4))).set(fEdizm, db::Text(q.value(5)));
+        row.set(fKodt, db::Text(q.value(6))).set(fKodt5, db::Text(q.value(7)));
+        row.set(fCenap, price).set(fNdsp, rate);
+        row.set(fSp2, price + DRound(common::Decimals(2), rate * price / 100.0));
+        row.append();
     }
     t.commit();
     t.setView(QString());

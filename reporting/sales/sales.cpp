@@ -32,23 +32,24 @@ struct Sums {
         ndsp += o.ndsp;
         sp2 += o.sp2;
     }
-    void into(QVariantMap& m) const
+    void into(WorkRow& r) const
     {
-        m.insert(QStringLiteral("S1"), s1.amount());
-        m.insert(QStringLiteral("NDS"), nds.amount());
-        m.insert(QStringLiteral("S2"), s2.amount());
-        m.insert(QStringLiteral("SP1"), sp1.amount());
-        m.insert(QStringLiteral("NDSP"), ndsp.amount());
-        m.insert(QStringLiteral("SP2"), sp2.amount());
+        r.set(QStringLiteral("S1"), s1.amount());
+        r.set(QStringLiteral("NDS"), nds.amount());
+        r.set(QStringLiteral("S2"), s2.amount());
+        r.set(QStringLiteral("SP1"), sp1.amount());
+        r.set(QStringLiteral("NDSP"), ndsp.amount());
+        r.set(QStringLiteral("SP2"), sp2.amount());
     }
 };
 
 struct ItemNode {
-    QVariantMap row;          // the item's own fields
+    double idtovar = 0, cena = 0, cenap = 0; // the prices only where they part the rows
+    QString name, kod, kod5, edizm;
     double kolvo = 0;
     double cenaX = 0, cenapX = 0; // price × quantity, for the average prices
     Sums sums;
-    std::vector<QVariantMap> lines;
+    std::vector<QVariantList> lines; // the line rows, ready for the table
 };
 
 struct GroupNode {
@@ -116,6 +117,11 @@ void BuildRepProdaj(db::Session& s, const ProdajInput& in, WorkTable& t)
     const warehouse::Query query = ProdajQuery(in);
     db::Query q = s.browse(query.sql, query.params);
 
+    WorkRow row(t);
+    const int fGroup = row.index(F_IDGRUPPA), fItem = row.index(F_IDTOVAR), fLevel = row.index(F_UROVEN);
+    const int fNamet = row.index(QStringLiteral("NAMET")), fNamet5 = row.index(QStringLiteral("NAMET5"));
+    const int fEdizm = row.index(QStringLiteral("EDIZM")), fKolvo = row.index(QStringLiteral("KOLVO"));
+    const int fCena = row.index(QStringLiteral("CENA")), fCenap = row.index(QStringLiteral("CENAP"));
     std::vector<GroupNode> groups;
     QHash<double, size_t> groupIndex;
     Sums all;
@@ -152,13 +158,13 @@ void BuildRepProdaj(db::Session& s, const ProdajInput& in, WorkTable& t)
         auto ii = g.index.find(key);
         if (ii == g.index.end()) {
             ItemNode item;
-            item.row = {{F_IDGRUPPA, idgruppa}, {F_IDTOVAR, idtovar}, {F_UROVEN, 2},
-                        {QStringLiteral("NAMET"), db::Text(q.value(3))}, {QStringLiteral("KODT"), db::Text(q.value(4))},
-                        {QStringLiteral("KODT5"), db::Text(q.value(5))}, {QStringLiteral("EDIZM"), db::Text(q.value(6))}};
-            if (!in.detailed) {
-                item.row.insert(QStringLiteral("CENA"), keyCena);
-                item.row.insert(QStringLiteral("CENAP"), cenap);
-            }
+            item.idtovar = idtovar;
+            item.cena = keyCena;
+            item.cenap = cenap;
+            item.name = db::Text(q.value(3));
+            item.kod = db::Text(q.value(4));
+            item.kod5 = db::Text(q.value(5));
+            item.edizm = db::Text(q.value(6));
             ii = g.index.emplace(key, g.items.size()).first;
             g.items.push_back(std::move(item));
         }
@@ -170,45 +176,41 @@ void BuildRepProdaj(db::Session& s, const ProdajInput& in, WorkTable& t)
         g.sums.add(line);
         all.add(line);
         if (in.detailed) {
-            QVariantMap d{{F_IDGRUPPA, idgruppa},
-                          {F_IDTOVAR, idtovar},
-                          {F_UROVEN, 3},
-                          {QStringLiteral("NAMET"), db::Text(q.value(18))},
-                          {QStringLiteral("NAMET5"), db::Text(q.value(3))},
-                          {QStringLiteral("EDIZM"), db::Text(q.value(6))},
-                          {QStringLiteral("KOLVO"), kolvo},
-                          {QStringLiteral("CENA"), cena},
-                          {QStringLiteral("CENAP"), cenap},
-                          {QStringLiteral("DAT"), q.value(12).toDate()},
-                          {QStringLiteral("ODAT"), q.value(11).toDate()},
-                          {QStringLiteral("ODOKUM"), db::Text(q.value(10))},
-                          {QStringLiteral("NAMEP"), db::Text(q.value(16))},
-                          {QStringLiteral("NAMEK"), db::Text(q.value(17))}};
-            line.into(d);
-            item.lines.push_back(std::move(d));
+            row.set(fGroup, idgruppa).set(fItem, idtovar).set(fLevel, 3);
+            row.set(fNamet, db::Text(q.value(18))).set(fNamet5, item.name).set(fEdizm, item.edizm);
+            row.set(fKolvo, kolvo).set(fCena, cena).set(fCenap, cenap);
+            row.set(QStringLiteral("DAT"), q.value(12).toDate()).set(QStringLiteral("ODAT"), q.value(11).toDate());
+            row.set(QStringLiteral("ODOKUM"), db::Text(q.value(10)));
+            row.set(QStringLiteral("NAMEP"), db::Text(q.value(16))).set(QStringLiteral("NAMEK"), db::Text(q.value(17)));
+            line.into(row);
+            item.lines.push_back(row.take());
         }
     }
 
     t.begin();
-    QVariantMap totals{{F_IDGRUPPA, -1}, {F_IDTOVAR, -1}, {F_UROVEN, 0}};
-    all.into(totals);
-    t.append(totals);
+    row.set(fGroup, -1).set(fItem, -1).set(fLevel, 0);
+    all.into(row);
+    row.append();
     for (const GroupNode& g : groups) {
-        QVariantMap row{{F_IDGRUPPA, g.id}, {F_IDTOVAR, -1}, {F_UROVEN, 1}, {QStringLiteral("NAMEG"), g.name}};
+        row.set(fGroup, g.id).set(fItem, -1).set(fLevel, 1).set(QStringLiteral("NAMEG"), g.name);
         g.sums.into(row);
-        t.append(row);
+        row.append();
         for (const ItemNode& item : g.items) {
-            QVariantMap r = item.row;
-            item.sums.into(r);
+            row.set(fGroup, g.id).set(fItem, item.idtovar).set(fLevel, 2);
+            row.set(fNamet, item.name).set(QStringLiteral("KODT"), item.kod).set(QStringLiteral("KODT5"), item.kod5);
+            row.set(fEdizm, item.edizm);
+            item.sums.into(row);
             const double kolvo = Qty(item.kolvo);
-            r.insert(QStringLiteral("KOLVO"), kolvo);
-            // the item row of the detailed list shows the average prices of its lines
-            if (in.detailed && kolvo != 0) {
-                r.insert(QStringLiteral("CENA"), DRound(common::Decimals(2), item.cenaX / item.kolvo));
-                r.insert(QStringLiteral("CENAP"), DRound(common::Decimals(2), item.cenapX / item.kolvo));
+            row.set(fKolvo, kolvo);
+            if (!in.detailed) {
+                row.set(fCena, item.cena).set(fCenap, item.cenap);
+            } else if (kolvo != 0) {
+                // the item row of the detailed list shows the average prices of its lines
+                row.set(fCena, DRound(common::Decimals(2), item.cenaX / item.kolvo));
+                row.set(fCenap, DRound(common::Decimals(2), item.cenapX / item.kolvo));
             }
-            t.append(r);
-            for (const QVariantMap& d : item.lines) t.append(d);
+            row.append();
+            for (const QVariantList& d : item.lines) t.appendValues(d);
         }
     }
     t.commit();
