@@ -106,6 +106,14 @@ int PartyGoodsWindow::filterKind() const
     return buyers_ ? 9 : warehouse::goodsFilter().kind;
 }
 
+// the counterparty filters stay: the report is about counterparties
+warehouse::GoodsFilter::Visible PartyGoodsWindow::filterShows() const
+{
+    warehouse::GoodsFilter::Visible v;
+    v.ownership = v.dates = false;
+    return v;
+}
+
 void PartyGoodsWindow::prepare()
 {
     filterLabel()->clear();

@@ -21,6 +21,7 @@ protected:
     reporting::Result excel(QString* workFile) override;
     reporting::WorkTable& table() override { return table_; }
     int filterKind() const override;
+    warehouse::GoodsFilter::Visible filterShows() const override;
     void prepare() override;
 
 private:

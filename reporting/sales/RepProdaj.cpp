@@ -215,6 +215,14 @@ void RepProdaj::setReturns(bool returns)
     returns_ = returns;
 }
 
+// the buyer filters stay; ownership and the date range are not the report's
+warehouse::GoodsFilter::Visible RepProdaj::filterShows() const
+{
+    warehouse::GoodsFilter::Visible v;
+    v.ownership = v.dates = false;
+    return v;
+}
+
 void RepProdaj::prepare()
 {
     order_->setCurrentIndex(0);

@@ -42,6 +42,7 @@ protected:
     reporting::Result excel(QString* workFile) override;
     reporting::WorkTable& table() override { return table_; }
     int filterKind() const override { return returns_ ? 0 : 9; }
+    warehouse::GoodsFilter::Visible filterShows() const override;
     void prepare() override;
 
 private:

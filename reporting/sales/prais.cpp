@@ -67,6 +67,14 @@ prais::prais(db::Session& s, QWidget* parent)
     };
 }
 
+// items only: no counterparty, ownership or date range
+warehouse::GoodsFilter::Visible prais::filterShows() const
+{
+    warehouse::GoodsFilter::Visible v;
+    v.counterparty = v.ownership = v.dates = false;
+    return v;
+}
+
 void prais::prepare()
 {
     setWindowState(windowState() | Qt::WindowMaximized);

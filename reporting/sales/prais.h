@@ -26,6 +26,7 @@ protected:
     reporting::Result excel(QString* workFile) override;
     reporting::WorkTable& table() override { return table_; }
     int filterKind() const override { return 9; }
+    warehouse::GoodsFilter::Visible filterShows() const override;
     void prepare() override;
 
 private:

@@ -34,12 +34,15 @@ void ResetGoodsFilter()
 
 GoodsFilterDialog ReportFilterDialog(const std::function<QString()>& exec)
 {
-    return [exec](int kind) {
+    return [exec](int kind, const warehouse::GoodsFilter::Visible& wanted) {
         warehouse::GoodsFilter& f = warehouse::goodsFilter();
         const warehouse::GoodsFilter::Visible shown = f.visible;
         const int oldKind = f.kind;
         f.kind = kind;
-        f.visible.counterparty = f.visible.ownership = f.visible.dates = f.visible.reset = false;
+        f.visible.counterparty = wanted.counterparty;
+        f.visible.ownership = wanted.ownership;
+        f.visible.dates = wanted.dates;
+        f.visible.reset = wanted.reset;
         const QString description = exec();
         warehouse::goodsFilter().visible = shown;
         warehouse::goodsFilter().kind = oldKind;
@@ -191,10 +194,17 @@ void ReportWindow::Excel()
     });
 }
 
+warehouse::GoodsFilter::Visible ReportWindow::filterShows() const
+{
+    warehouse::GoodsFilter::Visible v;
+    v.counterparty = v.ownership = v.dates = v.reset = false;
+    return v;
+}
+
 void ReportWindow::Filter()
 {
     if (!goodsFilterDialog()) return;
-    const QString description = goodsFilterDialog()(filterKind());
+    const QString description = goodsFilterDialog()(filterKind(), filterShows());
     filterLabel_->setText(description);
     Sformirovat();
 }

@@ -7,6 +7,7 @@
 
 #include "core/ui/grid.h"
 #include "reporting/worktable.h"
+#include "warehouse/ledger/goods_filter.h"
 
 #include <QDialog>
 #include <QFont>
@@ -21,17 +22,17 @@ class QPushButton;
 namespace reporting::stock {
 
 // Opens the goods filter dialog for a report with this catalogue kind (0
-// goods, 9 goods and services), the fields a report does not use hidden;
+// goods, 9 goods and services) showing the report's controls (`shown`);
 // returns the filter's description. Set by the program, which owns the dialog.
-using GoodsFilterDialog = std::function<QString(int kind)>;
+using GoodsFilterDialog = std::function<QString(int kind, const warehouse::GoodsFilter::Visible& shown)>;
 GoodsFilterDialog& goodsFilterDialog();
 
 // Clears the shared goods filter (SbrosFilter) for a report; what the dialog
 // shows stays as the journal or the goods cards last set it.
 void ResetGoodsFilter();
-// The dialog as the reports open it: without the counterparty, ownership and
-// date-range controls and without its reset button; the state's kind and
-// shown controls are given back afterwards.
+// The dialog as the reports open it: the counterparty, ownership and
+// date-range controls and the reset button as the report shows them (the code
+// filter as it was); the state's kind and shown controls are given back afterwards.
 GoodsFilterDialog ReportFilterDialog(const std::function<QString()>& exec);
 
 // One grid column: its title, width, the first and the second line of a row.
@@ -93,6 +94,9 @@ protected:
     virtual WorkTable& table() = 0;
     // The catalogue kind the filter dialog is opened with.
     virtual int filterKind() const { return 0; }
+    // The dialog's controls the report uses: by default no counterparty,
+    // ownership, date range or reset.
+    virtual warehouse::GoodsFilter::Visible filterShows() const;
 
     // The row of input fields above the grid and the area below it.
     QHBoxLayout* inputs() const { return inputs_; }

@@ -96,6 +96,7 @@ private slots:
     void settlementsThroughItsControls();
     void sellersThroughItsControls();
     void suppliersAndBuyers();
+    void filterControlsOfEachReport();
     void priceListEdits_data();
     void priceListEdits();
     void mainWindowButtons();
@@ -284,6 +285,53 @@ void TestSalesWindows::suppliersAndBuyers()
     QVERIFY(book.open(f.ui.opened.last()));
     QCOMPARE(book.sheet(1)->text(QStringLiteral("A6")), QStringLiteral("ООО Ромашка"));
     QCOMPARE(book.sheet(1)->number(QStringLiteral("I5")), 100.0);
+}
+
+// Each report opens the goods filter dialog with the controls it uses: the
+// counterparty reports and the sales report keep the counterparty filters,
+// and the buyers' report applies what was typed there.
+void TestSalesWindows::filterControlsOfEachReport()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    f.s.exec(QStringLiteral("update oper set idpost = ? where ttype = 4"), {f.post});
+    f.s.PCommit();
+    struct Seen {
+        int kind = -1;
+        warehouse::GoodsFilter::Visible shown;
+    } seen;
+    QString typed;
+    reporting::stock::goodsFilterDialog() = [&](int kind, const warehouse::GoodsFilter::Visible& shown) {
+        seen = {kind, shown};
+        warehouse::goodsFilter().counterparty = typed;
+        return typed.isEmpty() ? QString() : QStringLiteral(" Контрагент: %") + typed + QStringLiteral("%");
+    };
+    auto check = [&](reporting::stock::ReportWindow& w, int kind, bool counterparty) {
+        w.show();
+        press(&w, "filter");
+        QCOMPARE(seen.kind, kind);
+        QCOMPARE(seen.shown.counterparty, counterparty);
+        QVERIFY(!seen.shown.ownership && !seen.shown.dates);
+        w.close();
+    };
+    RepProdaj sales(f.s);
+    check(sales, 9, true);
+    prais prices(f.s);
+    check(prices, 9, false);
+    RepPost suppliers(f.s);
+    check(suppliers, 0, true);
+    RepPokup buyers(f.s);
+    check(buyers, 9, true);
+
+    buyers.show();
+    typed = QStringLiteral("РОМАШ");
+    press(&buyers, "filter");
+    QCOMPARE(buyers.model()->rowCount(), 6);
+    typed = QStringLiteral("ЛЮТИК");
+    press(&buyers, "filter");
+    QCOMPARE(buyers.model()->rowCount(), 1); // the totals row alone
+    warehouse::SbrosFilter();
+    reporting::stock::goodsFilterDialog() = {};
 }
 
 void TestSalesWindows::priceListEdits_data()

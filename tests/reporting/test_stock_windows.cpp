@@ -156,7 +156,7 @@ void TestStockWindows::movementStatementFilter()
     QVERIFY(f.ok);
     warehouse::goodsFilter().name = QStringLiteral("что-то");
     int kind = -1;
-    goodsFilterDialog() = [&](int k) {
+    goodsFilterDialog() = [&](int k, const warehouse::GoodsFilter::Visible&) {
         kind = k;
         warehouse::goodsFilter().name = QStringLiteral("кофе");
         return QStringLiteral(" Наименование: %кофе%");
@@ -198,7 +198,9 @@ void TestStockWindows::filterDialogAsTheReportsOpenIt()
         warehouse::goodsFilter().producer = QStringLiteral("P-1");
         return QStringLiteral(" Произв: %P-1%");
     });
-    QCOMPARE(open(9), QStringLiteral(" Произв: %P-1%"));
+    warehouse::GoodsFilter::Visible stockReport;
+    stockReport.counterparty = stockReport.ownership = stockReport.dates = stockReport.reset = false;
+    QCOMPARE(open(9, stockReport), QStringLiteral(" Произв: %P-1%"));
     QCOMPARE(kindDuring, 9);
     QVERIFY(!during.counterparty && !during.ownership && !during.dates && !during.reset);
     QVERIFY(during.code);
@@ -240,7 +242,7 @@ void TestStockWindows::monthlyRefusesABadYear()
     Fixture f;
     QVERIFY(f.ok);
     int kind = -1;
-    goodsFilterDialog() = [&](int k) {
+    goodsFilterDialog() = [&](int k, const warehouse::GoodsFilter::Visible&) {
         kind = k;
         return QString();
     };
