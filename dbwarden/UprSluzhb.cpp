@@ -151,9 +151,12 @@ void UprSluzhb::statusCheck(bool lists)
 void UprSluzhb::act(const std::function<void()>& work)
 {
     if (busy_) return;
-    busy_ = true;
+    struct Busy {
+        bool& flag;
+        explicit Busy(bool& f) : flag(f) { flag = true; }
+        ~Busy() { flag = false; }
+    } busy(busy_);
     work();
-    busy_ = false;
 }
 
 void UprSluzhb::followUp()

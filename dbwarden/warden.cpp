@@ -287,13 +287,13 @@ Outcome StartProcesses(System& sys, const Names& names, const QString& guardPath
     // The package's script starts the guardian under the server's own account
     // and makes the folders it needs; the guardian started bare would run as
     // root and leave root's files where the service later cannot open them.
-    if (!names.initScript.isEmpty() && sys.isFile(names.initScript))
-        return RunAsAdmin(sys, names.initScript, {QStringLiteral("start")});
     if (guardPath.isEmpty()) {
         Outcome o;
         o.message = QStringLiteral("Файл запуска сервера %1 не найден.").arg(names.guardFile);
         return o;
     }
+    if (guardPath == names.initScriptGuard && sys.isFile(names.initScript))
+        return RunAsAdmin(sys, names.initScript, {QStringLiteral("start")});
     return RunAsAdmin(sys, guardPath, {QStringLiteral("-daemon"), QStringLiteral("-forever")});
 }
 

@@ -34,9 +34,10 @@ struct Names {
     // upstream installer's.
     QStringList guardFolders = {QStringLiteral("/usr/sbin"), QStringLiteral("/opt/firebird/bin")};
     QString guardFile = QStringLiteral("fbguard");
-    // The package's own start script: it starts the guardian under the
-    // server's account with the folders it needs.
+    // The package's own start script: it starts the package's guardian under
+    // the server's account with the folders it needs.
     QString initScript = QStringLiteral("/etc/init.d/firebird3.0");
+    QString initScriptGuard = QStringLiteral("/usr/sbin/fbguard");
     QString package = QStringLiteral("firebird3.0-server");
     QString packageVersion = QStringLiteral("3.0");
 };

@@ -278,7 +278,10 @@ void TestWarden::processesStartUnderTheServersAccount()
          {"/etc/init.d/firebird3.0", "start"}},
         {"the guardian as a daemon", {"/opt/firebird/bin/fbguard"}, "/opt/firebird/bin/fbguard",
          {"/opt/firebird/bin/fbguard", "-daemon", "-forever"}},
-        {"no guardian", {}, "", {}},
+        // the package's script starts the package's guardian only
+        {"another installation's guardian", {"/opt/firebird/bin/fbguard", "/etc/init.d/firebird3.0"},
+         "/opt/firebird/bin/fbguard", {"/opt/firebird/bin/fbguard", "-daemon", "-forever"}},
+        {"no guardian", {"/etc/init.d/firebird3.0"}, "", {}},
     };
     for (const auto& c : cases) {
         FakeComputer pc;
