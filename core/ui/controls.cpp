@@ -1,6 +1,5 @@
 #include "controls.h"
 
-#include "../db/session.h"
 #include "../platform/platform.h"
 #include "accessible.h"
 
@@ -36,12 +35,6 @@ void SetLabelText(QLabel* label, const QString& caption)
 {
     label->setText(caption);
     if (QWidget* field = label->buddy()) field->setAccessibleName(caption.trimmed());
-}
-
-void Guarded(const std::function<void()>& work)
-{
-    const QString failure = db::RunAction(work);
-    if (!failure.isEmpty()) platform::current().error(failure);
 }
 
 } // namespace ui

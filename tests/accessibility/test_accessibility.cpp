@@ -3,6 +3,8 @@
 // of the batch card, the receipt and the warehouse directory.
 
 #include "core/login/login.h"
+#include "dbwarden/UprSluzhb.h"
+#include "tests/dbwarden/fake_system.h"
 #include "core/mainwin/shared.h"
 #include "core/ui/grid.h"
 #include "core/ui/tskfb.h"
@@ -88,6 +90,7 @@ private slots:
     void journalTypesSwitchByTheirActions();
     void fieldsAreNamedByTheirCaptions_data();
     void fieldsAreNamedByTheirCaptions();
+    void serverControlIsNamed();
 };
 
 void TestAccessibility::pageTabsAreTabs()
@@ -317,6 +320,36 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     }
     if (window == Window::Inventory) f.s.Rollback(); // what its showing counted
     w->hide();
+}
+
+// dbwarden's window: its fields by their captions, its buttons and the check
+// box by theirs, the hints as descriptions.
+void TestAccessibility::serverControlIsNamed()
+{
+    ScriptedPlatform ui;
+    FakeComputer pc;
+    dbwarden::UprSluzhb w(pc);
+    w.show();
+    QVERIFY(ui.messages.isEmpty());
+    QStringList named;
+    for (QLabel* label : w.findChildren<QLabel*>()) {
+        QWidget* field = label->buddy();
+        QVERIFY2(field, qPrintable(label->text()));
+        QCOMPARE(bus(field)->text(QAccessible::Name), withoutMnemonic(label->text()));
+        named << label->text();
+    }
+    QVERIFY2(named.contains(QStringLiteral("СТАТУС СЕРВЕРА")), qPrintable(named.join(", ")));
+    QVERIFY2(named.contains(QStringLiteral("Файл запуска Firebird Guard")), qPrintable(named.join(", ")));
+    QCOMPARE(named.size(), 8);
+    int buttons = 0;
+    for (QAbstractButton* b : w.findChildren<QAbstractButton*>()) {
+        QAccessibleInterface* i = bus(b);
+        QCOMPARE(i->text(QAccessible::Name), withoutMnemonic(b->text()));
+        QCOMPARE(i->text(QAccessible::Description), b->toolTip());
+        QVERIFY2(i->actionInterface(), qPrintable(b->objectName()));
+        ++buttons;
+    }
+    QCOMPARE(buttons, 8); // seven buttons and the check box
 }
 
 QTEST_MAIN(TestAccessibility)
