@@ -16,25 +16,11 @@ RepOplata::RepOplata(db::Session& s, QWidget* parent)
     : ReportWindow(QStringLiteral("RepOplata"), QStringLiteral("Расчеты с Контрагентами"), parent), s_(s)
 {
     filterButton()->hide(); // the counterparty is the report's only filter
-    from_ = new QDateEdit(QDate::currentDate(), this);
-    to_ = new QDateEdit(QDate::currentDate(), this);
-    from_->setObjectName(QStringLiteral("dateFrom"));
-    to_->setObjectName(QStringLiteral("dateTo"));
-    from_->setToolTip(QStringLiteral("Дата начала периода для формирования отчета"));
-    to_->setToolTip(QStringLiteral("Дата окончания периода для формирования отчета"));
-    to_->setAccessibleName(QStringLiteral("Дата окончания периода для формирования отчета"));
-    for (QDateEdit* d : {from_, to_}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    }
-    detailed_ = new QCheckBox(QStringLiteral("Подробно"), this);
-    detailed_->setObjectName(QStringLiteral("detailed"));
-    detailed_->setToolTip(QStringLiteral("Раскрывать подробно операции"));
-    detailed_->setChecked(true);
-    notes_ = new QCheckBox(QStringLiteral("Примечание"), this);
-    notes_->setObjectName(QStringLiteral("notes"));
-    notes_->setToolTip(QStringLiteral("Отображать поле Примечание"));
-    notes_->setChecked(true);
+    addPeriod(from_, to_);
+    detailed_ = makeCheck(QStringLiteral("detailed"), QStringLiteral("Подробно"),
+                       QStringLiteral("Раскрывать подробно операции"), true);
+    notes_ = makeCheck(QStringLiteral("notes"), QStringLiteral("Примечание"),
+                       QStringLiteral("Отображать поле Примечание"), true);
     // both change what is shown of the table already built
     for (QCheckBox* c : {detailed_, notes_})
         connect(c, &QCheckBox::clicked, this, [this] {
@@ -58,9 +44,6 @@ RepOplata::RepOplata(db::Session& s, QWidget* parent)
     QPushButton* reset = ui::MakeButton(this, QStringLiteral("resetPost"), QStringLiteral("Сброс фильтра"));
     connect(reset, &QPushButton::clicked, this, [this] { setCounterparty(0, {}); });
     QHBoxLayout* in = inputs();
-    in->addWidget(ui::BuddyLabel(this, QStringLiteral("Период"), from_));
-    in->addWidget(from_);
-    in->addWidget(to_);
     in->addWidget(detailed_);
     in->addWidget(notes_);
     in->addWidget(ui::BuddyLabel(this, QStringLiteral("Контрагент"), post_));

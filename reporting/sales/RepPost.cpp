@@ -17,29 +17,12 @@ PartyGoodsWindow::PartyGoodsWindow(db::Session& s, bool buyers, const QString& o
     : ReportWindow(objectName, caption, parent), s_(s), buyers_(buyers),
       table_(buyers ? QStringLiteral("tmpr695") : QStringLiteral("tmpr857"))
 {
-    from_ = new QDateEdit(this);
-    to_ = new QDateEdit(this);
-    from_->setObjectName(QStringLiteral("dateFrom"));
-    to_->setObjectName(QStringLiteral("dateTo"));
-    from_->setToolTip(QStringLiteral("Дата начала периода для формирования отчета"));
-    to_->setToolTip(QStringLiteral("Дата окончания периода для формирования отчета"));
-    to_->setAccessibleName(QStringLiteral("Дата окончания периода для формирования отчета"));
-    for (QDateEdit* d : {from_, to_}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    }
-    items_ = new QCheckBox(QStringLiteral("Список товаров"), this);
-    items_->setObjectName(QStringLiteral("items"));
-    items_->setToolTip(QStringLiteral("Раскрывать список товаров"));
-    items_->setChecked(true);
-    notes_ = new QCheckBox(QStringLiteral("Примечание"), this);
-    notes_->setObjectName(QStringLiteral("notes"));
-    notes_->setToolTip(QStringLiteral("Отображать поле Примечание"));
-    notes_->setChecked(true);
+    addPeriod(from_, to_);
+    items_ = makeCheck(QStringLiteral("items"), QStringLiteral("Список товаров"),
+                       QStringLiteral("Раскрывать список товаров"), true);
+    notes_ = makeCheck(QStringLiteral("notes"), QStringLiteral("Примечание"),
+                       QStringLiteral("Отображать поле Примечание"), true);
     QHBoxLayout* in = inputs();
-    in->addWidget(ui::BuddyLabel(this, QStringLiteral("Период"), from_));
-    in->addWidget(from_);
-    in->addWidget(to_);
     in->addWidget(items_);
     in->addWidget(notes_);
     in->addStretch(1);

@@ -29,20 +29,9 @@ QLineEdit* PickField(QWidget* parent, const char* name)
 RepProdaj::RepProdaj(db::Session& s, QWidget* parent)
     : ReportWindow(QStringLiteral("RepProdaj"), QStringLiteral("Отчет по Продажам"), parent), s_(s)
 {
-    from_ = new QDateEdit(this);
-    to_ = new QDateEdit(this);
-    from_->setObjectName(QStringLiteral("dateFrom"));
-    to_->setObjectName(QStringLiteral("dateTo"));
-    from_->setToolTip(QStringLiteral("Дата начала периода для формирования отчета"));
-    to_->setToolTip(QStringLiteral("Дата окончания периода для формирования отчета"));
-    for (QDateEdit* d : {from_, to_}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    }
-    detailed_ = new QCheckBox(QStringLiteral("Подробно"), this);
-    detailed_->setObjectName(QStringLiteral("detailed"));
-    detailed_->setToolTip(QStringLiteral("Подробно с датами продаж"));
-    detailed_->setChecked(true);
+    addPeriod(from_, to_);
+    detailed_ = makeCheck(QStringLiteral("detailed"), QStringLiteral("Подробно"),
+                       QStringLiteral("Подробно с датами продаж"), true);
     connect(detailed_, &QCheckBox::clicked, this, [this] { Sformirovat(); });
 
     oplata_ = PickField(this, "oplata");
@@ -97,9 +86,6 @@ RepProdaj::RepProdaj(db::Session& s, QWidget* parent)
                          QStringLiteral("Для услуг цена оприх=цена продаж")});
 
     QHBoxLayout* in = inputs();
-    in->addWidget(ui::BuddyLabel(this, QStringLiteral("Период"), from_));
-    in->addWidget(from_);
-    in->addWidget(to_);
     in->addWidget(detailed_);
     in->addWidget(ui::BuddyLabel(this, QStringLiteral("Оплата товара"), oplata_));
     in->addWidget(oplata_);

@@ -15,24 +15,11 @@ RepProdavec::RepProdavec(db::Session& s, QWidget* parent)
     : ReportWindow(QStringLiteral("RepProdavec"), QStringLiteral("Ответ по Продавцам (продажи)"), parent), s_(s)
 {
     filterButton()->hide();
-    from_ = new QDateEdit(this);
-    to_ = new QDateEdit(this);
-    from_->setObjectName(QStringLiteral("dateFrom"));
-    to_->setObjectName(QStringLiteral("dateTo"));
-    from_->setToolTip(QStringLiteral("Дата начала периода для формирования отчета"));
-    to_->setToolTip(QStringLiteral("Дата окончания периода для формирования отчета"));
-    to_->setAccessibleName(QStringLiteral("Дата окончания периода для формирования отчета"));
-    for (QDateEdit* d : {from_, to_}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    }
+    addPeriod(from_, to_);
     status_ = new QComboBox(this);
     status_->setObjectName(QStringLiteral("status"));
     status_->addItems({QStringLiteral("Все"), QStringLiteral("Оплачено"), QStringLiteral("Не оплачено")});
     QHBoxLayout* in = inputs();
-    in->addWidget(ui::BuddyLabel(this, QStringLiteral("Период"), from_));
-    in->addWidget(from_);
-    in->addWidget(to_);
     in->addWidget(ui::BuddyLabel(this, QStringLiteral("Статус оплаты"), status_));
     in->addWidget(status_);
     in->addStretch(1);

@@ -7,6 +7,8 @@
 #include "warehouse/ledger/goods_filter.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -199,6 +201,34 @@ warehouse::GoodsFilter::Visible ReportWindow::filterShows() const
     warehouse::GoodsFilter::Visible v;
     v.counterparty = v.ownership = v.dates = v.reset = false;
     return v;
+}
+
+void ReportWindow::addPeriod(QDateEdit*& from, QDateEdit*& to)
+{
+    from = new QDateEdit(QDate::currentDate(), this);
+    to = new QDateEdit(QDate::currentDate(), this);
+    from->setObjectName(QStringLiteral("dateFrom"));
+    to->setObjectName(QStringLiteral("dateTo"));
+    from->setToolTip(QStringLiteral("Дата начала периода для формирования отчета"));
+    to->setToolTip(QStringLiteral("Дата окончания периода для формирования отчета"));
+    // the label names the first field; the second is named by its hint
+    to->setAccessibleName(QStringLiteral("Дата окончания периода для формирования отчета"));
+    for (QDateEdit* d : {from, to}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    }
+    inputs_->addWidget(ui::BuddyLabel(this, QStringLiteral("Период"), from));
+    inputs_->addWidget(from);
+    inputs_->addWidget(to);
+}
+
+QCheckBox* ReportWindow::makeCheck(const QString& objectName, const QString& caption, const QString& hint, bool checked)
+{
+    auto* c = new QCheckBox(caption, this);
+    c->setObjectName(objectName);
+    c->setToolTip(hint);
+    c->setChecked(checked);
+    return c;
 }
 
 void ReportWindow::Filter()

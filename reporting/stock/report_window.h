@@ -14,6 +14,8 @@
 #include <functional>
 
 class QBoxLayout;
+class QCheckBox;
+class QDateEdit;
 class tskfb;
 class QHBoxLayout;
 class QLabel;
@@ -100,6 +102,11 @@ protected:
 
     // The row of input fields above the grid and the area below it.
     QHBoxLayout* inputs() const { return inputs_; }
+    // The period's two date fields ("dateFrom", "dateTo"), today in both,
+    // labelled "Период" at the start of the inputs row.
+    void addPeriod(QDateEdit*& from, QDateEdit*& to);
+    // A check box of the inputs row (not yet placed), ticked or not.
+    QCheckBox* makeCheck(const QString& objectName, const QString& caption, const QString& hint, bool checked);
     QBoxLayout* bottom() const { return bottom_; }
     // Puts the grid's columns (after a build) and widths.
     void showColumns(const QList<ReportColumn>& columns);
