@@ -1,4 +1,5 @@
 #include "fbapi.h"
+#include "access.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -192,6 +193,11 @@ ITransaction* Session::Impl::transactionFor(Session* s, Tx tx, bool select)
 {
     if (!att) Fail(QStringLiteral("Нет подключения к базе данных"));
     if (tx == Tx::Read || (tx == Tx::Auto && select && !writeTx)) return readTx;
+    if (readOnly && permits == 0) {
+        // a read still reads, in the transaction that cannot write
+        if (tx == Tx::Auto && select) return readTx;
+        throw Error(WriteRefusedText());
+    }
     if (!writeTx) startWrite();
     if (!select) materialize(s);
     return writeTx;

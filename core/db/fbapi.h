@@ -79,6 +79,13 @@ struct Session::Impl {
     int lockTimeout = 10;
     QHash<QString, detail::CachedStatement*> cache;
     std::vector<detail::QueryState*> live;
+    // A read-only user's session: no write transaction starts and no
+    // statement runs in one, except while a WritePermit is held.
+    bool readOnly = false;
+    int permits = 0;
+
+    static Impl& of(Session& s) { return *s.d_; }
+    static const Impl& of(const Session& s) { return *s.d_; }
 
     void attach(const QString& target, const QString& user, const QString& password, bool embedded);
     void detach();

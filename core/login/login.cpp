@@ -1,5 +1,7 @@
 #include "login.h"
 
+#include "../db/access.h"
+#include "levels.h"
 #include "../db/session.h"
 
 #include <QByteArray>
@@ -59,12 +61,28 @@ UserMatch CheckUser(db::Session& s, const QString& login, const QString& passwor
         if (!VerifyPassword(db::Text(q.value(1)), password)) continue;
         ++m.matches;
         m.userId = q.value(0).toDouble();
-        m.level = int(std::trunc(q.value(2).toDouble()));
+        m.level = LevelOf(q.value(2));
         m.fam = db::Text(q.value(3));
         m.im = db::Text(q.value(4));
         m.ot = db::Text(q.value(5));
     }
     return m;
+}
+
+int LevelOf(const QVariant& uroven)
+{
+    // a level the program does not know must not grant more than the least of them
+    bool ok = false;
+    const double v = uroven.isNull() ? 0 : uroven.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return 5;
+    const double whole = std::trunc(v);
+    if (whole < 0 || whole > 5) return 5;
+    return int(whole);
+}
+
+bool IsReadOnlyLevel(int level)
+{
+    return level == 4 || level == 5;
 }
 
 QString LevelName(int level)
@@ -80,6 +98,7 @@ QString LevelName(int level)
 
 void RecordLoginStart(db::Session& s, double loginId, double userId)
 {
+    const db::WritePermit history(s);
     s.exec(QStringLiteral("insert into obuser (id, iduser, timestart, datstart) "
                           "values (?, ?, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP)"),
            {loginId, userId});
@@ -89,6 +108,7 @@ void RecordLoginStart(db::Session& s, double loginId, double userId)
 void RecordLoginEnd(db::Session& s, double loginId)
 {
     try {
+        const db::WritePermit history(s);
         s.exec(QStringLiteral("update obuser set timeend = CURRENT_TIMESTAMP where id = ?"), {loginId});
         s.PCommit();
     } catch (const db::Error&) {

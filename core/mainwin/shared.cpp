@@ -1,5 +1,6 @@
 #include "shared.h"
 
+#include "../db/access.h"
 #include "../db/session.h"
 
 #include <cmath>
@@ -39,6 +40,8 @@ Period LoadPeriod(db::Session& s)
         p.year = int(std::trunc(q.value(1).toDouble()));
         return p;
     }
+    // a read-only user works with the default period; the next user who may write stores it
+    if (!db::MayWrite(s)) return p;
     s.exec(QStringLiteral("insert into config (mes, god) values (?, ?)"), {p.month, p.year});
     s.PCommit();
     return p;

@@ -1,6 +1,8 @@
 #include "passw.h"
 
+#include "../db/access.h"
 #include "../db/session.h"
+#include "../login/levels.h"
 #include "../login/login.h"
 #include "../login/settings.h"
 #include "../platform/platform.h"
@@ -202,6 +204,7 @@ void passw::start()
         // S9, S10: the user is known before anything is changed in the database
         // (the users table is there in every earlier version)
         login::LoginState& st = login::state();
+        db::SetReadOnly(session_, false);
         const QString typedLogin = login_->text().trimmed();
         const QString typedPassword = password_->text().trimmed();
         const login::UserMatch m = login::CheckUser(session_, typedLogin, typedPassword);
@@ -228,6 +231,14 @@ void passw::start()
             return;
         }
         if (schema::NeedsUpgrade(marker, app::programVersion())) {
+            // the upgrade changes the database for everyone: not for a user who may change nothing
+            if (!developer && login::IsReadOnlyLevel(m.level)) {
+                session_.Rollback();
+                ui.error(QStringLiteral("Версия программы ") + app::programVersion() + QStringLiteral("\r")
+                         + QStringLiteral("не совпадает с версией базы данных ") + marker + QStringLiteral("\r")
+                         + db::WriteRefusedText());
+                return;
+            }
             if (!ui.question(QStringLiteral("Версия программы ") + app::programVersion() + QStringLiteral("\r")
                              + QStringLiteral("не совпадает с версией базы данных ") + marker + QStringLiteral("\r")
                              + QStringLiteral("Провести Контроль версий ?") + QStringLiteral("\r")
@@ -258,6 +269,8 @@ void passw::start()
             st.loginName = typedLogin;
             st.developer = true;
         }
+        // from here on the session of a read-only user writes nothing but its login history
+        db::SetReadOnly(session_, !developer && login::IsReadOnlyLevel(st.level));
         // S12
         st.loginId = loginId;
         login::RecordLoginStart(session_, st.loginId, st.userId);
