@@ -5,6 +5,7 @@
 #include "program.h"
 #include "wiring.h"
 #include "warehouse/catalogue/install.h"
+#include "core/ui/puser.h"
 #include "warehouse/inventory/install.h"
 #include "warehouse/operations/install.h"
 #include "personnel/ui/install.h"
@@ -66,6 +67,7 @@ int RunProgram(int& argc, char** argv, const std::function<platform::Platform*()
         reporting::stock::Install(w, db::Session::main(), pages);
         reporting::sales::Install(w, db::Session::main());
         inventory::Install(w, db::Session::main());
+        users::Install(w, db::Session::main());
         if (started) started(w);
         w.show();
         rc = QApplication::exec();

@@ -78,6 +78,11 @@ Guarded widen(const QString& table, const QString& column, int width)
             [=](Session& s) { return charLength(s, table, column) < width; }};
 }
 
+Guarded createIndex(const QString& name, const QString& statement)
+{
+    return {statement, [=](Session& s) { return !FFindIndex(s, name); }};
+}
+
 struct Step {
     QList<Guarded> statements;
     QString message;
@@ -105,6 +110,11 @@ QList<Step> steps()
           addColumn("tovar", "ATOLOK", "Character (1)"), addColumn("gruppat", "ATOLOK", "Character (1)"),
           // a generator created here starts at 0, which is what the step sets it to
           {QStringLiteral("CREATE GENERATOR atol"), [](Session& s) { return !FFindGenerator(s, "ATOL"); }}},
+         {}},
+        // the users window reads each user's latest login and the user editor
+        // the user's history by date: without these both walk the whole table
+        {{createIndex("IX_OBUSER_USER_LAST", "CREATE DESCENDING INDEX IX_OBUSER_USER_LAST ON obuser (iduser, id)"),
+          createIndex("IX_OBUSER_USER_START", "CREATE DESCENDING INDEX IX_OBUSER_USER_START ON obuser (iduser, datstart)")},
          {}},
     };
 }

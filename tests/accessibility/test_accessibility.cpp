@@ -7,6 +7,8 @@
 #include "tests/dbwarden/fake_system.h"
 #include "core/mainwin/shared.h"
 #include "core/ui/grid.h"
+#include "core/ui/eduser.h"
+#include "core/ui/puser.h"
 #include "core/ui/tskfb.h"
 #include "tests/operations/op_fixture.h"
 #include "warehouse/catalogue/gruppa.h"
@@ -74,7 +76,7 @@ struct Program {
 
 enum class Window {
     BatchCard, Receipt, WarehouseDirectory, Sale, SoldLines, Movement, Balances, SkladMol, Monthly, Unreceived,
-    WriteOff, Transfer, Inventory
+    WriteOff, Transfer, Inventory, Users, UserCard
 };
 
 } // namespace
@@ -207,6 +209,10 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions_data()
     QTest::newRow("write-off") << Window::WriteOff << QStringList{"Дата операции", "Склад [-]", "Сумма"};
     QTest::newRow("transfer") << Window::Transfer << QStringList{"Склад [-]", "Склад [+]"};
     QTest::newRow("inventory") << Window::Inventory << QStringList{"Склад", "МОЛ", "Итого сумма по факту"};
+    QTest::newRow("users") << Window::Users << QStringList{};
+    QTest::newRow("user card") << Window::UserCard
+                               << QStringList{"Имя пользователя (Login)", "Пароль", "Фамилия", "Имя", "Отчество",
+                                              "Уровень доступа", "История подключений к базе"};
 }
 
 void TestAccessibility::fieldsAreNamedByTheirCaptions()
@@ -221,6 +227,8 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     const double batch = shop.batch(f.tea, op, 4, 10, QDate::currentDate(), f.sup);
     f.s.PCommit();
     gruppa directory(f.s);
+    puser usersWindow(f.s);
+    eduser userCard(f.s);
     inventory::Pickers inventoryPickers;
     invent_v inventoryWindow(f.s, inventoryPickers);
 
@@ -272,6 +280,11 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         w = &inventoryWindow;
         break;
     }
+    case Window::Users: w = &usersWindow; break;
+    case Window::UserCard:
+        userCard.setUser(1); // user1 of the shipped database
+        w = &userCard;
+        break;
     case Window::WarehouseDirectory:
         QVERIFY(directory.setTable(QStringLiteral("sklad")));
         directory.setMode(gruppa::Browse);
