@@ -1,0 +1,199 @@
+// A user made in the users window logs in with the password given there, and
+// at level 4 walks the program's windows: the pages and menus of the level,
+// and every save path tried ends without a change in the database.
+
+#include "access_fixture.h"
+#include "core/db/access.h"
+#include "core/login/login.h"
+#include "core/mainwin/shared.h"
+#include "core/ui/eduser.h"
+#include "core/ui/passw.h"
+#include "core/ui/puser.h"
+#include "core/ui/tskfb.h"
+#include "tests/operations/op_fixture.h"
+#include "tests/warehouse/catalogue/modal_script.h"
+#include "warehouse/ledger/ledger.h"
+#include "warehouse/operations/install.h"
+#include "warehouse/operations/oper.h"
+#include "warehouse/operations/oper_postupl.h"
+#include "warehouse/sales/install.h"
+#include "warehouse/sales/oper_prodaj.h"
+#include "warehouse/ui/journal_tab.h"
+#include "warehouse/ui/pages.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+using namespace testing;
+
+namespace {
+
+// One run of the program's windows on a session.
+struct Program {
+    tskfb main;
+    warehouse::Pages pages;
+    operations::Installed ops;
+    sales::Installed sales;
+    puser* users = nullptr;
+    explicit Program(db::Session& s) : main(s)
+    {
+        pages = warehouse::InstallPages(main, s);
+        ops = operations::Install(main, s, pages);
+        sales = sales::Install(main, s, pages, ops);
+        users = users::Install(main, s);
+    }
+    // The login window as the user fills it; true when it let the user in.
+    bool logIn(const QString& dbFile, const QString& name, const QString& password)
+    {
+        passw* w = main.loginWindow();
+        w->prepare();
+        w->show();
+        w->databaseEdit()->setText(dbFile);
+        w->loginEdit()->setText(name);
+        w->passwordEdit()->setText(password);
+        ModalScript::click(w, "start");
+        if (w->result() != QDialog::Accepted) return false;
+        main.afterLogin();
+        return true;
+    }
+    QAction* action(const char* name) { return main.findChild<QAction*>(QString::fromLatin1(name)); }
+    QMenu* menu(const char* name) { return main.findChild<QMenu*>(QString::fromLatin1(name)); }
+};
+
+QLineEdit* edit(QWidget* w, const char* name)
+{
+    return w->findChild<QLineEdit*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class TestAccessWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { login::state() = login::LoginState(); }
+    void cleanup() { login::state() = login::LoginState(); }
+    void newReaderLogsInAndChangesNothing();
+};
+
+void TestAccessWindows::newReaderLogsInAndChangesNothing()
+{
+    OpShop f;
+    QVERIFY(f.ok);
+    Shop shop(f.s);
+    const double receipt = shop.oper(warehouse::Receipt, QDate::currentDate(), 0, f.sup, 0, QStringLiteral("до"));
+    const double batch = shop.batch(f.tea, receipt, 3, 50, QDate::currentDate(), f.sup);
+    shop.line(batch, warehouse::Receipt, f.a, 0, 3, receipt, QDate::currentDate());
+    const double sale = shop.oper(warehouse::Sale, QDate::currentDate(), 0, 0, 0, QStringLiteral("до"));
+    const double writeOff = shop.oper(warehouse::WriteOff, QDate::currentDate(), 0, 0, 0, QStringLiteral("до"));
+    f.s.PCommit();
+
+    // the administrator adds the user in the users window
+    {
+        Program admin(f.s);
+        QVERIFY(admin.logIn(f.wd.dbFile(), QStringLiteral("user1"), QString()));
+        QCOMPARE(login::state().level, 1);
+        ClosingScript script;
+        script.then<puser>([](puser* w) {
+            ModalScript::click(w, "addRow");
+            ModalScript::click(w, "ok");
+        });
+        script.then<eduser>([](eduser* e) {
+            // the hash is never shown: the password field starts empty
+            QVERIFY(edit(e, "password")->text().isEmpty());
+            QCOMPARE(edit(e, "password")->echoMode(), QLineEdit::Password);
+            edit(e, "login")->setText(QStringLiteral(" Кассир "));
+            edit(e, "password")->setText(QStringLiteral("Пароль-7"));
+            edit(e, "fam")->setText(QStringLiteral("Орлова"));
+            edit(e, "im")->setText(QStringLiteral("Анна"));
+            ModalScript::click(e, "ok");
+        });
+        admin.action("mnuUsers")->trigger();
+        QVERIFY(script.done());
+        QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ")));
+        QVERIFY2(f.ui.texts(QStringLiteral("error")).isEmpty(), qPrintable(f.ui.texts().join('|')));
+    }
+    db::Query u = f.s.exec(QStringLiteral("select id, login, passw, uroven from userp where trim(login) = 'Кассир'"));
+    QVERIFY(u.next());
+    const double userId = u.value(0).toDouble();
+    QVERIFY(db::Text(u.value(2)).startsWith(QStringLiteral("$argon2id$")));
+    QCOMPARE(u.value(3).toDouble(), 1.0);
+    QVERIFY(!u.next());
+    // levels other than 1 are set in the database
+    f.s.exec(QStringLiteral("update userp set uroven = 4 where id = ?"), {userId});
+    f.s.PCommit();
+
+    // the next run: a wrong password is refused, the one given is let in
+    login::state() = login::LoginState();
+    db::Session s2(QStringLiteral("reader"));
+    Program p(s2);
+    f.ui.messages.clear();
+    QVERIFY(!p.logIn(f.wd.dbFile(), QStringLiteral("Кассир"), QStringLiteral("пароль-7")));
+    QCOMPARE(f.ui.texts(QStringLiteral("error")), QStringList{QStringLiteral("Неверный пользователь/пароль")});
+    QVERIFY(p.logIn(f.wd.dbFile(), QStringLiteral("Кассир"), QStringLiteral("Пароль-7")));
+    QCOMPARE(login::state().level, 4);
+    QCOMPARE(login::state().userId, userId);
+    QVERIFY(db::IsReadOnly(s2));
+    QCOMPARE(s2.scalar(QStringLiteral("select count(*) from obuser where iduser = ?"), {userId}).toInt(), 1);
+
+    // what level 4 shows: no settings or service menus, the warehouse pages,
+    // the journal without its add and delete buttons
+    QVERIFY(!p.menu("menuSettings")->menuAction()->isEnabled());
+    QVERIFY(!p.menu("menuService")->menuAction()->isEnabled());
+    for (int page : {int(mainwin::PageGoodsCards), int(mainwin::PageJournal), int(mainwin::PageInventory),
+                     int(mainwin::PageSettings), int(mainwin::PageReports), int(mainwin::PageExchange)})
+        QVERIFY2(p.main.isTabVisible(page), qPrintable(mainwin::PageCaption(page)));
+    QVERIFY(!p.main.isTabVisible(mainwin::PageAccruals));
+    auto* addOperation = p.pages.journal->findChild<QPushButton*>(QStringLiteral("addOperation"));
+    auto* deleteOperation = p.pages.journal->findChild<QPushButton*>(QStringLiteral("deleteOperation"));
+    QVERIFY(addOperation && addOperation->isHidden());
+    QVERIFY(deleteOperation && deleteOperation->isHidden());
+
+    const auto before = DatabaseState(s2);
+    f.ui.messages.clear();
+    // hidden buttons pressed all the same
+    addOperation->click();
+    deleteOperation->click();
+    // the receipt, sale and write-off windows: their fields typed into where
+    // they take text, and "Ok !"
+    struct Doc {
+        QDialog* w;
+        double id;
+    } docs[] = {{p.ops.receipt, receipt}, {p.sales.sale, sale}, {p.ops.moves, writeOff}};
+    p.ops.receipt->setOperation(receipt);
+    p.sales.sale->setOperation(sale);
+    p.ops.moves->setOperation(writeOff);
+    for (const Doc& d : docs) {
+        d.w->show();
+        for (QLineEdit* e : d.w->findChildren<QLineEdit*>())
+            if (e->isEnabled() && !e->isReadOnly() && e->isVisibleTo(d.w)) e->setText(QStringLiteral("после"));
+        ModalScript::click(d.w, "ok");
+        if (d.w->isVisible()) ModalScript::click(d.w, "cancel");
+        QVERIFY2(!d.w->isVisible(), d.w->metaObject()->className());
+    }
+    // the users window reached past the disabled menu: its buttons write nothing
+    {
+        ClosingScript script;
+        script.then<puser>([](puser* w) {
+            ModalScript::click(w, "addRow");
+            ModalScript::click(w, "deleteRow");
+            ModalScript::click(w, "ok");
+        });
+        f.ui.expectQuestion(QStringLiteral("Удалить запись ?"), true);
+        p.action("mnuUsers")->trigger();
+        QVERIFY(script.done());
+    }
+    QVERIFY(!s2.inTransaction());
+    const QStringList changed = Changed(before, DatabaseState(s2));
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(", ")));
+    // the users window's buttons reached the session and were told no
+    const QStringList errors = f.ui.texts(QStringLiteral("error"));
+    QVERIFY2(errors.contains(db::WriteRefusedText()), qPrintable(f.ui.texts().join('|')));
+    for (const QString& e : errors) QCOMPARE(e, db::WriteRefusedText());
+    QCOMPARE(db::Text(s2.scalar(QStringLiteral("select note from oper where id = ?"), {receipt})), QStringLiteral("до"));
+}
+
+QTEST_MAIN(TestAccessWindows)
+#include "test_access_windows.moc"
