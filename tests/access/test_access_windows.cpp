@@ -12,8 +12,15 @@
 #include "core/ui/tskfb.h"
 #include "tests/operations/op_fixture.h"
 #include "tests/warehouse/catalogue/modal_script.h"
+#include "warehouse/catalogue/VyborT_G.h"
+#include "warehouse/catalogue/gruppa.h"
+#include "warehouse/catalogue/install.h"
 #include "warehouse/ledger/ledger.h"
+#include "warehouse/partners/install.h"
+#include "warehouse/partners/org_edit.h"
+#include "warehouse/partners/vyb_kagent.h"
 #include "warehouse/operations/install.h"
+#include "warehouse/operations/outcome.h"
 #include "warehouse/operations/oper.h"
 #include "warehouse/operations/oper_postupl.h"
 #include "warehouse/sales/install.h"
@@ -25,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 using namespace testing;
@@ -44,6 +52,8 @@ struct Program {
         ops = operations::Install(main, s, pages);
         sales = sales::Install(main, s, pages, ops);
         users = users::Install(main, s);
+        catalogue::Install(main, s, pages);
+        partners::Install(main, s, pages);
     }
     // The login window as the user fills it; true when it let the user in.
     bool logIn(const QString& dbFile, const QString& name, const QString& password)
@@ -68,6 +78,25 @@ QLineEdit* edit(QWidget* w, const char* name)
     return w->findChild<QLineEdit*>(QString::fromLatin1(name));
 }
 
+// What a user may try in a directory window: type into its fields, double
+// click its first row, press its add, copy, edit and delete buttons whether
+// shown or not, then leave.
+void tryEverything(QDialog* w)
+{
+    for (QLineEdit* e : w->findChildren<QLineEdit*>())
+        if (e->window() == w && e->isEnabled() && !e->isReadOnly() && e->isVisibleTo(w)) e->setText(QStringLiteral("после"));
+    for (QTableView* v : w->findChildren<QTableView*>())
+        if (v->window() == w && v->model() && v->model()->rowCount() > 0) {
+            const QRect cell = v->visualRect(v->model()->index(0, 0));
+            QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, cell.center());
+        }
+    for (const char* name : {"add", "addRow", "addItem", "copyItem", "edit", "editRow", "editItem", "delete",
+                             "deleteRow", "deleteItem", "ok"})
+        if (w->isVisible())
+            if (QPushButton* b = ModalScript::button(w, name)) b->click();
+    if (w->isVisible()) w->reject();
+}
+
 } // namespace
 
 class TestAccessWindows : public QObject {
@@ -75,11 +104,20 @@ class TestAccessWindows : public QObject {
 private slots:
     void init() { login::state() = login::LoginState(); }
     void cleanup() { login::state() = login::LoginState(); }
+    void newReaderLogsInAndChangesNothing_data();
     void newReaderLogsInAndChangesNothing();
 };
 
+void TestAccessWindows::newReaderLogsInAndChangesNothing_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::newRow("level 4") << 4;
+    QTest::newRow("level 5") << 5;
+}
+
 void TestAccessWindows::newReaderLogsInAndChangesNothing()
 {
+    QFETCH(int, level);
     OpShop f;
     QVERIFY(f.ok);
     Shop shop(f.s);
@@ -122,7 +160,7 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
     QCOMPARE(u.value(3).toDouble(), 1.0);
     QVERIFY(!u.next());
     // levels other than 1 are set in the database
-    f.s.exec(QStringLiteral("update userp set uroven = 4 where id = ?"), {userId});
+    f.s.exec(QStringLiteral("update userp set uroven = ? where id = ?"), {level, userId});
     f.s.PCommit();
 
     // the next run: a wrong password is refused, the one given is let in
@@ -133,7 +171,7 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
     QVERIFY(!p.logIn(f.wd.dbFile(), QStringLiteral("Кассир"), QStringLiteral("пароль-7")));
     QCOMPARE(f.ui.texts(QStringLiteral("error")), QStringList{QStringLiteral("Неверный пользователь/пароль")});
     QVERIFY(p.logIn(f.wd.dbFile(), QStringLiteral("Кассир"), QStringLiteral("Пароль-7")));
-    QCOMPARE(login::state().level, 4);
+    QCOMPARE(login::state().level, level);
     QCOMPARE(login::state().userId, userId);
     QVERIFY(db::IsReadOnly(s2));
     QCOMPARE(s2.scalar(QStringLiteral("select count(*) from obuser where iduser = ?"), {userId}).toInt(), 1);
@@ -185,13 +223,32 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
         p.action("mnuUsers")->trigger();
         QVERIFY(script.done());
     }
+    // the directories of the settings page, each through its button
+    {
+        ClosingScript script;
+        script.then<gruppa>(tryEverything);
+        script.then<gruppa>(tryEverything);
+        script.then<gruppa>(tryEverything);
+        script.then<gruppa>(tryEverything);
+        script.then<partners::vyb_kagent>(tryEverything);
+        script.then<VyborT_G>(tryEverything);
+        script.then<VyborT_G>(tryEverything);
+        script.then<partners::org_edit>(tryEverything);
+        p.main.showPage(mainwin::PageSettings);
+        for (const char* button : {"btnSklad", "btnRazdel", "btnGroups", "btnOplata", "btnKagent", "btnGoods", "btnServices",
+                                   "btnOrgEdit"})
+            ModalScript::click(&p.main, button);
+        QVERIFY(script.done());
+        QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ")));
+    }
     QVERIFY(!s2.inTransaction());
     const QStringList changed = Changed(before, DatabaseState(s2));
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(", ")));
     // the users window's buttons reached the session and were told no
     const QStringList errors = f.ui.texts(QStringLiteral("error"));
     QVERIFY2(errors.contains(db::WriteRefusedText()), qPrintable(f.ui.texts().join('|')));
-    for (const QString& e : errors) QCOMPARE(e, db::WriteRefusedText());
+    for (const QString& e : errors)
+        QVERIFY2(e == db::WriteRefusedText() || e == operations::ReadOnlyText(), qPrintable(e));
     QCOMPARE(db::Text(s2.scalar(QStringLiteral("select note from oper where id = ?"), {receipt})), QStringLiteral("до"));
 }
 
