@@ -10,6 +10,7 @@
 // TSK_RELIABILITY_WORKERS how many there are (default 4), TSK_RELIABILITY_SEED
 // the random seed (default: from the clock, printed).
 
+#include "core/db/access.h"
 #include "core/db/session.h"
 #include "core/login/login.h"
 #include "tests/support/dbfixture.h"
@@ -453,6 +454,7 @@ private slots:
     void workstations();
     void salesAtOnce();
     void lineDeletedWhileWaiting();
+    void readerIsRefusedWithoutWaiting();
     void crashes_data() { testing::addTargetRows(); }
     void crashes();
 };
@@ -671,6 +673,54 @@ void TestReliability::lineDeletedWhileWaiting()
     QCOMPARE(out.first().value(QStringLiteral("ok")).toBool(), false);
     QCOMPARE(out.first().value(QStringLiteral("msg")).toString(), db::BusyMessage());
     const QStringList problems = ledgerProblems(s);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// A read-only workstation that reaches a write while another workstation
+// holds the rows is refused at once, before any lock wait, and goes on
+// reading the committed data; the writer's work is untouched.
+void TestReliability::readerIsRefusedWithoutWaiting()
+{
+    if (!testing::serverRunning()) QSKIP("no Firebird server answers on 127.0.0.1:3050");
+    testing::WorkDir wd;
+    QVERIFY(wd.ok());
+    login::state().level = 1;
+    db::Session writer(QStringLiteral("rel"));
+    QVERIFY(testing::openTarget(writer, wd.dbFile(), QStringLiteral("server")).ok);
+    Seed seed;
+    try {
+        seed = seedDirectory(writer);
+        seedReceipts(writer, seed, 1);
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
+    const double idoper = seed.receipts.first();
+    const QString noteBefore =
+        db::Text(writer.scalar(QStringLiteral("select note from oper where id = ?"), {idoper}, db::Tx::Read));
+    // the writer holds the receipt's header and batches, uncommitted
+    writer.exec(QStringLiteral("update oper set note = 'пишет' where id = ?"), {idoper});
+    writer.exec(QStringLiteral("update obrt set dokum = 'пишет' where idoper = ?"), {idoper});
+
+    db::Session reader(QStringLiteral("reader"));
+    QVERIFY(testing::openTarget(reader, wd.dbFile(), QStringLiteral("server")).ok);
+    db::SetReadOnly(reader, true);
+    ReceiptSave r;
+    r.id = idoper;
+    r.dat = QDate::currentDate();
+    r.note = QStringLiteral("читатель");
+    QElapsedTimer t;
+    t.start();
+    const QString failure = db::RunAction([&] { need(SaveReceipt(reader, r), "save"); });
+    const qint64 ms = t.elapsed();
+    QCOMPARE(failure, db::WriteRefusedText());
+    QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+    QVERIFY(!reader.inTransaction());
+    // and reads what is committed, without waiting for the writer either
+    QCOMPARE(db::Text(reader.scalar(QStringLiteral("select note from oper where id = ?"), {idoper})), noteBefore);
+
+    writer.PCommit();
+    QCOMPARE(db::Text(reader.scalar(QStringLiteral("select note from oper where id = ?"), {idoper})), QStringLiteral("пишет"));
+    const QStringList problems = ledgerProblems(writer);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
