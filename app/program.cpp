@@ -15,6 +15,7 @@
 #include "warehouse/ui/pages.h"
 #include "reporting/sales/install.h"
 #include "reporting/stock/install.h"
+#include "exchange/ui/install.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,6 +67,7 @@ int RunProgram(int& argc, char** argv, const std::function<platform::Platform*()
         reporting::stock::Install(w, db::Session::main(), pages);
         reporting::sales::Install(w, db::Session::main());
         inventory::Install(w, db::Session::main());
+        exchange::Install(w, db::Session::main());
         if (started) started(w);
         w.show();
         rc = QApplication::exec();
