@@ -69,7 +69,7 @@ import_xls::import_xls(db::Session& s, QWidget* parent) : ui::UnitDialog(s, pare
     count_->setObjectName(QStringLiteral("count"));
 
     model_ = new exchange::ImportModel(this);
-    model_->bind(nullptr);
+    model_->bind(&table_);
     view_ = new grid::GridView({mainwin::colors::gridBackground(), false, true}, this);
     view_->setObjectName(QStringLiteral("grid"));
     view_->setAccessibleName(QStringLiteral("Список товаров"));
@@ -146,7 +146,7 @@ void import_xls::setViewFilter(int which)
 
 void import_xls::refresh()
 {
-    if (table_.isCreated()) model_->refresh();
+    model_->refresh();
 }
 
 void import_xls::Import()
@@ -164,7 +164,7 @@ void import_xls::importExcel()
     platform::Platform& ui = platform::current();
     if (!ui.question(QStringLiteral("Импортировать данные товаров из файла Excel ?"))) return;
     const reporting::Result made = exchange::CreateWorkTable(table_);
-    model_->bind(table_.isCreated() ? &table_ : nullptr);
+    model_->refresh();
     if (!made.ok) {
         ui.error(made.message);
         return;
@@ -196,7 +196,7 @@ void import_xls::importAtol()
     platform::Platform& ui = platform::current();
     if (!ui.question(QStringLiteral("Импортировать данные товаров из файла обмена с кассами АТОЛ ?"))) return;
     const reporting::Result made = exchange::CreateWorkTable(table_);
-    model_->bind(table_.isCreated() ? &table_ : nullptr);
+    model_->refresh();
     if (!made.ok) {
         ui.error(made.message);
         return;
