@@ -471,6 +471,7 @@ void TestGoodsImport::refusesRowsTheCatalogueCannotHold_data()
         {"producer too long", 10, QString(26, QLatin1Char('P')), "строка 5, ячейка J5\rПроизводитель длиннее 25 знаков (26)"},
         {"external code too long", 11, QString(26, QLatin1Char('9')), "строка 5, ячейка K5\rВнутренний код длиннее 25 знаков (26)"},
         {"character outside the code page", 4, QStringLiteral("Чай ✓"), "строка 5, ячейка D5\rНаименование товара содержит символ «✓»"},
+        {"accented letter outside the code page", 8, QStringLiteral("Café"), "строка 5, ячейка H5\rКод товара содержит символ «é»"},
         {"negative price", 7, -1.0, "строка 5, ячейка G5\rЦена реализации -1.00 вне допустимых пределов"},
     };
     for (const QString& t : Targets())
