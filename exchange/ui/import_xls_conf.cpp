@@ -9,12 +9,12 @@
 #include <QVBoxLayout>
 
 namespace {
-struct Spec {
+struct FieldInfo {
     const char* name;
     const char* caption;
     int exchange::ImportParams::*member;
 };
-const Spec kFields[import_xls_conf::FieldCount] = {
+const FieldInfo kFields[import_xls_conf::FieldCount] = {
     {"sheet", "Номер Листа в Книге Excel", &exchange::ImportParams::sheet},
     {"firstRow", "Начинать импорт со строки №", &exchange::ImportParams::firstRow},
     {"colName", "Наименование товара (номер столбца)", &exchange::ImportParams::name},
