@@ -210,7 +210,8 @@ TransferResult Transfer(db::Session& s, WorkTable& t, const std::function<void(i
         QSqlQuery q(t.database());
         q.setForwardOnly(true);
         q.exec(QStringLiteral("select rowid, NAME, KOD, KOD5, ATOL, CENA, OK, SRC, LNAME, LKOD, LKOD5, LATOL, LCENA "
-                              "from k_1_19 order by rowid"));
+                              "from %1 order by rowid")
+                   .arg(t.name()));
         while (q.next()) {
             Pending p;
             p.row = q.value(0).toLongLong();
