@@ -140,7 +140,7 @@ void import_xls::setViewFilter(int which)
     case 2: table_.setView(QStringLiteral("OK = 2")); break;
     default: table_.setView(QString()); break;
     }
-    if (filters_[which]->isChecked() == false) filters_[which]->setChecked(true);
+    if (!filters_[which]->isChecked()) filters_[which]->setChecked(true);
     refresh();
 }
 
