@@ -16,6 +16,7 @@
 #include "warehouse/ui/pages.h"
 #include "reporting/sales/install.h"
 #include "reporting/stock/install.h"
+#include "exchange/ui/install.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,6 +69,7 @@ int RunProgram(int& argc, char** argv, const std::function<platform::Platform*()
         reporting::sales::Install(w, db::Session::main());
         inventory::Install(w, db::Session::main());
         users::Install(w, db::Session::main());
+        exchange::Install(w, db::Session::main());
         if (started) started(w);
         w.show();
         rc = QApplication::exec();

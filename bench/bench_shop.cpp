@@ -13,7 +13,9 @@
 // on the same connection. Both run in every iteration, in alternating order,
 // and the table shows the medians, so that the ratio holds on a busy machine.
 // SetOi is measured on the large ledger against the same batch in a ledger
-// of nothing else: there the floor is the empty database.
+// of nothing else: there the floor is the empty database. The goods import
+// reads a workbook of 10,000 rows against the workbook layer reading the same
+// cells, and transfers them into the catalogue against a bare prepared insert.
 //
 // The databases live in --dir (default: the folder of this program) and are
 // built when missing (--rebuild: always): shop_<size>.fdb by the generator,
@@ -39,6 +41,9 @@
 
 #include <QSqlQuery>
 #include "warehouse/inventory/inventory.h"
+#include "exchange/import/goods_import.h"
+#include "reporting/worktable.h"
+#include "reporting/xlsx/workbook.h"
 #include "core/login/login.h"
 
 #include <benchmark/benchmark.h>
@@ -48,6 +53,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 
 #include <algorithm>
@@ -121,6 +127,7 @@ struct Case {
     std::vector<Query> sql;     // its statements, for --plans
     int repsFactor = 1;         // short cases whose time swings more run more often
     bool report = false;        // a stock report: its table fill over its statement, not a list
+    bool apart = false;         // measured against a floor of its own kind, outside the summary lines
 };
 
 struct Result {
@@ -632,6 +639,86 @@ void inventoryCase(Shop& shop)
         [=] { return int(inventory::BookStock(*s, sklad, 0, dat).size()); });
 }
 
+// The goods import on a workbook of 10,000 rows in the default layout. The
+// reading against the workbook layer reading the same cells itself (open,
+// then text and number of each row's five cells up to the first blank name);
+// the transfer into the large catalogue against a bare prepared insert of
+// the same rows. Both writers roll back after each run.
+void importCases(Shop& shop)
+{
+    static QTemporaryDir dir;
+    // lives to the end of the run: its SQLite connection must not outlive the application
+    static reporting::WorkTable& table = *new reporting::WorkTable(QStringLiteral("k_1_19"));
+    const QString book = dir.filePath(QStringLiteral("goods10000.xlsx"));
+    const int rows = 10000;
+    {
+        xlsx::Workbook wb;
+        wb.create();
+        xlsx::Sheet* sh = wb.sheet(1);
+        for (int i = 0; i < rows; ++i)
+            sh->setRow(4 + i, 4,
+                       {QStringLiteral("Импортный товар %1 из прайса поставщика").arg(i), QVariant(), double(i % 50),
+                        10 + i / 100.0, QStringLiteral("47%1").arg(i, 11, 10, QLatin1Char('0')), QVariant(),
+                        QStringLiteral("Завод %1").arg(i % 31)});
+        if (!wb.saveAs(book)) throw db::Error(QStringLiteral("the bench workbook was not written"));
+    }
+    const exchange::ImportParams params;
+    add("импорт: чтение книги, 10 000 строк", {},
+        [=, &table = table] {
+            if (!exchange::CreateWorkTable(table).ok) throw db::Error(QStringLiteral("no work table"));
+            const exchange::ReadResult r = exchange::ReadWorkbook(book, params, table);
+            if (!r.ok) throw db::Error(r.message);
+            return r.rows;
+        },
+        [=] {
+            xlsx::Workbook wb;
+            if (!wb.open(book)) throw db::Error(wb.error());
+            xlsx::Sheet* sh = wb.sheet(1);
+            int n = 0;
+            for (int r = params.firstRow; r <= sh->lastRow(); ++r) {
+                if (sh->text(r, params.name).trimmed().isEmpty()) break;
+                bool ok = false;
+                sh->text(r, params.kod);
+                sh->text(r, params.kod5);
+                sh->number(r, params.cena, &ok);
+                sh->number(r, params.kolvo, &ok);
+                ++n;
+            }
+            return n;
+        },
+        "слой книг читает те же ячейки");
+    db::Session* s = &shop.s;
+    add("импорт: перенос 10 000 строк в каталог", {},
+        [=] {
+            const exchange::TransferResult r = exchange::Transfer(*s, table);
+            s->Rollback();
+            if (!r.ok) throw db::Error(r.message);
+            return r.transferred;
+        },
+        [=] {
+            db::Query insert = s->prepare(QStringLiteral("insert into tovar (id, idgruppa, edizm, usl, price, name, name2, kod, "
+                                                         "kod2, kod5, kod52, atolkod, cenar) values (gen_id(deti, 1), 0, "
+                                                         "'шт.', 0, 0, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                          db::Tx::Write);
+            QSqlQuery q(table.database());
+            q.exec(QStringLiteral("select NAME, KOD, KOD5, ATOL, CENA from k_1_19 order by rowid"));
+            int n = 0;
+            while (q.next()) {
+                const QString name = q.value(0).toString(), kod = q.value(1).toString(), kod5 = q.value(2).toString();
+                for (const QVariant& v : {QVariant(name), QVariant(name.toUpper()), QVariant(kod), QVariant(kod.toUpper()),
+                                          QVariant(kod5), QVariant(kod5.toUpper()), q.value(3), q.value(4)})
+                    insert.addBindValue(v);
+                insert.exec();
+                ++n;
+            }
+            s->Rollback();
+            return n;
+        },
+        "голая подготовленная вставка тех же строк");
+    g_cases[g_cases.size() - 2]->apart = true;
+    g_cases[g_cases.size() - 1]->apart = true;
+}
+
 // ------------------------------------------------------------- the table
 
 // Reports as the console does and keeps nothing else: the table comes from g_results.
@@ -669,6 +756,7 @@ void printTable(const QString& title)
         const double cpuRatio = r.floorCpu > 0 ? r.cpu / r.floorCpu : 0;
         std::printf("%s %10.2f %10.2f %7.2f %9.2f %6d%s\n", pad(c->name, 44).c_str(), r.time * 1000, r.floor * 1000,
                     ratio, cpuRatio, r.rows, r.floorNote.empty() ? "" : ("   floor: " + r.floorNote).c_str());
+        if (c->apart) continue;
         if (c->report) {
             worstReport = std::max(worstReport, ratio);
         } else if (r.floorNote.empty()) {
@@ -791,6 +879,7 @@ int main(int argc, char** argv)
         reportCases(shop);
         salesReportCases(shop);
         inventoryCase(shop);
+        importCases(shop);
         const auto count = [&](const char* table) {
             return s.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toLongLong();
         };

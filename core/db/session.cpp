@@ -464,6 +464,10 @@ QString LikeAnywhere(const QString& typed)
 QString FirstUnstorable(const QString& text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
+        // ASCII and the Russian alphabet are in the code page: no converter
+        // for them (a long import checks every character of every row)
+        const char16_t u = text.at(i).unicode();
+        if (u < 0x80 || (u >= 0x0410 && u <= 0x044F) || u == 0x0401 || u == 0x0451) continue;
         const qsizetype len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString one = text.mid(i, len);
         QStringEncoder e("windows-1251");

@@ -124,9 +124,9 @@ const Item kReportButtons[] = {
 };
 
 const Item kExchangeButtons[] = {
-    {"btnImportExcel", "Импорт товаров из Excel"},
-    {"btnImportAtol", "Импорт товаров из АТОЛ "},
-    {"btnExportAtol", "Экспорт товаров в АТОЛ "},
+    {"btnImportExcel", "Импорт товаров из Excel", false, "Импорт товаров из файла Excel"},
+    {"btnImportAtol", "Импорт товаров из АТОЛ ", false, "Импорт товаров из файла обмена с кассами АТОЛ"},
+    {"btnExportAtol", "Экспорт товаров в АТОЛ ", false, "Выгрузка товаров для обмена с кассами АТОЛ (наименование, штрихкоды, цены)"},
 };
 
 // Until the window behind an item exists, the item is there but cannot be chosen.

@@ -29,6 +29,10 @@
 #include "warehouse/inventory/windows.h"
 #include "warehouse/ui/journal_tab.h"
 #include "warehouse/ui/pages.h"
+#include "exchange/ui/Atol_export.h"
+#include "exchange/ui/dir_atol.h"
+#include "exchange/ui/import_xls.h"
+#include "exchange/ui/import_xls_conf.h"
 
 #include <QAccessible>
 #include <QAbstractButton>
@@ -76,7 +80,7 @@ struct Program {
 
 enum class Window {
     BatchCard, Receipt, WarehouseDirectory, Sale, SoldLines, Movement, Balances, SkladMol, Monthly, Unreceived,
-    WriteOff, Transfer, Inventory, Users, UserCard
+    WriteOff, Transfer, Inventory, Users, UserCard, GoodsImport, ImportParameters, AtolExport, AtolSettings
 };
 
 } // namespace
@@ -213,6 +217,14 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions_data()
     QTest::newRow("user card") << Window::UserCard
                                << QStringList{"Имя пользователя (Login)", "Пароль", "Фамилия", "Имя", "Отчество",
                                               "Уровень доступа", "История подключений к базе"};
+    QTest::newRow("goods import") << Window::GoodsImport << QStringList{};
+    QTest::newRow("import parameters")
+        << Window::ImportParameters
+        << QStringList{"Номер Листа в Книге Excel", "Начинать импорт со строки №", "Наименование товара (номер столбца)",
+                       "Код товара (номер столбца)", "Производитель (номер столбца)", "Цена реализации (номер столбца)",
+                       "Остаток (номер столбца)", "Внутренний код товара (номер столбца)"};
+    QTest::newRow("export to the cash registers") << Window::AtolExport << QStringList{};
+    QTest::newRow("exchange settings") << Window::AtolSettings << QStringList{"Папка обмена", "Имя файла для выгрузки"};
 }
 
 void TestAccessibility::fieldsAreNamedByTheirCaptions()
@@ -231,6 +243,10 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     eduser userCard(f.s);
     inventory::Pickers inventoryPickers;
     invent_v inventoryWindow(f.s, inventoryPickers);
+    import_xls goodsImport(f.s);
+    import_xls_conf importParameters;
+    Atol_export atolExport(f.s);
+    dir_atol atolSettings(f.s);
 
     QDialog* w = nullptr;
     switch (window) {
@@ -285,6 +301,10 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         userCard.setUser(1); // user1 of the shipped database
         w = &userCard;
         break;
+    case Window::GoodsImport: w = &goodsImport; break;
+    case Window::ImportParameters: w = &importParameters; break;
+    case Window::AtolExport: w = &atolExport; break;
+    case Window::AtolSettings: w = &atolSettings; break;
     case Window::WarehouseDirectory:
         QVERIFY(directory.setTable(QStringLiteral("sklad")));
         directory.setMode(gruppa::Browse);
@@ -332,6 +352,21 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         QCOMPARE(t->columnDescription(0), QStringLiteral("Наименование"));
     }
     if (window == Window::Inventory) f.s.Rollback(); // what its showing counted
+    if (window == Window::GoodsImport) {
+        // the grid names its columns before anything is imported
+        QAccessibleTableInterface* t = bus(goodsImport.view())->tableInterface();
+        QCOMPARE(t->columnCount(), 7);
+        QCOMPARE(t->columnDescription(0), QStringLiteral("Статус"));
+        QCOMPARE(t->columnDescription(6), QStringLiteral("Код внешн."));
+    }
+    if (window == Window::AtolExport) {
+        QAccessibleTableInterface* t = bus(atolExport.view())->tableInterface();
+        QCOMPARE(t->columnCount(), 5);
+        QCOMPARE(t->columnDescription(1), QStringLiteral("Внешн. код"));
+        // buttons carry their captions
+        for (QPushButton* b : atolExport.findChildren<QPushButton*>())
+            if (b->window() == &atolExport) QCOMPARE(bus(b)->text(QAccessible::Name), withoutMnemonic(b->text()));
+    }
     w->hide();
 }
 

@@ -21,6 +21,7 @@
 #include "warehouse/operations/payments.h"
 #include "warehouse/operations/receipt.h"
 #include "warehouse/sales/sale.h"
+#include "reporting/xlsx/workbook.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -457,6 +458,7 @@ private slots:
     void readerIsRefusedWithoutWaiting();
     void crashes_data() { testing::addTargetRows(); }
     void crashes();
+    void goodsImportsAtOnce();
 };
 
 void TestReliability::workstations()
@@ -808,6 +810,111 @@ void TestReliability::crashes()
     QSet<double> lost = reported;
     lost.subtract(lineIds(fresh));
     QVERIFY2(lost.isEmpty(), "lines reported committed are missing after the kill");
+}
+
+// Several workstations transfer the same supplier's workbook into the
+// catalogue at once, again and again, and one is killed in the middle of a
+// large transfer. Each item of the workbook must exist once (no duplicates
+// from two transfers that both found it missing), the transfers that
+// committed must account for exactly the items made, and the killed
+// transfer must have left nothing of its own behind.
+void TestReliability::goodsImportsAtOnce()
+{
+    if (!testing::serverRunning()) QSKIP("no Firebird server answers on 127.0.0.1:3050");
+    testing::WorkDir wd;
+    QVERIFY(wd.ok());
+    login::state().level = 1;
+    db::Session s(QStringLiteral("rel"));
+    QVERIFY(testing::openTarget(s, wd.dbFile(), QStringLiteral("server")).ok);
+    // one of the workbook's items is in the catalogue already
+    s.exec(QStringLiteral("insert into tovar (id, name, name2, kod, kod2, kod5, kod52, edizm, usl, idgruppa) values "
+                          "(gen_id(deti, 1), 'Товар 7', 'ТОВАР 7', 'K7', 'K7', 'Завод', 'ЗАВОД', 'шт.', 0, 0)"));
+    s.PCommit();
+    auto book = [&](const QString& name, int rows, const QString& prefix) {
+        xlsx::Workbook wb;
+        wb.create();
+        for (int i = 0; i < rows; ++i) {
+            wb.sheet(1)->setValue(4 + i, 4, QStringLiteral("%1 %2").arg(prefix).arg(i));
+            wb.sheet(1)->setValue(4 + i, 7, 10.0 + i);
+            wb.sheet(1)->setValue(4 + i, 8, QStringLiteral("K%1").arg(i));
+            wb.sheet(1)->setValue(4 + i, 10, QStringLiteral("Завод"));
+        }
+        const QString path = wd.file(name);
+        return wb.saveAs(path) ? path : QString();
+    };
+    const int kRows = 300;
+    const QString shared = book(QStringLiteral("shared.xlsx"), kRows, QStringLiteral("Товар"));
+    const QString large = book(QStringLiteral("large.xlsx"), 6000, QStringLiteral("Крупный"));
+    QVERIFY(!shared.isEmpty() && !large.isEmpty());
+    auto config = [&](const QString& name, const QString& path) {
+        QFile f(wd.file(name));
+        if (!f.open(QIODevice::WriteOnly)) return QString();
+        f.write(QJsonDocument(QJsonObject{{QStringLiteral("book"), path}}).toJson());
+        return f.fileName();
+    };
+
+    // a workstation killed in the middle of its transfer of the large workbook
+    QProcess killed;
+    killed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList args = workerArgs(QStringLiteral("import"), config(QStringLiteral("large.json"), large), wd.dbFile(),
+                                  QStringLiteral("127.0.0.1"), testSeed());
+    args << QStringLiteral("--seconds=60");
+    killed.start(QStringLiteral(RELIABILITY_WORKER), args);
+    QVERIFY(killed.waitForStarted(10000));
+    // until its inserts are under way
+    db::Session watch(QStringLiteral("watch"));
+    QVERIFY(testing::openTarget(watch, wd.dbFile(), QStringLiteral("server")).ok);
+    QElapsedTimer t;
+    t.start();
+    auto generator = [&] {
+        return qint64(db::Num(watch.scalar(QStringLiteral("select gen_id(deti, 0) from rdb$database"), {}, db::Tx::Read)));
+    };
+    const qint64 base = generator();
+    while (t.elapsed() < 30000 && generator() < base + 500) QThread::msleep(20);
+    QVERIFY(generator() >= base + 500);
+    killed.kill();
+    killed.waitForFinished(10000);
+
+    const int seconds = std::min(envInt("TSK_RELIABILITY_SECONDS", 15), 10);
+    const WorkerRun run = runWorkers(QStringLiteral("import"), config(QStringLiteral("shared.json"), shared), wd.dbFile(),
+                                     envInt("TSK_RELIABILITY_WORKERS", 4), seconds);
+    QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+    int ok = 0, busy = 0, transferred = 0;
+    QStringList odd;
+    for (const QJsonObject& o : run.records) {
+        if (o.value(QStringLiteral("ok")).toBool()) {
+            ++ok;
+            transferred += o.value(QStringLiteral("transferred")).toInt();
+            // every transfer accounts for every row
+            if (o.value(QStringLiteral("transferred")).toInt() + o.value(QStringLiteral("not")).toInt() != kRows)
+                odd << QStringLiteral("a transfer counted %1 + %2 rows")
+                           .arg(o.value(QStringLiteral("transferred")).toInt())
+                           .arg(o.value(QStringLiteral("not")).toInt());
+        } else if (o.value(QStringLiteral("busy")).toBool()) {
+            ++busy;
+        } else {
+            odd << o.value(QStringLiteral("msg")).toString();
+        }
+    }
+    qInfo("  import           ok %5d  busy %5d", ok, busy);
+    QVERIFY2(odd.isEmpty(), qPrintable(odd.mid(0, 10).join(QLatin1Char('\n'))));
+    QVERIFY(ok >= 2);
+
+    db::Session check(QStringLiteral("check"));
+    QVERIFY(testing::openTarget(check, wd.dbFile(), QStringLiteral("server")).ok);
+    QCOMPARE(check.scalar(QStringLiteral("select count(*) from (select name2, kod2, kod52 from tovar where id <> 0 "
+                                         "group by name2, kod2, kod52 having count(*) > 1)"),
+                          {}, db::Tx::Read)
+                 .toInt(),
+             0);
+    // the workbook's items, each once: the one that was there and those the transfers made
+    QCOMPARE(check.scalar(QStringLiteral("select count(*) from tovar where name2 starting with 'ТОВАР '"), {}, db::Tx::Read).toInt(),
+             kRows);
+    QCOMPARE(transferred, kRows - 1);
+    // the killed transfer: all of it or nothing of it
+    const int big =
+        check.scalar(QStringLiteral("select count(*) from tovar where name2 starting with 'КРУПНЫЙ '"), {}, db::Tx::Read).toInt();
+    QVERIFY2(big == 0 || big == 6000, qPrintable(QString::number(big)));
 }
 
 QTEST_GUILESS_MAIN(TestReliability)

@@ -12,6 +12,8 @@
 // guard is a failure (2), as is a connection that cannot be opened (3).
 
 #include "core/db/session.h"
+#include "exchange/import/goods_import.h"
+#include "reporting/worktable.h"
 #include "core/login/login.h"
 #include "warehouse/catalogue/catalogue.h"
 #include "warehouse/ledger/ledger.h"
@@ -622,6 +624,46 @@ int main(int argc, char** argv)
     if (!c.ok) {
         std::fprintf(stderr, "connect failed: %s\n", qPrintable(c.error));
         return 3;
+    }
+
+    if (mode == QLatin1String("import")) {
+        // "2) Перенос" of one workbook again and again, as a user at every
+        // workstation imports the same supplier's list
+        const qint64 budgetMs = qint64(a.value(QStringLiteral("seconds"), QStringLiteral("15")).toDouble() * 1000);
+        const QString book = cfg.value(QStringLiteral("book")).toString();
+        QElapsedTimer total;
+        total.start();
+        int actions = 0;
+        do {
+            QElapsedTimer t;
+            t.start();
+            QJsonObject rec{{QStringLiteral("a"), QStringLiteral("import")}};
+            try {
+                reporting::WorkTable table(QStringLiteral("k_1_19"));
+                if (!exchange::CreateWorkTable(table).ok) throw std::runtime_error("no work table");
+                const exchange::ReadResult r = exchange::ReadWorkbook(book, {}, table);
+                if (!r.ok) throw std::runtime_error(r.message.toStdString());
+                const exchange::TransferResult tr = exchange::Transfer(s, table);
+                if (tr.ok) s.PCommit();
+                else s.Rollback();
+                rec[QStringLiteral("ok")] = tr.ok;
+                rec[QStringLiteral("transferred")] = tr.transferred;
+                rec[QStringLiteral("not")] = tr.notTransferred;
+                rec[QStringLiteral("msg")] = tr.ok ? QString() : tr.message;
+            } catch (const db::Error& e) {
+                s.Rollback();
+                rec[QStringLiteral("ok")] = false;
+                rec[QStringLiteral("busy")] = e.busy();
+                rec[QStringLiteral("msg")] = e.text;
+            }
+            rec[QStringLiteral("ms")] = double(t.elapsed());
+            emitLine(rec);
+            ++actions;
+            QThread::msleep(5);
+        } while (total.elapsed() < budgetMs);
+        emitLine({{QStringLiteral("summary"), true}, {QStringLiteral("actions"), actions},
+                  {QStringLiteral("ms"), double(total.elapsed())}});
+        return 0;
     }
 
     Worker w(s, a.value(QStringLiteral("seed"), QStringLiteral("1")).toUInt());
