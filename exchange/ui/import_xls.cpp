@@ -74,6 +74,9 @@ import_xls::import_xls(db::Session& s, QWidget* parent) : ui::UnitDialog(s, pare
     view_->setObjectName(QStringLiteral("grid"));
     view_->setAccessibleName(QStringLiteral("Список товаров"));
     view_->setModel(model_);
+    // the name wide enough for its title and the goods' names, the rest as their values need
+    const int widths[] = {100, 330, 110, 150, 150, 90, 110};
+    for (int c = 0; c < model_->columnCount(); ++c) view_->setColumnWidth(c, widths[c < 7 ? c : 6]);
 
     conf_ = new import_xls_conf(this);
 
