@@ -33,6 +33,8 @@
 #include "exchange/ui/dir_atol.h"
 #include "exchange/ui/import_xls.h"
 #include "exchange/ui/import_xls_conf.h"
+#include "maintenance/netupd/netupd.h"
+#include "maintenance/update.h"
 
 #include <QAccessible>
 #include <QAbstractButton>
@@ -41,6 +43,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -97,6 +100,7 @@ private slots:
     void fieldsAreNamedByTheirCaptions_data();
     void fieldsAreNamedByTheirCaptions();
     void serverControlIsNamed();
+    void updaterIsNamed();
 };
 
 void TestAccessibility::pageTabsAreTabs()
@@ -398,6 +402,30 @@ void TestAccessibility::serverControlIsNamed()
         ++buttons;
     }
     QCOMPARE(buttons, 8); // seven buttons and the check box
+}
+
+// The updater's window: its text is read out, its buttons by their captions,
+// and it works by keyboard (the text takes the focus first).
+void TestAccessibility::updaterIsNamed()
+{
+    ScriptedPlatform ui;
+    QTemporaryDir work;
+    QVERIFY(maintenance::WriteVersionFile(work.path(), QStringLiteral("23.02")));
+    maintenance::netupd w(work.path());
+    w.show();
+    auto* text = w.findChild<QLabel*>(QStringLiteral("text"));
+    QVERIFY(text);
+    QVERIFY(bus(text)->text(QAccessible::Name).contains(QStringLiteral("23.02")));
+    QVERIFY(text->focusPolicy() & Qt::TabFocus);
+    QStringList captions;
+    for (QPushButton* b : w.findChildren<QPushButton*>()) {
+        QAccessibleInterface* i = bus(b);
+        QCOMPARE(i->text(QAccessible::Name), withoutMnemonic(b->text()));
+        QCOMPARE(i->text(QAccessible::Description), b->toolTip());
+        captions << b->text();
+    }
+    QCOMPARE(captions, (QStringList{QStringLiteral("Обновить"), QStringLiteral("Закрыть")}));
+    QVERIFY(ui.messages.isEmpty());
 }
 
 QTEST_MAIN(TestAccessibility)
