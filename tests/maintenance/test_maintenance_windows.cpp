@@ -110,6 +110,7 @@ private slots:
     void answeringNoDoesNothing();
     void backupThenRestore();
     void existingBackupReplacedOnlyWhenConfirmed();
+    void embeddedConnectionMakesWayForGbak();
     void failedRestoreSaysWhy();
     void updateAnsweredNoClearsTheFolder();
     void updateHandsOverAndEnds();
@@ -290,6 +291,27 @@ void TestMaintenanceWindows::existingBackupReplacedOnlyWhenConfirmed()
     QCOMPARE(l.ui.texts(QStringLiteral("information")), QStringList{QStringLiteral("Архив создан \r") + native(fbk)});
     QVERIFY(QFileInfo(fbk).size() > 1000);
     QVERIFY(!QFile::exists(l.wd.file(QStringLiteral("gbak.txt"))));
+}
+
+// This program holding the file with the embedded engine would lock gbak out
+// of it; nobody is logged in yet, so the connection goes first.
+void TestMaintenanceWindows::embeddedConnectionMakesWayForGbak()
+{
+    Login l;
+    QVERIFY(openTarget(l.s, l.wd.dbFile(), QStringLiteral("embedded")).ok);
+    QCOMPARE(l.s.mode(), db::ConnectMode::Embedded);
+    const QString fbk = l.wd.file(QStringLiteral("e.fbk"));
+    l.ui.expectQuestion(QStringLiteral("Создать архив информационной базы"), true);
+    l.ui.answerFileDialog(fbk);
+    press(l.w, "archive");
+    QVERIFY(l.ui.scriptDone());
+    QCOMPARE(l.ui.texts(QStringLiteral("error")), QStringList{});
+    QCOMPARE(l.ui.texts(QStringLiteral("information")), QStringList{QStringLiteral("Архив создан \r") + native(fbk)});
+    QVERIFY(!l.s.isOpen());
+    // and "СТАРТ" connects afresh
+    press(l.w, "start");
+    QCOMPARE(l.ui.texts(QStringLiteral("error")), QStringList{});
+    QVERIFY(l.s.isOpen());
 }
 
 void TestMaintenanceWindows::failedRestoreSaysWhy()
