@@ -93,9 +93,12 @@ passw::passw(db::Session& session, QWidget* parent) : QDialog(parent), session_(
                                                "Необходимы права Администратора для запуска служб"));
     QPushButton* manualBtn =
         button(this, QStringLiteral("manual"), QStringLiteral("Инструкция"), QStringLiteral("Открыть инструкцию в формате PDF"));
-    // backup, restore and the updater hand-over come with the maintenance windows
-    QPushButton* archiveBtn = button(this, QStringLiteral("archive"), QStringLiteral("Архив"));
-    QPushButton* restoreBtn = button(this, QStringLiteral("restore"), QStringLiteral("Восстановить"));
+    // backup, restore and the updater hand-over come with the maintenance
+    // subsystem, which enables the buttons when it takes them over
+    QPushButton* archiveBtn = button(this, QStringLiteral("archive"), QStringLiteral("Архив"),
+                                     QStringLiteral("Создать архив текущей информационной базы"));
+    QPushButton* restoreBtn = button(this, QStringLiteral("restore"), QStringLiteral("Восстановить"),
+                                     QStringLiteral("Восстановление из архива информационной базы"));
     QPushButton* updateBtn = button(this, QStringLiteral("update"), QStringLiteral("Обновление"));
     archiveBtn->setEnabled(false);
     restoreBtn->setEnabled(false);

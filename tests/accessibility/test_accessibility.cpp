@@ -35,6 +35,8 @@
 #include "exchange/ui/import_xls_conf.h"
 #include "personnel/ui/org1.h"
 #include "personnel/ui/vyborPod.h"
+#include "maintenance/netupd/netupd.h"
+#include "maintenance/update.h"
 
 #include <QAccessible>
 #include <QAbstractButton>
@@ -43,6 +45,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -100,6 +103,7 @@ private slots:
     void fieldsAreNamedByTheirCaptions_data();
     void fieldsAreNamedByTheirCaptions();
     void serverControlIsNamed();
+    void updaterIsNamed();
 };
 
 void TestAccessibility::pageTabsAreTabs()
@@ -438,6 +442,30 @@ void TestAccessibility::serverControlIsNamed()
         ++buttons;
     }
     QCOMPARE(buttons, 8); // seven buttons and the check box
+}
+
+// The updater's window: its text is read out, its buttons by their captions,
+// and it works by keyboard (the text takes the focus first).
+void TestAccessibility::updaterIsNamed()
+{
+    ScriptedPlatform ui;
+    QTemporaryDir work;
+    QVERIFY(maintenance::WriteVersionFile(work.path(), QStringLiteral("23.02")));
+    maintenance::netupd w(work.path());
+    w.show();
+    auto* text = w.findChild<QLabel*>(QStringLiteral("text"));
+    QVERIFY(text);
+    QVERIFY(bus(text)->text(QAccessible::Name).contains(QStringLiteral("23.02")));
+    QVERIFY(text->focusPolicy() & Qt::TabFocus);
+    QStringList captions;
+    for (QPushButton* b : w.findChildren<QPushButton*>()) {
+        QAccessibleInterface* i = bus(b);
+        QCOMPARE(i->text(QAccessible::Name), withoutMnemonic(b->text()));
+        QCOMPARE(i->text(QAccessible::Description), b->toolTip());
+        captions << b->text();
+    }
+    QCOMPARE(captions, (QStringList{QStringLiteral("Обновить"), QStringLiteral("Закрыть")}));
+    QVERIFY(ui.messages.isEmpty());
 }
 
 QTEST_MAIN(TestAccessibility)
