@@ -17,6 +17,7 @@
 #include "reporting/sales/install.h"
 #include "reporting/stock/install.h"
 #include "exchange/ui/install.h"
+#include "core/service/ui/install.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,6 +71,7 @@ int RunProgram(int& argc, char** argv, const std::function<platform::Platform*()
         inventory::Install(w, db::Session::main());
         users::Install(w, db::Session::main());
         exchange::Install(w, db::Session::main());
+        WireService(tools::Install(w, db::Session::main()), pages);
         if (started) started(w);
         w.show();
         rc = QApplication::exec();
