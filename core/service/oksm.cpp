@@ -170,9 +170,11 @@ OksmTable ReadOksm(const QByteArray& bytes)
     for (int i = 0; i < n; ++i) {
         const int number = i + 1;
         if (DBFIsRecordDeleted(dbf.h, i)) continue;
-        const char* rawKod = DBFReadStringAttribute(dbf.h, i, kod);
-        const char* rawName = rawKod ? DBFReadStringAttribute(dbf.h, i, naim) : nullptr;
-        if (!rawKod || !rawName) {
+        // the library hands back its one work buffer: each value is copied before the next read
+        const char* k = DBFReadStringAttribute(dbf.h, i, kod);
+        const QByteArray rawKod = k ? QByteArray(k) : QByteArray();
+        const char* rawName = k ? DBFReadStringAttribute(dbf.h, i, naim) : nullptr;
+        if (!k || !rawName) {
             t.error = tableError(QStringLiteral("запись %1 не читается").arg(number) +
                                  (hookError.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(hookError)));
             break;
