@@ -121,6 +121,7 @@ void service::runScript()
                                                 QDir(login::workDir()).filePath(QStringLiteral("СКРИПТ")),
                                                 QStringLiteral("SQL script|*.sql"));
     }
+    QDir::setCurrent(login::workDir());
     if (path.isEmpty()) return;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
