@@ -1,11 +1,10 @@
 #include "oksm.h"
 
-#include "core/db/session.h"
-
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <shapefil.h>
 
@@ -117,6 +116,20 @@ QStringDecoder decoderFor(const char* codePage)
     return QStringDecoder("windows-1251");
 }
 
+// The first character a Windows-1251 column cannot hold (decoded DOS text
+// can carry a few), empty when all fit.
+QString firstUnstorable(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0x0410 && u <= 0x044F) || u == 0x0401 || u == 0x0451) continue;
+        QStringEncoder e("windows-1251");
+        const QByteArray b = e.encode(QString(c));
+        if (e.hasError() || b == "?") return QString(c);
+    }
+    return {};
+}
+
 struct Dbf {
     DBFHandle h = nullptr;
     ~Dbf()
@@ -199,7 +212,7 @@ OksmTable ReadOksm(const QByteArray& bytes)
             t.error = tableError(QStringLiteral("запись %1: наименование длиннее 100 знаков").arg(number));
             break;
         }
-        if (const QString bad = db::FirstUnstorable(c.name); !bad.isEmpty()) {
+        if (const QString bad = firstUnstorable(c.name); !bad.isEmpty()) {
             t.error = tableError(QStringLiteral("запись %1: символ \"%2\" не может быть сохранен в базе данных").arg(number).arg(bad));
             break;
         }
