@@ -10,6 +10,8 @@
 #include "core/ui/eduser.h"
 #include "core/ui/puser.h"
 #include "core/ui/tskfb.h"
+#include "core/service/ui/FileSaveLoad.h"
+#include "core/service/ui/service.h"
 #include "tests/operations/op_fixture.h"
 #include "warehouse/catalogue/gruppa.h"
 #include "warehouse/ledger/ledger.h"
@@ -39,6 +41,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -51,6 +54,11 @@ namespace {
 QAccessibleInterface* bus(QObject* o)
 {
     return QAccessible::queryAccessibleInterface(o);
+}
+
+QPushButton* openButton(QWidget* w)
+{
+    return w->findChild<QPushButton*>(QStringLiteral("open"));
 }
 
 QString withoutMnemonic(QString text)
@@ -80,7 +88,8 @@ struct Program {
 
 enum class Window {
     BatchCard, Receipt, WarehouseDirectory, Sale, SoldLines, Movement, Balances, SkladMol, Monthly, Unreceived,
-    WriteOff, Transfer, Inventory, Users, UserCard, GoodsImport, ImportParameters, AtolExport, AtolSettings
+    WriteOff, Transfer, Inventory, Users, UserCard, GoodsImport, ImportParameters, AtolExport, AtolSettings,
+    Service, Files
 };
 
 } // namespace
@@ -225,6 +234,8 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions_data()
                        "Остаток (номер столбца)", "Внутренний код товара (номер столбца)"};
     QTest::newRow("export to the cash registers") << Window::AtolExport << QStringList{};
     QTest::newRow("exchange settings") << Window::AtolSettings << QStringList{"Папка обмена", "Имя файла для выгрузки"};
+    QTest::newRow("service") << Window::Service << QStringList{};
+    QTest::newRow("attachments") << Window::Files << QStringList{};
 }
 
 void TestAccessibility::fieldsAreNamedByTheirCaptions()
@@ -247,6 +258,8 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     import_xls_conf importParameters;
     Atol_export atolExport(f.s);
     dir_atol atolSettings(f.s);
+    service serviceWindow(f.s);
+    FileSaveLoad files(f.s);
 
     QDialog* w = nullptr;
     switch (window) {
@@ -305,6 +318,15 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     case Window::ImportParameters: w = &importParameters; break;
     case Window::AtolExport: w = &atolExport; break;
     case Window::AtolSettings: w = &atolSettings; break;
+    case Window::Service: w = &serviceWindow; break;
+    case Window::Files:
+        f.s.exec(QStringLiteral("insert into filearchiv (id, idkart, filename, note) values (?, 3, 'a.pdf', 'скан')"),
+                 {f.s.GenId(QStringLiteral("deti"))});
+        f.s.PCommit();
+        files.setMode(1);
+        files.setIds(3, 0);
+        w = &files;
+        break;
     case Window::WarehouseDirectory:
         QVERIFY(directory.setTable(QStringLiteral("sklad")));
         directory.setMode(gruppa::Browse);
@@ -358,6 +380,27 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         QCOMPARE(t->columnCount(), 7);
         QCOMPARE(t->columnDescription(0), QStringLiteral("Статус"));
         QCOMPARE(t->columnDescription(6), QStringLiteral("Код внешн."));
+    }
+    if (window == Window::Service || window == Window::Files) {
+        // every button by its caption, the hints as descriptions, the text box and the grid by name
+        for (QPushButton* b : w->findChildren<QPushButton*>()) {
+            if (b->window() != w) continue;
+            QCOMPARE(bus(b)->text(QAccessible::Name), withoutMnemonic(b->text()));
+            QCOMPARE(bus(b)->text(QAccessible::Description), b->toolTip());
+        }
+        for (QTableView* grid : w->findChildren<QTableView*>()) QVERIFY(!bus(grid)->text(QAccessible::Name).isEmpty());
+    }
+    if (window == Window::Service)
+        QCOMPARE(bus(serviceWindow.textBox())->text(QAccessible::Name), QStringLiteral("Текст SQL"));
+    if (window == Window::Files) {
+        QAccessibleTableInterface* t = bus(files.findChild<QTableView*>(QStringLiteral("files")))->tableInterface();
+        QCOMPARE(t->columnCount(), 3);
+        QCOMPARE(t->columnDescription(0), QStringLiteral("Имя файла"));
+        QCOMPARE(t->columnDescription(1), QStringLiteral("Примечание"));
+        QCOMPARE(t->columnDescription(2), QStringLiteral("Объем"));
+        QCOMPARE(t->rowCount(), 1);
+        QCOMPARE(bus(openButton(&files))->text(QAccessible::Description),
+                 QStringLiteral("Загрузить файл  с сервера и открыть для просмотра"));
     }
     if (window == Window::AtolExport) {
         QAccessibleTableInterface* t = bus(atolExport.view())->tableInterface();
