@@ -268,7 +268,7 @@ void ResetDatabase(db::Session& s, int level)
         values << qMakePair(g.generator, std::max(g.resetTo, HighestId(s, g)));
     }
     for (const auto& [name, value] : values)
-        s.exec(QStringLiteral("set generator %1 to %2").arg(QString::fromLatin1(name)).arg(value), {}, db::Tx::Write);
+        s.SetGenerator(QString::fromLatin1(name), value);
     reset.done();
     s.PCommit();
 }
