@@ -180,16 +180,22 @@ int FillStrana(db::Session& s, const QList<Country>& rows, int level)
 
 // ------------------------------------------------------------------ twins
 
+int SetOperNoteTwins(db::Session& s, bool all)
+{
+    // the engine's upper case of the Windows-1251 column is the same as the
+    // program's twin helper (UpperTwin) for every letter the column can hold
+    db::Query q = s.exec(all ? QStringLiteral("update oper set note2 = upper(trim(note))")
+                             : QStringLiteral("update oper set note2 = upper(trim(note)) "
+                                              "where note2 is distinct from upper(trim(note))"),
+                         {}, db::Tx::Write);
+    return q.numRowsAffected();
+}
+
 int RebuildOperNotes(db::Session& s, int level)
 {
     RequireDeveloper(level);
     db::Action step(s);
-    // the engine's upper case of the Windows-1251 column is the same as the
-    // program's twin helper (UpperTwin) for every letter the column can hold
-    db::Query q = s.exec(QStringLiteral("update oper set note2 = upper(trim(note)) "
-                                        "where note2 is distinct from upper(trim(note))"),
-                         {}, db::Tx::Write);
-    const int n = q.numRowsAffected();
+    const int n = SetOperNoteTwins(s);
     step.done();
     s.PCommit();
     return n;

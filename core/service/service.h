@@ -74,6 +74,9 @@ int FillStrana(db::Session& s, const QList<Country>& rows, int level);
 // Sets every operation's note2 to its trimmed, upper-cased note with one
 // statement, and commits. Returns the rows updated.
 int RebuildOperNotes(db::Session& s, int level);
+// The statement itself, in the write transaction, without a commit: the
+// twins that differ from their notes, or every one (`all`).
+int SetOperNoteTwins(db::Session& s, bool all = false);
 
 // The tables whose ids a generator hands out, and the generators the reset sets.
 struct GeneratorUse {
