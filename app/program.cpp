@@ -18,6 +18,7 @@
 #include "reporting/stock/install.h"
 #include "exchange/ui/install.h"
 #include "maintenance/ui/install.h"
+#include "core/service/ui/install.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,6 +73,7 @@ int RunProgram(int& argc, char** argv, const std::function<platform::Platform*()
         users::Install(w, db::Session::main());
         exchange::Install(w, db::Session::main());
         maintenance::Install(*w.loginWindow(), db::Session::main());
+        WireService(tools::Install(w, db::Session::main()), pages);
         if (started) started(w);
         w.show();
         rc = QApplication::exec();

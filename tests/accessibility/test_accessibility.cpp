@@ -10,6 +10,8 @@
 #include "core/ui/eduser.h"
 #include "core/ui/puser.h"
 #include "core/ui/tskfb.h"
+#include "core/service/ui/FileSaveLoad.h"
+#include "core/service/ui/service.h"
 #include "tests/operations/op_fixture.h"
 #include "warehouse/catalogue/gruppa.h"
 #include "warehouse/ledger/ledger.h"
@@ -43,6 +45,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -56,6 +59,11 @@ namespace {
 QAccessibleInterface* bus(QObject* o)
 {
     return QAccessible::queryAccessibleInterface(o);
+}
+
+QPushButton* openButton(QWidget* w)
+{
+    return w->findChild<QPushButton*>(QStringLiteral("open"));
 }
 
 QString withoutMnemonic(QString text)
@@ -86,7 +94,8 @@ struct Program {
 enum class Window {
     BatchCard, Receipt, WarehouseDirectory, Sale, SoldLines, Movement, Balances, SkladMol, Monthly, Unreceived,
     WriteOff, Transfer, Inventory, Users, UserCard, GoodsImport, ImportParameters, AtolExport, AtolSettings,
-    Employers, Employer, DivisionPicker, BranchPicker
+    Employers, Employer, DivisionPicker, BranchPicker,
+    Service, Files
 };
 
 } // namespace
@@ -236,6 +245,8 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions_data()
     QTest::newRow("employer") << Window::Employer << QStringList{"Наименование"};
     QTest::newRow("division picker") << Window::DivisionPicker << QStringList{"Поиск"};
     QTest::newRow("branch picker") << Window::BranchPicker << QStringList{"Поиск"};
+    QTest::newRow("service") << Window::Service << QStringList{};
+    QTest::newRow("attachments") << Window::Files << QStringList{};
 }
 
 void TestAccessibility::fieldsAreNamedByTheirCaptions()
@@ -262,6 +273,8 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     org employer(f.s);
     vyborPod divisions(f.s);
     VyborTt_Pod branches(f.s);
+    service serviceWindow(f.s);
+    FileSaveLoad files(f.s);
 
     QDialog* w = nullptr;
     switch (window) {
@@ -334,6 +347,15 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         branches.setInput(VyborTt_Pod::Division, 0);
         w = &branches;
         break;
+    case Window::Service: w = &serviceWindow; break;
+    case Window::Files:
+        f.s.exec(QStringLiteral("insert into filearchiv (id, idkart, filename, note) values (?, 3, 'a.pdf', 'скан')"),
+                 {f.s.GenId(QStringLiteral("deti"))});
+        f.s.PCommit();
+        files.setMode(1);
+        files.setIds(3, 0);
+        w = &files;
+        break;
     case Window::WarehouseDirectory:
         QVERIFY(directory.setTable(QStringLiteral("sklad")));
         directory.setMode(gruppa::Browse);
@@ -402,6 +424,27 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         }
         if (window == Window::BranchPicker)
             QCOMPARE(bus(branches.view())->tableInterface()->columnDescription(1), QStringLiteral("Подразделение"));
+    }
+    if (window == Window::Service || window == Window::Files) {
+        // every button by its caption, the hints as descriptions, the text box and the grid by name
+        for (QPushButton* b : w->findChildren<QPushButton*>()) {
+            if (b->window() != w) continue;
+            QCOMPARE(bus(b)->text(QAccessible::Name), withoutMnemonic(b->text()));
+            QCOMPARE(bus(b)->text(QAccessible::Description), b->toolTip());
+        }
+        for (QTableView* grid : w->findChildren<QTableView*>()) QVERIFY(!bus(grid)->text(QAccessible::Name).isEmpty());
+    }
+    if (window == Window::Service)
+        QCOMPARE(bus(serviceWindow.textBox())->text(QAccessible::Name), QStringLiteral("Текст SQL"));
+    if (window == Window::Files) {
+        QAccessibleTableInterface* t = bus(files.findChild<QTableView*>(QStringLiteral("files")))->tableInterface();
+        QCOMPARE(t->columnCount(), 3);
+        QCOMPARE(t->columnDescription(0), QStringLiteral("Имя файла"));
+        QCOMPARE(t->columnDescription(1), QStringLiteral("Примечание"));
+        QCOMPARE(t->columnDescription(2), QStringLiteral("Объем"));
+        QCOMPARE(t->rowCount(), 1);
+        QCOMPARE(bus(openButton(&files))->text(QAccessible::Description),
+                 QStringLiteral("Загрузить файл  с сервера и открыть для просмотра"));
     }
     if (window == Window::AtolExport) {
         QAccessibleTableInterface* t = bus(atolExport.view())->tableInterface();
