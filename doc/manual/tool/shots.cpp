@@ -1,0 +1,263 @@
+// Takes the manual's pictures of the real windows: the whole program runs on
+// a copy of a database in a folder of its own, logs in as a new user would,
+// and each window named below is opened through its button or menu item,
+// grabbed into <name>.png and closed again. A button that cannot be found, or
+// a window that does not open, fails the run, so the pictures never fall
+// behind the windows.
+//   manual_shots <database file> <output folder>
+
+#include "core/platform/platform.h"
+#include "core/ui/passw.h"
+#include "core/ui/tskfb.h"
+#include "program.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+QString outDir;
+int failures = 0;
+
+void fail(const QString& what)
+{
+    std::fprintf(stderr, "manual_shots: %s\n", qPrintable(what));
+    ++failures;
+}
+
+// Messages go to stderr; a question is answered Yes (closing a window that
+// asks whether to drop its work drops it: the database is a throwaway copy).
+class ShotPlatform : public platform::Platform {
+public:
+    void information(const QString& t) override { say("information", t); }
+    void warning(const QString& t) override { say("warning", t); }
+    void error(const QString& t) override { say("error", t); }
+    bool question(const QString& t) override
+    {
+        say("question", t);
+        return true;
+    }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    void waitShow(const QString&, int) override {}
+    void waitProgress(int) override {}
+    void waitHide() override {}
+    bool openWithAssociated(const QString&) override { return true; }
+    int startProgram(const QString&, const QStringList&, const platform::StartOptions&) override { return 0; }
+
+private:
+    static void say(const char* kind, const QString& t)
+    {
+        std::fprintf(stderr, "%s: %s\n", kind, qPrintable(QString(t).replace(QLatin1Char('\r'), QLatin1Char(' '))));
+    }
+};
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+bool save(QWidget* w, const QString& name)
+{
+    settle();
+    const QImage img = w->grab().toImage();
+    const QString file = QDir(outDir).filePath(name + QStringLiteral(".png"));
+    if (img.isNull() || !img.save(file)) {
+        fail(QStringLiteral("cannot save %1").arg(file));
+        return false;
+    }
+    std::fprintf(stderr, "manual_shots: %s %dx%d\n", qPrintable(name), img.width(), img.height());
+    return true;
+}
+
+QAbstractButton* findButton(QWidget* in, const QString& caption)
+{
+    for (QAbstractButton* b : in->findChildren<QAbstractButton*>())
+        if (b->text().trimmed() == caption.trimmed() && b->isVisibleTo(in->window())) return b;
+    return nullptr;
+}
+
+QAction* findAction(QMainWindow& main, const QString& menu, const QString& caption)
+{
+    for (QAction* m : main.menuBar()->actions()) {
+        if (m->text() != menu || !m->menu()) continue;
+        for (QAction* a : m->menu()->actions())
+            if (a->text().trimmed() == caption.trimmed()) return a;
+    }
+    return nullptr;
+}
+
+// Runs `open`, which shows a modal window, grabs that window once it is up
+// and closes it, so that `open` returns.
+void shootModal(const QString& name, const std::function<void()>& open)
+{
+    QWidget* before = QApplication::activeModalWidget();
+    bool taken = false;
+    auto* poll = new QTimer;
+    int ticks = 0;
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!taken) {
+            if (w && w != before) {
+                taken = true;
+                save(w, name);
+                if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+                else w->close();
+            } else if (++ticks > 200) {
+                poll->stop();
+                fail(QStringLiteral("no window opened for %1").arg(name));
+            }
+            return;
+        }
+        // a window that asks before it closes may still be up
+        if (w && w != before) {
+            if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+            else w->close();
+        }
+    });
+    poll->start(50);
+    open();
+    poll->stop();
+    poll->deleteLater();
+    if (!taken) fail(QStringLiteral("no window opened for %1").arg(name));
+}
+
+void shootButton(QWidget* page, const QString& caption, const QString& name)
+{
+    QAbstractButton* b = findButton(page, caption);
+    if (!b) {
+        fail(QStringLiteral("no button \"%1\" for %2").arg(caption, name));
+        return;
+    }
+    shootModal(name, [b] { b->click(); });
+}
+
+void shootMenu(QMainWindow& main, const QString& menu, const QString& caption, const QString& name)
+{
+    QAction* a = findAction(main, menu, caption);
+    if (!a) {
+        fail(QStringLiteral("no menu item \"%1\" for %2").arg(caption, name));
+        return;
+    }
+    shootModal(name, [a] { a->trigger(); });
+}
+
+void clickButton(QWidget* page, const QString& caption)
+{
+    if (QAbstractButton* b = findButton(page, caption)) b->click();
+    else fail(QStringLiteral("no button \"%1\"").arg(caption));
+    settle();
+}
+
+// The pictures of a logged-in program, in the manual's order.
+void shootMain(tskfb& main)
+{
+    main.resize(1180, 720);
+    const struct { int page; const char* name; } pages[] = {
+        {8, "page_cards"}, {9, "page_journal"}, {10, "page_inventory"},
+        {11, "page_settings"}, {12, "page_reports"}, {13, "page_exchange"}};
+    for (const auto& p : pages) {
+        main.showPage(p.page);
+        save(&main, QString::fromLatin1(p.name));
+    }
+
+    main.showPage(11);
+    QWidget* settings = main.page(11);
+    shootButton(settings, QStringLiteral("Справочник Товары"), QStringLiteral("catalogue"));
+    shootButton(settings, QStringLiteral("Справочник Склады"), QStringLiteral("warehouses"));
+    shootButton(settings, QStringLiteral("Справочник Контрагенты"), QStringLiteral("counterparties"));
+    shootButton(settings, QStringLiteral("Справочник Виды оплаты"), QStringLiteral("paykinds"));
+    shootButton(settings, QStringLiteral("Настройки организации"), QStringLiteral("organisation"));
+    shootMenu(main, QStringLiteral("Настройки"), QStringLiteral("Пользователи"), QStringLiteral("users"));
+
+    // one operation of each kind, opened from the journal as the user does
+    const struct { const char* type; const char* name; } ops[] = {
+        {"Поступление товара", "receipt"}, {"Продажи", "sale"}, {"Списание товара", "writeoff"},
+        {"Перемещение товара", "transfer"}, {"Возврат от Покупателя", "return"}};
+    for (const auto& o : ops) {
+        main.showPage(9);
+        clickButton(main.page(9), QString::fromUtf8(o.type));
+        shootButton(main.page(9), QStringLiteral("Добавить операцию"), QString::fromLatin1(o.name));
+    }
+
+    main.showPage(12);
+    const struct { const char* caption; const char* name; } reports[] = {
+        {"Движение по складу", "report_movement"}, {"Остатки на дату", "report_stock"},
+        {"Отчет по продажам", "report_sales"}, {"Расчеты с Контрагентами", "report_settlements"},
+        {"Прайс-лист товаров", "report_pricelist"}};
+    for (const auto& r : reports) {
+        main.showPage(12);
+        shootButton(main.page(12), QString::fromUtf8(r.caption), QString::fromLatin1(r.name));
+    }
+
+    main.showPage(13);
+    shootButton(main.page(13), QStringLiteral("Импорт товаров из Excel"), QStringLiteral("import_excel"));
+    main.showPage(13);
+    shootButton(main.page(13), QStringLiteral("Экспорт товаров в АТОЛ"), QStringLiteral("export_atol"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: manual_shots <database> <output folder>\n");
+        return 2;
+    }
+    const QString database = QString::fromLocal8Bit(argv[1]);
+    outDir = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+    QDir().mkpath(outDir);
+
+    // a working folder of its own, as a new installation has
+    QTemporaryDir work;
+    if (!work.isValid() || !QDir(work.path()).mkpath(QStringLiteral("DB"))
+        || !QFile::copy(database, QDir(work.path()).filePath(QStringLiteral("DB/DB1.FDB")))) {
+        std::fprintf(stderr, "manual_shots: cannot prepare a working folder from %s\n", argv[1]);
+        return 2;
+    }
+    QFile::setPermissions(QDir(work.path()).filePath(QStringLiteral("DB/DB1.FDB")),
+                          QFile::ReadOwner | QFile::WriteOwner);
+    QDir::setCurrent(work.path());
+
+    ShotPlatform desktop;
+    const int rc = RunProgram(argc, argv, [&] { return &desktop; }, [&](tskfb& main) {
+        auto* step = new QTimer(&main);
+        step->setInterval(50);
+        auto* ticks = new int(0);
+        auto* loginShot = new bool(false);
+        QObject::connect(step, &QTimer::timeout, &main, [&main, step, ticks, loginShot] {
+            if (++*ticks > 1200) {
+                std::fprintf(stderr, "manual_shots: the program never reached its main window\n");
+                std::_Exit(3);
+            }
+            passw* login = main.loginWindow();
+            if (login->isVisible()) {
+                login->serverEdit()->setText(QStringLiteral("127.0.0.1"));
+                login->databaseEdit()->setText(QStringLiteral("\\DB"));
+                if (!*loginShot) *loginShot = save(login, QStringLiteral("login"));
+                login->findChild<QPushButton*>(QStringLiteral("start"))->click();
+                return;
+            }
+            if (!main.isVisible()) return;
+            step->stop();
+            shootMain(main);
+            main.close();
+        });
+        step->start();
+    });
+    if (failures) return 1;
+    return rc;
+}
