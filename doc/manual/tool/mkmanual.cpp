@@ -15,7 +15,10 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QRegularExpression>
 #include <QTextBlock>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -87,6 +90,32 @@ int main(int argc, char** argv)
         }
     }
     if (missing) return 1;
+
+    // each numbered chapter on a page of its own; some air around paragraphs
+    // and inside table cells
+    const QRegularExpression chapter(QStringLiteral("^\\d+\\. "));
+    bool first = true;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        QTextBlockFormat bf = b.blockFormat();
+        if (bf.headingLevel() == 2 && chapter.match(b.text()).hasMatch()) {
+            if (!first) bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            first = false;
+        }
+        if (bf.headingLevel() == 0 && !b.textList()) bf.setBottomMargin(std::max<qreal>(bf.bottomMargin(), 5));
+        QTextCursor(b).setBlockFormat(bf);
+    }
+    for (QTextFrame* f : doc.rootFrame()->childFrames()) {
+        if (auto* t = qobject_cast<QTextTable*>(f)) {
+            QTextTableFormat tf = t->format();
+            tf.setCellPadding(3);
+            tf.setCellSpacing(0);
+            tf.setBorderCollapse(false);
+            tf.setBorder(0.5);
+            tf.setBorderBrush(QColor(0x80, 0x80, 0x80));
+            tf.setBottomMargin(6);
+            t->setFormat(tf);
+        }
+    }
 
     QSaveFile out(output);
     if (!out.open(QIODevice::WriteOnly)) {
