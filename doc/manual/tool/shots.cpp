@@ -6,13 +6,16 @@
 // behind the windows.
 //   manual_shots <database file> <output folder>
 
+#include "core/db/session.h"
 #include "core/platform/platform.h"
+#include "warehouse/ledger/ledger.h"
 #include "core/ui/passw.h"
 #include "core/ui/tskfb.h"
 #include "program.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDate>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -162,6 +165,107 @@ void clickButton(QWidget* page, const QString& caption)
     settle();
 }
 
+// A small shop for the pictures to show: two warehouses, a supplier and a
+// buyer, two groups of goods, two receipts into the shop and a sale from it,
+// the balances computed as the program computes them.
+QString ean13(const QString& twelve)
+{
+    int sum = 0;
+    for (int i = 0; i < 12; ++i) sum += (twelve.at(i).digitValue()) * (i % 2 ? 3 : 1);
+    return twelve + QString::number((10 - sum % 10) % 10);
+}
+
+bool seedShop(const QString& file)
+{
+    db::Session s(QStringLiteral("seed"));
+    db::ConnectParams p;
+    p.database = file;
+    if (!s.open(p).ok) return false;
+    auto id = [&] { return s.GenId(QStringLiteral("deti")); };
+    auto named = [&](const char* table, const QString& name) {
+        const double n = id();
+        s.exec(QStringLiteral("insert into %1 (id, name, name2) values (?, ?, ?)").arg(QString::fromLatin1(table)),
+               {n, name, db::UpperTwin(name)});
+        return n;
+    };
+    const double shop = named("sklad", QStringLiteral("Магазин на Садовой"));
+    const double store = named("sklad", QStringLiteral("Основной склад"));
+    const double supplier = named("post", QStringLiteral("ООО \"Торговый дом Север\""));
+    const double buyer = named("post", QStringLiteral("ИП Смирнова А. В."));
+    named("post", QStringLiteral("ООО \"Чайная компания\""));
+    auto group = [&](const QString& name) {
+        const double n = id();
+        s.exec(QStringLiteral("insert into gruppat (id, name, name2, idrazdel, usl) values (?, ?, ?, 0, 0)"),
+               {n, name, db::UpperTwin(name)});
+        return n;
+    };
+    const double drinks = group(QStringLiteral("Напитки"));
+    const double grocery = group(QStringLiteral("Бакалея"));
+
+    struct Item { const char* name; const char* code; double group; double cost; double price; double qty; };
+    const Item items[] = {
+        {"Вода минеральная 0,5 л", "460700100001", drinks, 28.50, 45.00, 48},
+        {"Сок яблочный 1 л", "460700100002", drinks, 79.00, 120.00, 24},
+        {"Чай черный байховый 100 г", "460700100003", drinks, 96.00, 150.00, 30},
+        {"Кофе молотый 250 г", "460700100004", drinks, 265.00, 390.00, 12},
+        {"Сахар-песок 1 кг", "460700100005", grocery, 61.00, 85.00, 40},
+        {"Крупа гречневая 900 г", "460700100006", grocery, 78.00, 110.00, 36},
+        {"Макароны перья 450 г", "460700100007", grocery, 46.00, 70.00, 50},
+        {"Соль поваренная 1 кг", "460700100008", grocery, 14.00, 25.00, 20},
+    };
+    const QDate today = QDate::currentDate();
+    auto oper = [&](int ttype, const QDate& dat, double post, double sklad, const QString& numdok, const QString& note) {
+        const double n = id();
+        s.exec(QStringLiteral("insert into oper (id, ttype, ttype2, dat, idpost, idsklad, idsklad2, numdok, datdok, note, "
+                              "note2, oprix, oplaceno, summa) values (?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"),
+               {n, ttype, dat, post, ttype == 1 ? sklad : 0.0, ttype == 1 ? 0.0 : sklad, numdok, dat, note,
+                db::UpperTwin(note), ttype == 1 ? 1 : 0});
+        return n;
+    };
+    const double receipt1 = oper(1, today.addDays(-12), supplier, shop, QStringLiteral("125"), QStringLiteral("поставка по договору 14"));
+    const double receipt2 = oper(1, today.addDays(-5), supplier, store, QStringLiteral("131"), {});
+    const double sale = oper(4, today.addDays(-2), buyer, shop, {}, QStringLiteral("оплата наличными"));
+    double sum1 = 0, sum2 = 0, sold = 0;
+    QList<double> batches;
+    int n = 0;
+    for (const Item& it : items) {
+        const QString name = QString::fromUtf8(it.name);
+        const QString code = ean13(QString::fromLatin1(it.code));
+        const double tovar = id();
+        s.exec(QStringLiteral("insert into tovar (id, name, name2, usl, idgruppa, kod, kod2, cenar, stnds, edizm, kod5, "
+                              "kod52) values (?, ?, ?, 0, ?, ?, ?, ?, 20, ?, ?, ?)"),
+               {tovar, name, db::UpperTwin(name), it.group, code, db::UpperTwin(code), it.price, QStringLiteral("шт."),
+                QStringLiteral("Россия"), db::UpperTwin(QStringLiteral("Россия"))});
+        const bool second = n++ % 2;
+        const double oper1 = second ? receipt2 : receipt1;
+        const double sklad = second ? store : shop;
+        const QDate dat = second ? today.addDays(-5) : today.addDays(-12);
+        const double batch = id();
+        s.exec(QStringLiteral("insert into obrt (id, ttype, idtovar, idoper, kolvo, cena, dat, idpost) "
+                              "values (?, 1, ?, ?, ?, ?, ?, ?)"),
+               {batch, tovar, oper1, it.qty, it.cost, dat, supplier});
+        s.exec(QStringLiteral("insert into obrt2 (id, idobrt, idoper, ttype, idsklad, idsklad2, kolvo, dat) "
+                              "values (?, ?, ?, 1, ?, 0, ?, ?)"),
+               {id(), batch, oper1, sklad, it.qty, dat});
+        (second ? sum2 : sum1) += it.qty * it.cost;
+        if (!second) {
+            const double qty = 2;
+            s.exec(QStringLiteral("insert into obrt2 (id, idobrt, idoper, ttype, idsklad, idsklad2, kolvo, dat, cenap, ndsp) "
+                                  "values (?, ?, ?, 4, 0, ?, ?, ?, ?, 20)"),
+                   {id(), batch, sale, shop, qty, today.addDays(-2), it.price});
+            sold += qty * it.price * 1.2;
+        }
+        batches << batch;
+    }
+    s.exec(QStringLiteral("update oper set summa = ? where id = ?"), {sum1, receipt1});
+    s.exec(QStringLiteral("update oper set summa = ? where id = ?"), {sum2, receipt2});
+    s.exec(QStringLiteral("update oper set summa = ? where id = ?"), {sold, sale});
+    for (double b : batches) warehouse::SetOi(s, b);
+    s.PCommit();
+    s.close();
+    return true;
+}
+
 // The pictures of a logged-in program, in the manual's order.
 void shootMain(tskfb& main)
 {
@@ -184,13 +288,17 @@ void shootMain(tskfb& main)
     shootMenu(main, QStringLiteral("Настройки"), QStringLiteral("Пользователи"), QStringLiteral("users"));
 
     // one operation of each kind, opened from the journal as the user does
-    const struct { const char* type; const char* name; } ops[] = {
-        {"Поступление товара", "receipt"}, {"Продажи", "sale"}, {"Списание товара", "writeoff"},
-        {"Перемещение товара", "transfer"}, {"Возврат от Покупателя", "return"}};
+    // the shop's receipt and sale as they were entered, the other kinds new
+    const struct { const char* type; const char* button; const char* name; } ops[] = {
+        {"Поступление товара", "Редактировать операцию", "receipt"},
+        {"Продажи", "Редактировать операцию", "sale"},
+        {"Списание товара", "Добавить операцию", "writeoff"},
+        {"Перемещение товара", "Добавить операцию", "transfer"},
+        {"Возврат от Покупателя", "Добавить операцию", "return"}};
     for (const auto& o : ops) {
         main.showPage(9);
         clickButton(main.page(9), QString::fromUtf8(o.type));
-        shootButton(main.page(9), QStringLiteral("Добавить операцию"), QString::fromLatin1(o.name));
+        shootButton(main.page(9), QString::fromUtf8(o.button), QString::fromLatin1(o.name));
     }
 
     main.showPage(12);
@@ -231,6 +339,13 @@ int main(int argc, char** argv)
     QFile::setPermissions(QDir(work.path()).filePath(QStringLiteral("DB/DB1.FDB")),
                           QFile::ReadOwner | QFile::WriteOwner);
     QDir::setCurrent(work.path());
+    {
+        QCoreApplication seeding(argc, argv);
+        if (!seedShop(QDir(work.path()).filePath(QStringLiteral("DB/DB1.FDB")))) {
+            std::fprintf(stderr, "manual_shots: cannot fill the shop into the copy of %s\n", argv[1]);
+            return 2;
+        }
+    }
 
     ShotPlatform desktop;
     const int rc = RunProgram(argc, argv, [&] { return &desktop; }, [&](tskfb& main) {
