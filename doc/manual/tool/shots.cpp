@@ -260,6 +260,16 @@ bool seedShop(const QString& file)
     s.exec(QStringLiteral("update oper set summa = ? where id = ?"), {sum1, receipt1});
     s.exec(QStringLiteral("update oper set summa = ? where id = ?"), {sum2, receipt2});
     s.exec(QStringLiteral("update oper set summa = ? where id = ?"), {sold, sale});
+    // the sale paid at the cash desk, the first receipt from the bank account
+    auto pay = [&](double oper1, int ttype, double post, double sum, const char* kind, const QDate& dat) {
+        const double kindId = s.scalar(QStringLiteral("select id from oplata where name = ?"), {QString::fromUtf8(kind)}).toDouble();
+        s.exec(QStringLiteral("insert into oboplata (id, dat, ttype, summa, idoper, idpost, oplata, numdoc, datdoc) "
+                              "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {id(), dat, ttype, sum, oper1, post, kindId, QString(), dat});
+        s.exec(QStringLiteral("update oper set oplata = ?, oplaceno = 1 where id = ?"), {kindId, oper1});
+    };
+    pay(sale, 1, buyer, sold, "Касса", today.addDays(-2));
+    pay(receipt1, 2, supplier, sum1, "Расчетный счет", today.addDays(-10));
     for (double b : batches) warehouse::SetOi(s, b);
     s.PCommit();
     s.close();
@@ -300,6 +310,9 @@ void shootMain(tskfb& main)
         clickButton(main.page(9), QString::fromUtf8(o.type));
         shootButton(main.page(9), QString::fromUtf8(o.button), QString::fromLatin1(o.name));
     }
+
+    main.showPage(9);
+    shootButton(main.page(9), QStringLiteral("Оплата"), QStringLiteral("payments"));
 
     main.showPage(12);
     const struct { const char* caption; const char* name; } reports[] = {
