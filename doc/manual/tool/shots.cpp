@@ -11,6 +11,8 @@
 #include "warehouse/ledger/ledger.h"
 #include "core/ui/passw.h"
 #include "core/ui/tskfb.h"
+#include "dbwarden/UprSluzhb.h"
+#include "tests/dbwarden/fake_system.h"
 #include "program.h"
 
 #include <QAbstractButton>
@@ -330,6 +332,23 @@ void shootMain(tskfb& main)
     shootButton(main.page(13), QStringLiteral("Экспорт товаров в АТОЛ"), QStringLiteral("export_atol"));
 }
 
+// The server control program as a workstation with Debian's Firebird server
+// shows it: installed, its service running and starting at boot. The
+// computer is the scripted one of dbwarden's tests, so that the picture does
+// not depend on the machine the build runs on.
+void shootWarden()
+{
+    testing::FakeComputer pc;
+    pc.active = QStringLiteral("active");
+    pc.unitFile = QStringLiteral("enabled");
+    pc.processes = {QStringLiteral("fbguard"), QStringLiteral("firebird")};
+    dbwarden::UprSluzhb w(pc);
+    w.show();
+    settle();
+    save(&w, QStringLiteral("dbwarden"));
+    w.close();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -382,6 +401,7 @@ int main(int argc, char** argv)
             if (!main.isVisible()) return;
             step->stop();
             shootMain(main);
+            shootWarden();
             main.close();
         });
         step->start();
