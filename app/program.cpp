@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QStandardPaths>
 
 namespace {
 // The last net under every handler: a failure that no window caught is shown,
@@ -53,8 +54,19 @@ int RunProgram(int& argc, char** argv, const std::function<platform::Platform*()
 {
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tsk_fb"));
-    login::workDir() = QDir::currentPath();
+    const login::Folders folders =
+        login::ChooseFolders(QCoreApplication::applicationDirPath(), QDir::currentPath(),
+                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const QString prepared = login::PrepareUserFolder(folders);
+    // files such as ipserver.txt are read by their bare names, from the current directory
+    if (folders.installed) QDir::setCurrent(folders.work);
+    login::workDir() = folders.work;
+    login::SetShippedDir(folders.shipped);
     platform::install(desktop());
+    if (!prepared.isEmpty()) {
+        platform::current().error(prepared);
+        return 1;
+    }
 
     int rc = 0;
     {

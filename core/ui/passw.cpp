@@ -8,6 +8,7 @@
 #include "../platform/platform.h"
 #include "../schema/upgrade.h"
 #include "../version.h"
+#include "manual.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -360,5 +361,5 @@ void passw::startFirebirdControl()
 
 void passw::openManual()
 {
-    platform::current().openWithAssociated(QDir(login::workDir()).filePath(QStringLiteral("instfb.pdf")));
+    ui::OpenManual();
 }
