@@ -133,10 +133,19 @@ Query ZaprosKandidat(const Filter& f)
         q.sql += QString::fromLatin1(cond);
         q.params << d;
     };
+    // an upper bound alone would also let through every candidate without
+    // the date (stored as 30.12.1899): the date must be set as well
+    const QDate unset(2000, 1, 1);
     bound(f.stajFrom, " and k.datstaj >= ?");
-    bound(f.stajTo, " and k.datstaj <= ?");
+    if (IsSet(f.stajTo)) {
+        q.sql += QStringLiteral(" and k.datstaj <= ? and k.datstaj > ?");
+        q.params << f.stajTo << unset;
+    }
     bound(f.staj2From, " and k.datstaj2 >= ?");
-    bound(f.staj2To, " and k.datstaj2 <= ?");
+    if (IsSet(f.staj2To)) {
+        q.sql += QStringLiteral(" and k.datstaj2 <= ? and k.datstaj2 > ?");
+        q.params << f.staj2To << unset;
+    }
     static const char* const orders[] = {"k.dat", "d.name2, k.dat", "i.name2, k.dat", "k.resultat, k.dat",
                                          "k.datstaj, k.dat", "k.datstaj2, k.dat", "k.status, k.dat"};
     const int sort = f.sort >= 0 && f.sort < 7 ? f.sort : 0;
