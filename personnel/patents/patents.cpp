@@ -135,10 +135,15 @@ void WritePayment(db::Session& s, double id, const Payment& p)
 QList<Break> CheckPeriods(const QList<Payment>& payments)
 {
     QList<Break> out;
+    // the latest end so far: a short payment inside a long one overlaps the
+    // long one even where it follows on from its own predecessor
+    QDate latest = payments.isEmpty() ? QDate() : payments[0].datend;
     for (int i = 1; i < payments.size(); ++i) {
         const QDate prevEnd = payments[i - 1].datend, start = payments[i].datstart;
-        if (prevEnd.isValid() && start == prevEnd.addDays(1)) continue;
-        out.append({prevEnd, start, prevEnd.isValid() && start <= prevEnd});
+        const bool overlap = latest.isValid() && start <= latest;
+        const bool follows = !overlap && prevEnd.isValid() && start == prevEnd.addDays(1);
+        if (!follows) out.append({prevEnd, start, overlap});
+        if (payments[i].datend.isValid() && (!latest.isValid() || payments[i].datend > latest)) latest = payments[i].datend;
     }
     return out;
 }
