@@ -56,10 +56,10 @@ filter_kandid::filter_kandid(db::Session& s, QWidget* parent) : QDialog(parent)
     pickD->setAccessibleName(QStringLiteral("Выбрать: Вакансия"));
     QPushButton* pickI = ui::MakeButton(this, QStringLiteral("chooseSource"), QStringLiteral("..."));
     pickI->setAccessibleName(QStringLiteral("Выбрать: Источник"));
-    QPushButton* clrD = ui::MakeButton(this, QStringLiteral("clearVacancy"), QStringLiteral("X"),
+    QPushButton* clrD = ui::MakeButton(this, QStringLiteral("clearVacancy"), QStringLiteral("×"),
                                        QStringLiteral("Сбросить фильтр по Вакансии"));
     clrD->setAccessibleName(QStringLiteral("Сбросить фильтр по Вакансии"));
-    QPushButton* clrI = ui::MakeButton(this, QStringLiteral("clearSource"), QStringLiteral("X"),
+    QPushButton* clrI = ui::MakeButton(this, QStringLiteral("clearSource"), QStringLiteral("×"),
                                        QStringLiteral("Сбросить фильтр по Источнику"));
     clrI->setAccessibleName(QStringLiteral("Сбросить фильтр по Источнику"));
     result_ = new QComboBox(this);
@@ -96,14 +96,14 @@ filter_kandid::filter_kandid(db::Session& s, QWidget* parent) : QDialog(parent)
     g->addWidget(ui::BuddyLabel(this, QStringLiteral("Стал сотрудником"), status_), 3, 0);
     g->addWidget(status_, 3, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Дата стажировки (ПЛАН)"), this), 4, 0);
-    g->addWidget(ui::BuddyLabel(this, QStringLiteral("с"), stajFrom_), 4, 1);
+    g->addWidget(new QLabel(QStringLiteral("с"), this), 4, 1);
     g->addWidget(stajFrom_, 4, 2);
-    g->addWidget(ui::BuddyLabel(this, QStringLiteral("по"), stajTo_), 4, 3);
+    g->addWidget(new QLabel(QStringLiteral("по"), this), 4, 3);
     g->addWidget(stajTo_, 4, 4, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("Дата стажировки (ФАКТ)"), this), 5, 0);
-    g->addWidget(ui::BuddyLabel(this, QStringLiteral("с"), staj2From_), 5, 1);
+    g->addWidget(new QLabel(QStringLiteral("с"), this), 5, 1);
     g->addWidget(staj2From_, 5, 2);
-    g->addWidget(ui::BuddyLabel(this, QStringLiteral("по"), staj2To_), 5, 3);
+    g->addWidget(new QLabel(QStringLiteral("по"), this), 5, 3);
     g->addWidget(staj2To_, 5, 4, 1, 2);
     // the four dates say which internship and which bound they are
     stajFrom_->setAccessibleName(QStringLiteral("Дата стажировки (ПЛАН) с"));

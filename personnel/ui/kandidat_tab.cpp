@@ -66,7 +66,7 @@ KandidatTab::KandidatTab(db::Session& s, QWidget* parent) : QWidget(parent), s_(
     auto* filters = new QHBoxLayout;
     filters->addWidget(ui::BuddyLabel(this, QStringLiteral("Дата собеседования с"), from_));
     filters->addWidget(from_);
-    filters->addWidget(ui::BuddyLabel(this, QStringLiteral("по"), to_));
+    filters->addWidget(new QLabel(QStringLiteral("по"), this));
     filters->addWidget(to_);
     to_->setAccessibleName(QStringLiteral("Дата собеседования по"));
     filters->addWidget(ui::BuddyLabel(this, QStringLiteral("Фильтр по ФИО"), search_));
