@@ -126,6 +126,10 @@ QString PeriodRefusal(db::Session& s, double idpat, double id, const QDate& star
 void WritePayment(db::Session& s, double id, const Payment& p)
 {
     const double idpat = db::Num(s.scalar(QStringLiteral("select idpat from patobrt where id = ?"), {id}));
+    // the patent's row is taken first, so that two workstations storing
+    // payments of one patent check the periods one after the other and never
+    // both pass the check on the same free days
+    s.exec(QStringLiteral("update patent set tclose = tclose where id = ?"), {idpat});
     const QString refusal = PeriodRefusal(s, idpat, id, p.datstart, p.datend);
     if (!refusal.isEmpty()) throw db::Error(refusal);
     s.exec(QStringLiteral("update patobrt set dat = ?, datstart = ?, datend = ? where id = ?"),
