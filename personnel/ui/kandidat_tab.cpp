@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,9 +83,12 @@ KandidatTab::KandidatTab(db::Session& s, QWidget* parent) : QWidget(parent), s_(
     view_->setObjectName(QStringLiteral("grid"));
     view_->setAccessibleName(QStringLiteral("Собеседование"));
     view_->setModel(model_);
-    const int widths[] = {220, 45, 110, 80, 140, 110, 70, 180, 180, 80, 80, 70, 150, 80, 120, 150};
+    const int widths[] = {220, 55, 110, 85, 140, 110, 70, 180, 180, 105, 105, 75, 150, 80, 120, 150};
     for (int c = 0; c < cand::KandidatModel::ColumnCount; ++c) view_->setColumnWidth(c, widths[c]);
     connect(view_, &QAbstractItemView::doubleClicked, this, [this] { ui::Guarded([&] { edit(); }); });
+    // the titles are written to break over two lines ("Дата собесе- дования")
+    view_->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    view_->horizontalHeader()->setMinimumHeight(3 * view_->fontMetrics().height());
 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);

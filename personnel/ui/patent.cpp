@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -138,6 +139,7 @@ patent::patent(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(
     model_->setHorizontalHeaderLabels({QStringLiteral("Оплачено"), QStringLiteral("С даты"), QStringLiteral("по дату")});
     view_ = ui::MakeListGrid(this, grid::Look{}, QStringLiteral("grid"), QStringLiteral("Оплата патента"), model_);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->verticalHeader()->hide();
     add_ = ui::MakeButton(this, QStringLiteral("add"), QStringLiteral("+"), QStringLiteral("Добавить запись"));
     add_->setAccessibleName(QStringLiteral("Добавить запись"));
     edit_ = ui::MakeButton(this, QStringLiteral("edit"), QStringLiteral("..."), QStringLiteral("Редактировать запись"));
