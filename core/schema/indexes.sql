@@ -31,7 +31,6 @@ CREATE INDEX ix_patobrt_idpat ON patobrt (idpat);
 CREATE INDEX ix_kandidat_dat ON kandidat (dat);
 CREATE INDEX ix_kandidat_iddoljn ON kandidat (iddoljn);
 CREATE INDEX ix_kandidat_idistok ON kandidat (idistok);
-CREATE UNIQUE INDEX ux_kandidat_idkart ON kandidat (idkart);
 
 -- ------------------------------------------------------ timesheet, payroll
 
