@@ -35,7 +35,16 @@
 #include "exchange/ui/dir_atol.h"
 #include "exchange/ui/import_xls.h"
 #include "exchange/ui/import_xls_conf.h"
+#include "personnel/ui/filter_kandid.h"
+#include "personnel/ui/kandidat.h"
+#include "personnel/ui/kandidat_tab.h"
+#include "personnel/ui/matcen.h"
 #include "personnel/ui/org1.h"
+#include "personnel/ui/patent.h"
+#include "personnel/ui/spr_edit2.h"
+#include "personnel/candidates/candidates.h"
+#include "personnel/matcen/matcen.h"
+#include "personnel/patents/patents.h"
 #include "personnel/ui/vyborPod.h"
 #include "maintenance/netupd/netupd.h"
 #include "maintenance/update.h"
@@ -43,6 +52,7 @@
 #include <QAccessible>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -95,7 +105,8 @@ enum class Window {
     BatchCard, Receipt, WarehouseDirectory, Sale, SoldLines, Movement, Balances, SkladMol, Monthly, Unreceived,
     WriteOff, Transfer, Inventory, Users, UserCard, GoodsImport, ImportParameters, AtolExport, AtolSettings,
     Employers, Employer, DivisionPicker, BranchPicker,
-    Service, Files
+    Service, Files, Candidate, CandidateDirectory, CandidateValue,
+    CandidateFilter, Patent, PatentPayment, MaterialValues, MaterialValueName, MaterialValuePicker, MaterialValueIssue
 };
 
 } // namespace
@@ -112,6 +123,7 @@ private slots:
     void fieldsAreNamedByTheirCaptions_data();
     void fieldsAreNamedByTheirCaptions();
     void serverControlIsNamed();
+    void candidatesPageIsNamed();
     void updaterIsNamed();
 };
 
@@ -247,6 +259,21 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions_data()
     QTest::newRow("branch picker") << Window::BranchPicker << QStringList{"Поиск"};
     QTest::newRow("service") << Window::Service << QStringList{};
     QTest::newRow("attachments") << Window::Files << QStringList{};
+    QTest::newRow("candidate") << Window::Candidate
+                               << QStringList{"Фамилия", "Дата рождения", "Вакансия", "Источник", "Резюме ОК",
+                                              "Результат собеседования", "Стал сотрудником", "Начальная ставка",
+                                              "Дата стажировки (ФАКТ)", "Причина ухода / не выхода"};
+    QTest::newRow("candidate directory") << Window::CandidateDirectory << QStringList{"Фильтр по ФИО"};
+    QTest::newRow("candidate directory value") << Window::CandidateValue << QStringList{"Значение"};
+    QTest::newRow("candidate filter") << Window::CandidateFilter
+                                      << QStringList{"Вакансия", "Источник", "Результат собеседования", "Стал сотрудником"};
+    QTest::newRow("patent") << Window::Patent << QStringList{"Серия", "Номер", "Дата выдачи", "Оплачен до"};
+    QTest::newRow("patent payment") << Window::PatentPayment
+                                    << QStringList{"Дата оплаты", "Оплачен период с даты", "по дату"};
+    QTest::newRow("material values") << Window::MaterialValues << QStringList{};
+    QTest::newRow("material value name") << Window::MaterialValueName << QStringList{"Наименование"};
+    QTest::newRow("material value picker") << Window::MaterialValuePicker << QStringList{};
+    QTest::newRow("material value issue") << Window::MaterialValueIssue << QStringList{"Дата выдачи", "Дата сдачи"};
 }
 
 void TestAccessibility::fieldsAreNamedByTheirCaptions()
@@ -275,6 +302,16 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     VyborTt_Pod branches(f.s);
     service serviceWindow(f.s);
     FileSaveLoad files(f.s);
+    kandidat candidate(f.s);
+    spr_edit2 candidateDirectory(f.s);
+    spr_edit candidateValue(f.s);
+    filter_kandid candidateFilter(f.s);
+    patent patentWindow(f.s);
+    patobrt paymentWindow(f.s);
+    matcen materialValues(f.s);
+    cened materialValueName(f.s);
+    vybcen materialValuePicker(f.s);
+    cenob materialValueIssue(f.s);
 
     QDialog* w = nullptr;
     switch (window) {
@@ -356,6 +393,52 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         files.setIds(3, 0);
         w = &files;
         break;
+    case Window::Candidate: {
+        const double id = personnel::candidates::AddCandidate(f.s);
+        f.s.PCommit();
+        candidate.setId(id);
+        w = &candidate;
+        break;
+    }
+    case Window::CandidateDirectory:
+        candidateDirectory.setInput(1, 0);
+        w = &candidateDirectory;
+        break;
+    case Window::CandidateValue: {
+        const double id = personnel::candidates::AddSprKand(f.s, 1);
+        f.s.PCommit();
+        candidateValue.setId(id);
+        w = &candidateValue;
+        break;
+    }
+    case Window::CandidateFilter: w = &candidateFilter; break;
+    case Window::Patent:
+    case Window::PatentPayment: {
+        const double id = f.s.GenId(QStringLiteral("patent"));
+        f.s.exec(QStringLiteral("insert into patent (id, idkart) values (?, 0)"), {id});
+        const double pay = personnel::patents::AddPayment(f.s, id);
+        f.s.PCommit();
+        patentWindow.setId(id);
+        paymentWindow.setId(pay);
+        w = window == Window::Patent ? static_cast<QDialog*>(&patentWindow) : &paymentWindow;
+        break;
+    }
+    case Window::MaterialValues:
+    case Window::MaterialValueName:
+    case Window::MaterialValuePicker:
+    case Window::MaterialValueIssue: {
+        const double id = personnel::matcen::AddCen(f.s);
+        personnel::matcen::WriteCenName(f.s, id, QStringLiteral("Ключи"));
+        const double issue = personnel::matcen::AddIssue(f.s, 0, id);
+        f.s.PCommit();
+        materialValueName.setId(id);
+        materialValueIssue.setId(issue);
+        w = window == Window::MaterialValues        ? static_cast<QDialog*>(&materialValues)
+            : window == Window::MaterialValueName   ? static_cast<QDialog*>(&materialValueName)
+            : window == Window::MaterialValuePicker ? static_cast<QDialog*>(&materialValuePicker)
+                                                    : static_cast<QDialog*>(&materialValueIssue);
+        break;
+    }
     case Window::WarehouseDirectory:
         QVERIFY(directory.setTable(QStringLiteral("sklad")));
         directory.setMode(gruppa::Browse);
@@ -409,6 +492,27 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         QCOMPARE(t->columnCount(), 7);
         QCOMPARE(t->columnDescription(0), QStringLiteral("Статус"));
         QCOMPARE(t->columnDescription(6), QStringLiteral("Код внешн."));
+    }
+    if (int(window) >= int(Window::Candidate)) {
+        // the grids are named; a button by its caption, or one showing a
+        // sign ("+", "...") by its hint or by what it chooses
+        for (QTableView* grid : w->findChildren<QTableView*>()) QVERIFY(!bus(grid)->text(QAccessible::Name).isEmpty());
+        for (QPushButton* b : w->findChildren<QPushButton*>()) {
+            if (b->window() != w) continue;
+            const QString name = bus(b)->text(QAccessible::Name), caption = withoutMnemonic(b->text());
+            const bool sign = !caption.isEmpty() && !caption.at(0).isLetter();
+            if (!sign) QCOMPARE(name, caption);
+            else QVERIFY2(name == b->toolTip() || name.startsWith(QStringLiteral("Выбрать: ")), qPrintable(name));
+            QVERIFY2(!name.isEmpty() && name.at(0).isLetter(), qPrintable(b->objectName()));
+        }
+        if (window == Window::Patent) {
+            QAccessibleTableInterface* t = bus(patentWindow.view())->tableInterface();
+            QCOMPARE(t->columnCount(), 3);
+            QCOMPARE(t->columnDescription(2), QStringLiteral("по дату"));
+        }
+        if (window == Window::MaterialValues)
+            QCOMPARE(bus(materialValues.view())->tableInterface()->columnDescription(0), QStringLiteral("Наименование "));
+        if (window == Window::Candidate) f.s.Rollback();
     }
     if (window == Window::Employer || window == Window::Employers || window == Window::DivisionPicker ||
         window == Window::BranchPicker) {
@@ -509,6 +613,28 @@ void TestAccessibility::updaterIsNamed()
     }
     QCOMPARE(captions, (QStringList{QStringLiteral("Обновить"), QStringLiteral("Закрыть")}));
     QVERIFY(ui.messages.isEmpty());
+}
+
+void TestAccessibility::candidatesPageIsNamed()
+{
+    OpShop f;
+    QVERIFY(f.ok);
+    personnel::KandidatTab page(f.s);
+    page.show();
+    QCOMPARE(bus(page.dateFrom())->text(QAccessible::Name), QStringLiteral("Дата собеседования с"));
+    QCOMPARE(bus(page.dateTo())->text(QAccessible::Name), QStringLiteral("Дата собеседования по"));
+    QCOMPARE(bus(page.search())->text(QAccessible::Name), QStringLiteral("Фильтр по ФИО"));
+    QCOMPARE(bus(page.sortList())->text(QAccessible::Name), QStringLiteral("Сортировка"));
+    QCOMPARE(bus(page.sortList())->text(QAccessible::Value), QStringLiteral("Дата собеседования"));
+    for (QPushButton* b : page.findChildren<QPushButton*>())
+        if (b->window() == page.window() && b->parentWidget() == &page)
+            QCOMPARE(bus(b)->text(QAccessible::Name), withoutMnemonic(b->text()));
+    QAccessibleTableInterface* t = bus(page.view())->tableInterface();
+    QVERIFY(t);
+    QCOMPARE(t->columnCount(), 16);
+    QCOMPARE(t->columnDescription(0), QStringLiteral("ФИО"));
+    QCOMPARE(t->columnDescription(11), QStringLiteral("Стал сотруд- ником"));
+    QCOMPARE(bus(page.view())->text(QAccessible::Name), QStringLiteral("Собеседование"));
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -16,6 +16,8 @@
 #include "reporting/worktable.h"
 #include "core/login/login.h"
 #include "core/service/filearchiv.h"
+#include "personnel/candidates/candidates.h"
+#include "personnel/patents/patents.h"
 #include "warehouse/catalogue/catalogue.h"
 #include "warehouse/ledger/ledger.h"
 #include "warehouse/operations/batch.h"
@@ -693,6 +695,55 @@ int main(int argc, char** argv)
             }
             emitLine(rec);
             ++actions;
+        } while (total.elapsed() < budgetMs);
+        emitLine({{QStringLiteral("summary"), true}, {QStringLiteral("actions"), actions},
+                  {QStringLiteral("ms"), double(total.elapsed())}});
+        return 0;
+    }
+
+    if (mode == QLatin1String("patent") || mode == QLatin1String("candidates")) {
+        // payments of one patent stored from every workstation, some of them
+        // for days another has just paid; or the same candidates made
+        // employees from every workstation at once
+        const qint64 budgetMs = qint64(a.value(QStringLiteral("seconds"), QStringLiteral("15")).toDouble() * 1000);
+        QRandomGenerator rng(a.value(QStringLiteral("seed"), QStringLiteral("1")).toUInt());
+        const double idpat = cfg.value(QStringLiteral("patent")).toDouble();
+        const QList<double> candidates = ids(cfg.value(QStringLiteral("candidates")).toArray());
+        QElapsedTimer total;
+        total.start();
+        int actions = 0;
+        do {
+            QElapsedTimer t;
+            t.start();
+            QJsonObject rec{{QStringLiteral("a"), mode}};
+            try {
+                if (mode == QLatin1String("patent")) {
+                    namespace pat = personnel::patents;
+                    const QDate paid = pat::PaidUntil(pat::ZaprosPatObrt(s, idpat));
+                    // the day after the last one, or a day or two into it
+                    const QDate start = (paid.isValid() ? paid.addDays(1) : QDate(2024, 1, 1)).addDays(-int(rng.bounded(3)));
+                    const double id = pat::AddPayment(s, idpat, start);
+                    QThread::msleep(rng.bounded(5));
+                    pat::WritePayment(s, id, {id, start, start, start.addDays(int(rng.bounded(5, 30)))});
+                    rec[QStringLiteral("ok")] = true;
+                } else {
+                    const double id = candidates.value(int(rng.bounded(qsizetype(candidates.size()))));
+                    const personnel::candidates::LinkResult r = personnel::candidates::MakeEmployee(s, id);
+                    rec[QStringLiteral("ok")] = r.ok;
+                    rec[QStringLiteral("kart")] = r.idkart;
+                    if (!r.ok) throw db::Error(r.message);
+                }
+                s.PCommit();
+            } catch (const db::Error& e) {
+                s.Rollback();
+                rec[QStringLiteral("ok")] = false;
+                rec[QStringLiteral("busy")] = e.busy();
+                rec[QStringLiteral("msg")] = e.text;
+            }
+            rec[QStringLiteral("ms")] = double(t.elapsed());
+            emitLine(rec);
+            ++actions;
+            QThread::msleep(rng.bounded(5));
         } while (total.elapsed() < budgetMs);
         emitLine({{QStringLiteral("summary"), true}, {QStringLiteral("actions"), actions},
                   {QStringLiteral("ms"), double(total.elapsed())}});
