@@ -4,6 +4,7 @@
 #include "core/ui/controls.h"
 #include "core/ui/tskfb.h"
 #include "employees_tab.h"
+#include "kladr_install.h"
 #include "org_install.h"
 #include "warehouse/ui/cards_tab.h"
 #include "warehouse/ui/pages.h"
@@ -41,6 +42,7 @@ Installed Install(tskfb& main, db::Session& s, const warehouse::Pages& pages)
     }
     EmployeesTab* page = w.page;
     InstallOrg(main, s, page);
+    InstallKladr(main, s);
     main.onLevel.append([page](int level) { page->setReadOnly(level == 4 || level == 5); });
     return w;
 }
