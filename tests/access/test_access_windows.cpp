@@ -10,6 +10,8 @@
 #include "core/ui/passw.h"
 #include "core/ui/puser.h"
 #include "core/ui/tskfb.h"
+#include "personnel/ui/install.h"
+#include "personnel/ui/org1.h"
 #include "tests/operations/op_fixture.h"
 #include "tests/warehouse/catalogue/modal_script.h"
 #include "warehouse/catalogue/VyborT_G.h"
@@ -54,6 +56,7 @@ struct Program {
         users = users::Install(main, s);
         catalogue::Install(main, s, pages);
         partners::Install(main, s, pages);
+        personnel::Install(main, s, pages);
     }
     // The login window as the user fills it; true when it let the user in.
     bool logIn(const QString& dbFile, const QString& name, const QString& password)
@@ -126,6 +129,12 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
     shop.line(batch, warehouse::Receipt, f.a, 0, 3, receipt, QDate::currentDate());
     const double sale = shop.oper(warehouse::Sale, QDate::currentDate(), 0, 0, 0, QStringLiteral("до"));
     const double writeOff = shop.oper(warehouse::WriteOff, QDate::currentDate(), 0, 0, 0, QStringLiteral("до"));
+    // an employer with a trade point and a division
+    const double idorg = f.s.GenId(QStringLiteral("org"));
+    f.s.exec(QStringLiteral("insert into org (id, name) values (?, 'ООО Ромашка')"), {idorg});
+    const double idtt = f.s.GenId(QStringLiteral("tt"));
+    f.s.exec(QStringLiteral("insert into tt (id, idorg, name) values (?, ?, 'Магазин')"), {idtt, idorg});
+    f.s.exec(QStringLiteral("insert into pod (id, idtt, name) values (?, ?, 'Касса')"), {f.s.GenId(QStringLiteral("pod")), idtt});
     f.s.PCommit();
 
     // the administrator adds the user in the users window
@@ -238,6 +247,23 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
         for (const char* button : {"btnSklad", "btnRazdel", "btnGroups", "btnOplata", "btnKagent", "btnGoods", "btnServices",
                                    "btnOrgEdit"})
             ModalScript::click(&p.main, button);
+        QVERIFY(script.done());
+        QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ")));
+    }
+    // the employer list behind its hidden menu item, and the employer window
+    // with every button of its two grids
+    {
+        ClosingScript script;
+        script.then<org1>([](org1* w) {
+            for (const char* name : {"add", "delete", "edit"}) ModalScript::button(w, name)->click();
+            ModalScript::click(w, "exit");
+        });
+        script.then<org>([](org* w) {
+            w->nameEdit()->setText(QStringLiteral("после"));
+            for (const char* name : {"addTt", "editTt", "deleteTt", "addPod", "editPod", "deletePod", "ok"})
+                if (w->isVisible()) ModalScript::button(w, name)->click();
+        });
+        emit p.action("mnuOrg")->triggered(false);
         QVERIFY(script.done());
         QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ")));
     }
