@@ -2,6 +2,7 @@
 
 #include "core/common/nametable.h"
 #include "core/db/session.h"
+#include "references.h"
 
 namespace personnel::orgtree {
 
@@ -55,18 +56,31 @@ void WriteOrgName(db::Session& s, double id, const QString& name)
     s.exec(QStringLiteral("update org set name = ?, name2 = ? where id = ?"), {n, db::UpperTwin(n), id});
 }
 
+namespace {
+// The check runs again at the delete itself: another workstation may have
+// committed a reference while the user was reading the question.
+void refuseIfReferenced(db::Session& s, Referenced what, double id)
+{
+    const ReferenceCheck c = FindReference(s, what, id);
+    if (c.found) throw db::Error(c.first.message);
+}
+} // namespace
+
 void DeleteOrg(db::Session& s, double id)
 {
+    refuseIfReferenced(s, Referenced::Employer, id);
     s.exec(QStringLiteral("delete from org where id = ?"), {id});
 }
 
 void DeleteTt(db::Session& s, double id)
 {
+    refuseIfReferenced(s, Referenced::TradePoint, id);
     s.exec(QStringLiteral("delete from tt where id = ?"), {id});
 }
 
 void DeletePod(db::Session& s, double id)
 {
+    refuseIfReferenced(s, Referenced::Division, id);
     s.exec(QStringLiteral("delete from pod where id = ?"), {id});
 }
 

@@ -37,8 +37,9 @@ QString ReadOrgName(db::Session& s, double id);
 // Writes the name trimmed and its search twin. Not committed.
 void WriteOrgName(db::Session& s, double id, const QString& name);
 
-// Deletes after the reference check of references.h has passed (the windows
-// ask first). Not committed.
+// Deletes a row nothing refers to (references.h); a row something refers
+// to is refused with the reference's message as db::Error, even when the
+// reference came after the window's own check. Not committed.
 void DeleteOrg(db::Session& s, double id);
 void DeleteTt(db::Session& s, double id);
 void DeletePod(db::Session& s, double id);

@@ -6,6 +6,7 @@
 #include "core/ui/listwindow.h"
 
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -81,6 +82,7 @@ Kladr222::Kladr222(QWidget* parent) : QDialog(parent)
     model_ = new QStandardItemModel(0, 2, this);
     view_ = ui::MakeListGrid(this, grid::Look{}, QStringLiteral("grid"), QStringLiteral("Значения КЛАДР"), model_);
     view_->setColumnWidth(0, 380);
+    view_->verticalHeader()->hide(); // the list's own models number no rows either
     reason_ = new QLabel(this);
     reason_->setObjectName(QStringLiteral("emptyReason"));
     reason_->setWordWrap(true);
@@ -150,7 +152,8 @@ void Kladr222::Zapros()
     model_->setHorizontalHeaderLabels(withIndex ? QStringList{QStringLiteral("Наименование"), QStringLiteral("Индекс")}
                                                 : QStringList{QStringLiteral("Наименование")});
     if (!k_ || !k_->open()) {
-        reason_->setText(kladr::UnavailableText(k_ ? k_->error() : QStringLiteral("подключение к классификатору не настроено")));
+        reason_->setText(platform::displayText(
+            kladr::UnavailableText(k_ ? k_->error() : QStringLiteral("подключение к классификатору не настроено"))));
         reason_->show();
         return;
     }
@@ -162,7 +165,8 @@ void Kladr222::Zapros()
         for (QStandardItem* i : row) i->setEditable(false);
         model_->appendRow(row);
     }
-    reason_->setText(model_->rowCount() == 0 ? emptyReason(level_, codes_, !search_->text().trimmed().isEmpty()) : QString());
+    reason_->setText(model_->rowCount() == 0 ? emptyReason(level_, codes_, !search_->text().trimmed().isEmpty())
+                                             : QString());
     reason_->setVisible(model_->rowCount() == 0);
     ui::PositionOn(view_, 0);
 }
@@ -256,8 +260,8 @@ void kladr_vvod::showEvent(QShowEvent* e)
         kladr::Classifier* k = classifier();
         const bool open = k && k->open();
         state_->setText(open ? QString()
-                             : kladr::UnavailableText(k ? k->error()
-                                                        : QStringLiteral("подключение к классификатору не настроено")));
+                             : platform::displayText(kladr::UnavailableText(
+                                   k ? k->error() : QStringLiteral("подключение к классификатору не настроено"))));
         state_->setVisible(!open);
         fields_.first()->setFocus(Qt::OtherFocusReason);
     }

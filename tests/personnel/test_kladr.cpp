@@ -6,6 +6,8 @@
 #include "core/login/login.h"
 #include "core/ui/grid.h"
 #include "personnel/kladr/kladr.h"
+#include "core/ui/tskfb.h"
+#include "personnel/ui/kladr_install.h"
 #include "personnel/ui/kladr_vvod.h"
 #include "tests/common/typing.h"
 #include "tests/personnel/kladr_fixture.h"
@@ -105,6 +107,7 @@ private slots:
     void windowPicksFromTheClassifier();
     void windowWithoutClassifier();
     void windowRefusesWhatCannotBeStored();
+    void programClassifierFollowsTheLogin();
 };
 
 // The classifier's codes are INTEGER columns, unlike the main database's
@@ -393,6 +396,27 @@ void TestKladr::windowRefusesWhatCannotBeStored()
     w.field(kladr::City)->clear();
     press(&w, "ok");
     QVERIFY(w.chosen());
+}
+
+// The program's classifier is on the server the login connected to, by the
+// alias; before a login there is none to reach, and it goes with the main window.
+void TestKladr::programClassifierFollowsTheLogin()
+{
+    Fixture f;
+    QVERIFY(f.built.isEmpty());
+    {
+        tskfb main(f.s);
+        kladr::Classifier* k = personnel::InstallKladr(main, f.s);
+        QCOMPARE(kladr::programClassifier(), k);
+        QVERIFY(!k->open());
+        QCOMPARE(k->error(), QStringLiteral("не указан сервер классификатора"));
+        // the address window uses it unless given another
+        kladr_vvod w(f.s);
+        w.open();
+        QVERIFY(w.classifierState()->text().contains(QStringLiteral("не указан сервер классификатора")));
+        w.reject();
+    }
+    QCOMPARE(kladr::programClassifier(), nullptr);
 }
 
 QTEST_MAIN(TestKladr)

@@ -110,6 +110,7 @@ private slots:
     void divisionReferences();
     void treeReferences();
     void allReferencesListsEachKindOnce();
+    void referenceCommittedAfterTheCheck();
     void checkIndexesExist();
     void pickerLists();
     void paths();
@@ -236,6 +237,36 @@ void TestOrg::allReferencesListsEachKindOnce()
     const ReferenceCheck first = FindReference(f.s, Referenced::Employee, who);
     QVERIFY(first.found);
     QCOMPARE(first.first.kind, RefKind::StockPerson);
+}
+
+// Another workstation names the division in a contract while this one asks
+// "Удалить запись ?": the delete itself still refuses, and keeps the row.
+void TestOrg::referenceCommittedAfterTheCheck()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    const double o = f.org(QStringLiteral("ООО Ромашка"));
+    const double t = f.tt(o, QStringLiteral("Магазин"));
+    const double p = f.pod(t, QStringLiteral("Касса"));
+    const double who = f.kart(QStringLiteral("Иванов"), QStringLiteral("Иван"), {});
+    f.s.PCommit();
+    QCOMPARE(DeleteRefusal(f.s, Referenced::Division, p), QString());
+    QCOMPARE(DeleteRefusal(f.s, Referenced::TradePoint, t), QStringLiteral("В данной Торговой точке имеются Подразделения"));
+
+    db::Session other(QStringLiteral("other"));
+    QVERIFY(openTarget(other, f.wd.dbFile(), serverRunning() ? QStringLiteral("server") : QStringLiteral("embedded")).ok);
+    other.exec(QStringLiteral("insert into dog (id, idkart, idpod) values (?, ?, ?)"), {other.GenId(QStringLiteral("dog")), who, p});
+    other.PCommit();
+
+    const QString failure = db::RunAction([&] { orgtree::DeletePod(f.s, p); });
+    QCOMPARE(failure, QStringLiteral("Имеются ссылки на данное подразделение в договорах\rСотрудник: Иванов Иван"));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from pod where id = ?"), {p}), 1.0);
+    // and a trade point, an employer in the same way
+    QVERIFY(!db::RunAction([&] { orgtree::DeleteTt(f.s, t); }).isEmpty());
+    QVERIFY(!db::RunAction([&] { orgtree::DeleteOrg(f.s, o); }).isEmpty());
+    QCOMPARE(f.count(QStringLiteral("select count(*) from tt where id = ?"), {t}), 1.0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from org where id = ?"), {o}), 1.0);
+    other.close();
 }
 
 // The person checks read the stock cards and inventories by index.
