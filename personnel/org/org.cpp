@@ -28,8 +28,23 @@ double AddOrg(db::Session& s)
     return id;
 }
 
+namespace {
+// A no-op update takes the row's lock; 0 rows: the row is gone.
+bool hold(db::Session& s, const QString& sql, double id)
+{
+    return s.exec(sql, {id}).numRowsAffected() > 0;
+}
+} // namespace
+
+bool HoldDivision(db::Session& s, double idpod)
+{
+    return hold(s, QStringLiteral("update pod set idtt = idtt where id = ?"), idpod);
+}
+
 double AddTt(db::Session& s, double idorg)
 {
+    if (!hold(s, QStringLiteral("update org set name = name where id = ?"), idorg))
+        throw db::Error(QStringLiteral("Работодатель не найден: его удалили на другом рабочем месте"));
     const double id = s.GenId(QStringLiteral("tt"));
     s.exec(QStringLiteral("insert into tt (id, idorg) values (?, ?)"), {id, idorg});
     return id;
@@ -37,6 +52,8 @@ double AddTt(db::Session& s, double idorg)
 
 double AddPod(db::Session& s, double idtt)
 {
+    if (!hold(s, QStringLiteral("update tt set idorg = idorg where id = ?"), idtt))
+        throw db::Error(QStringLiteral("Торговая точка (филиал) не найдена: ее удалили на другом рабочем месте"));
     const double id = s.GenId(QStringLiteral("pod"));
     s.exec(QStringLiteral("insert into pod (id, idtt) values (?, ?)"), {id, idtt});
     return id;

@@ -27,10 +27,19 @@ Query ZaprosTt(double idorg);
 Query ZaprosPod(double idtt);
 
 // New rows hold their id and parent only; their name comes from the window
-// that edits them. Ids from the table's own generator. Not committed.
+// that edits them. Ids from the table's own generator. A trade point or a
+// division holds its parent's row until the commit, so that no other
+// workstation deletes the parent under it; a parent deleted meanwhile is
+// refused as db::Error. Not committed.
 double AddOrg(db::Session& s);
 double AddTt(db::Session& s, double idorg);
 double AddPod(db::Session& s, double idtt);
+
+// Holds the division's row until the commit, for a writer about to name it
+// (a contract, a timesheet row): a delete of the division on another
+// workstation then waits for that commit and sees the new reference. False
+// when there is no such division.
+bool HoldDivision(db::Session& s, double idpod);
 
 // The employer's trimmed name ("" when there is no such row).
 QString ReadOrgName(db::Session& s, double id);
