@@ -34,6 +34,17 @@ bool hold(db::Session& s, const QString& sql, double id)
 {
     return s.exec(sql, {id}).numRowsAffected() > 0;
 }
+
+// The check runs again at the delete itself, on the row held first: another
+// workstation may have committed a reference while the user was reading the
+// question, and one that adds a child holds this row too, so it either
+// committed before (and the check sees its child) or waits for this delete.
+void refuseIfReferenced(db::Session& s, Referenced what, const QString& holdSql, double id)
+{
+    if (!hold(s, holdSql, id)) return; // gone already: the delete deletes nothing
+    const ReferenceCheck c = FindReference(s, what, id);
+    if (c.found) throw db::Error(c.first.message);
+}
 } // namespace
 
 bool HoldDivision(db::Session& s, double idpod)
@@ -73,31 +84,21 @@ void WriteOrgName(db::Session& s, double id, const QString& name)
     s.exec(QStringLiteral("update org set name = ?, name2 = ? where id = ?"), {n, db::UpperTwin(n), id});
 }
 
-namespace {
-// The check runs again at the delete itself: another workstation may have
-// committed a reference while the user was reading the question.
-void refuseIfReferenced(db::Session& s, Referenced what, double id)
-{
-    const ReferenceCheck c = FindReference(s, what, id);
-    if (c.found) throw db::Error(c.first.message);
-}
-} // namespace
-
 void DeleteOrg(db::Session& s, double id)
 {
-    refuseIfReferenced(s, Referenced::Employer, id);
+    refuseIfReferenced(s, Referenced::Employer, QStringLiteral("update org set name = name where id = ?"), id);
     s.exec(QStringLiteral("delete from org where id = ?"), {id});
 }
 
 void DeleteTt(db::Session& s, double id)
 {
-    refuseIfReferenced(s, Referenced::TradePoint, id);
+    refuseIfReferenced(s, Referenced::TradePoint, QStringLiteral("update tt set idorg = idorg where id = ?"), id);
     s.exec(QStringLiteral("delete from tt where id = ?"), {id});
 }
 
 void DeletePod(db::Session& s, double id)
 {
-    refuseIfReferenced(s, Referenced::Division, id);
+    refuseIfReferenced(s, Referenced::Division, QStringLiteral("update pod set idtt = idtt where id = ?"), id);
     s.exec(QStringLiteral("delete from pod where id = ?"), {id});
 }
 

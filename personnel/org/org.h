@@ -46,9 +46,10 @@ QString ReadOrgName(db::Session& s, double id);
 // Writes the name trimmed and its search twin. Not committed.
 void WriteOrgName(db::Session& s, double id, const QString& name);
 
-// Deletes a row nothing refers to (references.h); a row something refers
-// to is refused with the reference's message as db::Error, even when the
-// reference came after the window's own check. Not committed.
+// Deletes a row nothing refers to (references.h): the row is held first
+// and checked again, so a reference committed after the window's own check,
+// or a child being added on another workstation, is refused with the
+// reference's message (or as busy) as db::Error. Not committed.
 void DeleteOrg(db::Session& s, double id);
 void DeleteTt(db::Session& s, double id);
 void DeletePod(db::Session& s, double id);
