@@ -6,6 +6,7 @@
 #include "core/login/levels.h"
 #include "core/login/login.h"
 #include "core/mainwin/shared.h"
+#include "core/service/filearchiv.h"
 #include "core/users/users.h"
 #include "personnel/employees/employees.h"
 #include "tests/operations/op_fixture.h"
@@ -20,6 +21,7 @@
 #include "warehouse/partners/partners.h"
 #include "warehouse/sales/sale.h"
 
+#include <QFile>
 #include <QTest>
 #include <functional>
 
@@ -32,7 +34,8 @@ namespace {
 // an unused section.
 struct Scene {
     OpShop f;
-    double receipt = 0, batch = 0, sale = 0, writeOff = 0, empty = 0, unusedSection = 0;
+    double receipt = 0, batch = 0, sale = 0, writeOff = 0, empty = 0, unusedSection = 0, attachment = 0;
+    QString attachmentFile;
     bool ok = false;
     Scene()
     {
@@ -45,6 +48,13 @@ struct Scene {
         writeOff = shop.oper(warehouse::WriteOff, QDate::currentDate());
         empty = shop.oper(warehouse::Receipt, QDate::currentDate());
         unusedSection = shop.razdel(QStringLiteral("Пустой раздел"));
+        attachment = f.s.GenId(QStringLiteral("deti"));
+        f.s.exec(QStringLiteral("insert into filearchiv (id, idkart, filename, note) values (?, ?, 'a.txt', 'a')"),
+                 {attachment, f.mol});
+        attachmentFile = f.wd.file(QStringLiteral("скан.txt"));
+        QFile file(attachmentFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write("scan") != 4) return;
+        file.close();
         f.s.PCommit();
         ok = true;
     }
@@ -156,6 +166,9 @@ const QList<Case>& cases()
         {"employee", [](Scene& c) { personnel::AddEmployee(c.f.s); }},
         {"user", [](Scene& c) { users::AddUser(c.f.s); }},
         {"period", [](Scene& c) { mainwin::SavePeriod(c.f.s, {3, 2024}); }},
+        {"attachment",
+         [](Scene& c) { tools::AddAttachment(c.f.s, {1, c.f.mol, 0}, c.attachmentFile, QStringLiteral("скан")); }},
+        {"attachment delete", [](Scene& c) { tools::DeleteAttachment(c.f.s, c.attachment); }},
     };
     return list;
 }

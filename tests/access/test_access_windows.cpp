@@ -6,6 +6,7 @@
 #include "core/db/access.h"
 #include "core/login/login.h"
 #include "core/mainwin/shared.h"
+#include "core/service/ui/FileSaveLoad.h"
 #include "core/ui/eduser.h"
 #include "core/ui/passw.h"
 #include "core/ui/puser.h"
@@ -249,6 +250,17 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
             ModalScript::click(&p.main, button);
         QVERIFY(script.done());
         QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ")));
+    }
+    // the attachments window of an employee: its add and delete pressed though hidden
+    {
+        FileSaveLoad files(s2);
+        files.setMode(1);
+        files.setIds(f.mol, 0);
+        files.show();
+        QVERIFY(ModalScript::button(&files, "addRow")->isHidden());
+        QVERIFY(ModalScript::button(&files, "deleteRow")->isHidden());
+        tryEverything(&files);
+        QVERIFY(!files.isVisible());
     }
     // the employer list behind its hidden menu item, and the employer window
     // with every button of its two grids
