@@ -6,6 +6,7 @@
 #include "employees_tab.h"
 #include "kandidat_tab.h"
 #include "matcen.h"
+#include "kladr_install.h"
 #include "org_install.h"
 #include "warehouse/ui/cards_tab.h"
 #include "warehouse/ui/pages.h"
@@ -43,6 +44,7 @@ Installed Install(tskfb& main, db::Session& s, const warehouse::Pages& pages)
     }
     EmployeesTab* page = w.page;
     InstallOrg(main, s, page);
+    InstallKladr(main, s);
     main.onLevel.append([page](int level) { page->setReadOnly(level == 4 || level == 5); });
 
     w.candidates = new KandidatTab(s);

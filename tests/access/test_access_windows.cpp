@@ -15,6 +15,7 @@
 #include "personnel/matcen/matcen.h"
 #include "personnel/ui/filter_kandid.h"
 #include "personnel/ui/install.h"
+#include "personnel/ui/org1.h"
 #include "personnel/ui/kandidat.h"
 #include "personnel/ui/kandidat_tab.h"
 #include "personnel/ui/matcen.h"
@@ -139,6 +140,12 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
     shop.line(batch, warehouse::Receipt, f.a, 0, 3, receipt, QDate::currentDate());
     const double sale = shop.oper(warehouse::Sale, QDate::currentDate(), 0, 0, 0, QStringLiteral("до"));
     const double writeOff = shop.oper(warehouse::WriteOff, QDate::currentDate(), 0, 0, 0, QStringLiteral("до"));
+    // an employer with a trade point and a division
+    const double idorg = f.s.GenId(QStringLiteral("org"));
+    f.s.exec(QStringLiteral("insert into org (id, name) values (?, 'ООО Ромашка')"), {idorg});
+    const double idtt = f.s.GenId(QStringLiteral("tt"));
+    f.s.exec(QStringLiteral("insert into tt (id, idorg, name) values (?, ?, 'Магазин')"), {idtt, idorg});
+    f.s.exec(QStringLiteral("insert into pod (id, idtt, name) values (?, ?, 'Касса')"), {f.s.GenId(QStringLiteral("pod")), idtt});
     // a candidate, a patent with a payment, a material value issued
     const double candidateId = personnel::candidates::AddCandidate(f.s);
     {
@@ -325,6 +332,23 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
         // the routines behind them are refused by the session itself
         QCOMPARE(db::RunAction([&] { personnel::candidates::DeleteCandidate(s2, candidateId); }), db::WriteRefusedText());
         QCOMPARE(db::RunAction([&] { personnel::matcen::DeleteCen(s2, valueId); }), db::WriteRefusedText());
+    }
+    // the employer list behind its hidden menu item, and the employer window
+    // with every button of its two grids
+    {
+        ClosingScript script;
+        script.then<org1>([](org1* w) {
+            for (const char* name : {"add", "delete", "edit"}) ModalScript::button(w, name)->click();
+            ModalScript::click(w, "exit");
+        });
+        script.then<org>([](org* w) {
+            w->nameEdit()->setText(QStringLiteral("после"));
+            for (const char* name : {"addTt", "editTt", "deleteTt", "addPod", "editPod", "deletePod", "ok"})
+                if (w->isVisible()) ModalScript::button(w, name)->click();
+        });
+        emit p.action("mnuOrg")->triggered(false);
+        QVERIFY(script.done());
+        QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ")));
     }
     QVERIFY(!s2.inTransaction());
     const QStringList changed = Changed(before, DatabaseState(s2));

@@ -39,6 +39,7 @@
 #include "personnel/ui/kandidat.h"
 #include "personnel/ui/kandidat_tab.h"
 #include "personnel/ui/matcen.h"
+#include "personnel/ui/kladr_vvod.h"
 #include "personnel/ui/org1.h"
 #include "personnel/ui/patent.h"
 #include "personnel/ui/spr_edit2.h"
@@ -104,7 +105,7 @@ struct Program {
 enum class Window {
     BatchCard, Receipt, WarehouseDirectory, Sale, SoldLines, Movement, Balances, SkladMol, Monthly, Unreceived,
     WriteOff, Transfer, Inventory, Users, UserCard, GoodsImport, ImportParameters, AtolExport, AtolSettings,
-    Employers, Employer, DivisionPicker, BranchPicker,
+    Employers, Employer, DivisionPicker, BranchPicker, Address, AddressPicker,
     Service, Files, Candidate, CandidateDirectory, CandidateValue,
     CandidateFilter, Patent, PatentPayment, MaterialValues, MaterialValueName, MaterialValuePicker, MaterialValueIssue
 };
@@ -257,6 +258,10 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions_data()
     QTest::newRow("employer") << Window::Employer << QStringList{"Наименование"};
     QTest::newRow("division picker") << Window::DivisionPicker << QStringList{"Поиск"};
     QTest::newRow("branch picker") << Window::BranchPicker << QStringList{"Поиск"};
+    QTest::newRow("address") << Window::Address
+                             << QStringList{"Индекс", "Регион", "Район", "Город", "Нас. пункт", "Улица", "Дом", "Корпус",
+                                            "№ кв/оф"};
+    QTest::newRow("address picker") << Window::AddressPicker << QStringList{"Поиск"};
     QTest::newRow("service") << Window::Service << QStringList{};
     QTest::newRow("attachments") << Window::Files << QStringList{};
     QTest::newRow("candidate") << Window::Candidate
@@ -300,6 +305,11 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     org employer(f.s);
     vyborPod divisions(f.s);
     VyborTt_Pod branches(f.s);
+    personnel::kladr::Classifier noClassifier;
+    kladr_vvod address(f.s);
+    address.setClassifier(&noClassifier);
+    Kladr222 addressPicker;
+    addressPicker.setInput(&noClassifier, personnel::kladr::LevelCity, {}, {});
     service serviceWindow(f.s);
     FileSaveLoad files(f.s);
     kandidat candidate(f.s);
@@ -380,6 +390,8 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         break;
     }
     case Window::DivisionPicker: w = &divisions; break;
+    case Window::Address: w = &address; break;
+    case Window::AddressPicker: w = &addressPicker; break;
     case Window::BranchPicker:
         branches.setInput(VyborTt_Pod::Division, 0);
         w = &branches;
@@ -515,16 +527,33 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         if (window == Window::Candidate) f.s.Rollback();
     }
     if (window == Window::Employer || window == Window::Employers || window == Window::DivisionPicker ||
-        window == Window::BranchPicker) {
+        window == Window::BranchPicker || window == Window::Address || window == Window::AddressPicker) {
         // the grids are named, and every button by its caption
         for (QTableView* grid : w->findChildren<QTableView*>()) QVERIFY(!bus(grid)->text(QAccessible::Name).isEmpty());
         for (QPushButton* b : w->findChildren<QPushButton*>())
             if (b->window() == w)
-                QCOMPARE(bus(b)->text(QAccessible::Name), b->text().isEmpty() ? b->toolTip() : withoutMnemonic(b->text()));
+                QCOMPARE(bus(b)->text(QAccessible::Name),
+                         b->text().isEmpty() ? b->accessibleName() : withoutMnemonic(b->text()));
+        // and an icon button carries a name at all
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->window() == w && b->text().isEmpty())
+                QVERIFY(!b->toolTip().isEmpty() && b->accessibleName().startsWith(b->toolTip()));
         if (window == Window::DivisionPicker) {
             QAccessibleTableInterface* t = bus(divisions.view())->tableInterface();
             QCOMPARE(t->columnCount(), 3);
             QCOMPARE(t->columnDescription(0), QStringLiteral("Работодатель"));
+        }
+        if (window == Window::Address) {
+            // the five pick buttons say whose list they open
+            QCOMPARE(bus(address.pickButton(personnel::kladr::LevelStreet))->text(QAccessible::Name),
+                     QStringLiteral("Выбор из КЛАДР: Улица"));
+            QCOMPARE(bus(address.pickButton(personnel::kladr::LevelStreet))->text(QAccessible::Description),
+                     QStringLiteral("Выбор из КЛАДР"));
+        }
+        if (window == Window::AddressPicker) {
+            QAccessibleTableInterface* t = bus(addressPicker.view())->tableInterface();
+            QCOMPARE(t->columnCount(), 2);
+            QCOMPARE(t->columnDescription(1), QStringLiteral("Индекс"));
         }
         if (window == Window::BranchPicker)
             QCOMPARE(bus(branches.view())->tableInterface()->columnDescription(1), QStringLiteral("Подразделение"));

@@ -465,6 +465,7 @@ private slots:
     void goodsImportsAtOnce();
     void attachmentsAtOnce();
     void personnelRecordsAtOnce();
+    void orgTreeAtOnce();
 };
 
 void TestReliability::workstations()
@@ -1097,6 +1098,56 @@ void TestReliability::personnelRecordsAtOnce()
     }
     QCOMPARE(cards.size(), int(candidates.size()));
     QCOMPARE(db::Num(s.scalar(QStringLiteral("select count(*) from kart"))), cardsBefore + candidates.size());
+}
+
+// Every workstation adds, names and deletes trade points and divisions of one
+// employer: each action ends in bounded time, refusals are the known ones,
+// and no division is left under a trade point that is gone.
+void TestReliability::orgTreeAtOnce()
+{
+    if (!testing::serverRunning()) QSKIP("no Firebird server answers on 127.0.0.1:3050");
+    testing::WorkDir wd;
+    QVERIFY(wd.ok());
+    login::state().level = 1;
+    db::Session s(QStringLiteral("rel"));
+    QVERIFY(testing::openTarget(s, wd.dbFile(), QStringLiteral("server")).ok);
+    const double idorg = s.GenId(QStringLiteral("org"));
+    s.exec(QStringLiteral("insert into org (id, name) values (?, 'ООО Ромашка')"), {idorg});
+    s.PCommit();
+    QFile cf(wd.file(QStringLiteral("org.json")));
+    QVERIFY(cf.open(QIODevice::WriteOnly));
+    cf.write(QJsonDocument(QJsonObject{{QStringLiteral("org"), idorg}}).toJson());
+    cf.close();
+
+    const int seconds = std::min(envInt("TSK_RELIABILITY_SECONDS", 15), 8);
+    const WorkerRun run = runWorkers(QStringLiteral("orgtree"), cf.fileName(), wd.dbFile(),
+                                     envInt("TSK_RELIABILITY_WORKERS", 4), seconds);
+    QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+    const QStringList known{QStringLiteral("В данной Торговой точке имеются Подразделения"),
+                            QStringLiteral("Торговая точка (филиал) не найдена: ее удалили на другом рабочем месте")};
+    int ok = 0, busy = 0;
+    double slowest = 0;
+    QStringList odd;
+    for (const QJsonObject& o : run.records) {
+        slowest = std::max(slowest, o.value(QStringLiteral("ms")).toDouble());
+        if (o.value(QStringLiteral("ok")).toBool())
+            ++ok;
+        else if (o.value(QStringLiteral("busy")).toBool())
+            ++busy;
+        else if (!known.contains(o.value(QStringLiteral("msg")).toString()))
+            odd << o.value(QStringLiteral("msg")).toString();
+    }
+    qInfo("  orgtree          ok %5d  busy %5d  slowest %.0f ms", ok, busy, slowest);
+    QVERIFY2(odd.isEmpty(), qPrintable(odd.mid(0, 10).join(QLatin1Char('\n'))));
+    QVERIFY(ok > 0);
+    QVERIFY2(slowest < (kLockTimeoutSec + 5) * 1000.0, qPrintable(QString::number(slowest)));
+    // no division under a trade point that is gone, every name written with its row
+    QCOMPARE(db::Num(s.scalar(QStringLiteral("select count(*) from pod p where not exists "
+                                             "(select 1 from tt t where t.id = p.idtt)"),
+                              {}, db::Tx::Read)),
+             0.0);
+    QCOMPARE(db::Num(s.scalar(QStringLiteral("select count(*) from tt where name = '' or name2 = ''"), {}, db::Tx::Read)), 0.0);
+    QCOMPARE(db::Num(s.scalar(QStringLiteral("select count(*) from pod where name = '' or name2 = ''"), {}, db::Tx::Read)), 0.0);
 }
 
 QTEST_GUILESS_MAIN(TestReliability)

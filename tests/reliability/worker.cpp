@@ -7,11 +7,15 @@
 //   reliability_worker --mode=crash ...   (saves receipts until killed)
 //   reliability_worker --mode=edit-line --line=ID ...   (one line card's "Ok !")
 //   reliability_worker --mode=sales ...   (sales by allocation, returns, numbers)
+//   reliability_worker --mode=orgtree ... (trade points and divisions of one employer added, named, deleted)
 //
 // Exit code 0 when the work ran to its end; anything escaping an action's
 // guard is a failure (2), as is a connection that cannot be opened (3).
 
+#include "core/common/nametable.h"
 #include "core/db/session.h"
+#include "personnel/org/org.h"
+#include "personnel/org/references.h"
 #include "exchange/import/goods_import.h"
 #include "reporting/worktable.h"
 #include "core/login/login.h"
@@ -744,6 +748,66 @@ int main(int argc, char** argv)
             emitLine(rec);
             ++actions;
             QThread::msleep(rng.bounded(5));
+        } while (total.elapsed() < budgetMs);
+        emitLine({{QStringLiteral("summary"), true}, {QStringLiteral("actions"), actions},
+                  {QStringLiteral("ms"), double(total.elapsed())}});
+        return 0;
+    }
+
+    if (mode == QLatin1String("orgtree")) {
+        // the employer window on every workstation at once: trade points and
+        // divisions added and named, and deleted where nothing refers to them,
+        // each step committed as the window does
+        namespace orgtree = personnel::orgtree;
+        const double idorg = cfg.value(QStringLiteral("org")).toDouble();
+        const qint64 budgetMs = qint64(a.value(QStringLiteral("seconds"), QStringLiteral("15")).toDouble() * 1000);
+        QRandomGenerator rnd(a.value(QStringLiteral("seed"), QStringLiteral("1")).toUInt());
+        auto pick = [&](const QString& sql, const QVariantList& params) {
+            QList<double> v;
+            db::Query q = s.exec(sql, params, db::Tx::Read);
+            while (q.next()) v << db::Num(q.value(0));
+            return v.isEmpty() ? 0.0 : v.at(int(rnd.bounded(qsizetype(v.size()))));
+        };
+        QElapsedTimer total;
+        total.start();
+        int actions = 0;
+        do {
+            QElapsedTimer t;
+            t.start();
+            const int what = int(rnd.bounded(4));
+            QJsonObject rec{{QStringLiteral("a"), QStringLiteral("orgtree")}, {QStringLiteral("what"), what}};
+            const QString msg = db::RunAction([&] {
+                if (what == 0) {
+                    const double id = orgtree::AddTt(s, idorg);
+                    common::WriteNamedRow(s, common::NameTable::tt, id, QStringLiteral("Точка %1").arg(qint64(id)));
+                } else if (what == 1) {
+                    const double idtt = pick(QStringLiteral("select id from tt where idorg = ?"), {idorg});
+                    if (idtt == 0) return;
+                    const double id = orgtree::AddPod(s, idtt);
+                    common::WriteNamedRow(s, common::NameTable::pod, id, QStringLiteral("Отдел %1").arg(qint64(id)));
+                } else if (what == 2) {
+                    const double idpod = pick(QStringLiteral("select p.id from pod p join tt t on t.id = p.idtt "
+                                                             "where t.idorg = ?"),
+                                              {idorg});
+                    if (idpod == 0 || !personnel::DeleteRefusal(s, personnel::Referenced::Division, idpod).isEmpty())
+                        return;
+                    orgtree::DeletePod(s, idpod);
+                } else {
+                    const double idtt = pick(QStringLiteral("select id from tt where idorg = ?"), {idorg});
+                    if (idtt == 0 || !personnel::DeleteRefusal(s, personnel::Referenced::TradePoint, idtt).isEmpty())
+                        return;
+                    orgtree::DeleteTt(s, idtt);
+                }
+                s.PCommit();
+            });
+            if (!msg.isEmpty()) s.Rollback();
+            rec[QStringLiteral("ok")] = msg.isEmpty();
+            rec[QStringLiteral("busy")] = msg == db::BusyMessage();
+            rec[QStringLiteral("msg")] = msg;
+            rec[QStringLiteral("ms")] = double(t.elapsed());
+            emitLine(rec);
+            ++actions;
+            QThread::msleep(2);
         } while (total.elapsed() < budgetMs);
         emitLine({{QStringLiteral("summary"), true}, {QStringLiteral("actions"), actions},
                   {QStringLiteral("ms"), double(total.elapsed())}});
