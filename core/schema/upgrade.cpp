@@ -83,6 +83,9 @@ Guarded createIndex(const QString& name, const QString& statement)
     return {statement, [=](Session& s) { return !FFindIndex(s, name); }};
 }
 
+// Counts the upgrade steps a database has been through.
+constexpr const char* kRevisionGenerator = "SCHEMA_REV";
+
 struct Step {
     QList<Guarded> statements;
     QString message;
@@ -211,6 +214,25 @@ void ComputeIndexStatistics(Session& s)
     s.PCommit();
 }
 
+int ProgramSchemaRevision()
+{
+    return int(steps().size());
+}
+
+int SchemaRevision(Session& s)
+{
+    if (!FFindGenerator(s, QString::fromLatin1(kRevisionGenerator))) return 0;
+    const int r = s.scalar(QStringLiteral("select gen_id(%1, 0) from rdb$database").arg(QString::fromLatin1(kRevisionGenerator)),
+                           {}, db::Tx::Read)
+                      .toInt();
+    return r;
+}
+
+bool SchemaBehind(Session& s)
+{
+    return SchemaRevision(s) < ProgramSchemaRevision();
+}
+
 int FControlVers(Session& s, const std::function<void(const QString&)>& inform)
 {
     int ran = 0;
@@ -226,6 +248,15 @@ int FControlVers(Session& s, const std::function<void(const QString&)>& inform)
         ran += ranHere;
         if (ranHere > 0 && !step.message.isEmpty() && inform) inform(step.message);
     }
+    // the steps this database has been through, whatever its version marker
+    // says: a database made by an earlier build of the same version lacks
+    // the steps added since, and is upgraded for them
+    const QString gen = QString::fromLatin1(kRevisionGenerator);
+    const bool had = FFindGenerator(s, gen);
+    s.PCommit();
+    if (!had) SendCommand(s, QStringLiteral("CREATE GENERATOR %1").arg(gen));
+    if (SchemaRevision(s) < ProgramSchemaRevision())
+        SendCommand(s, QStringLiteral("SET GENERATOR %1 TO %2").arg(gen).arg(ProgramSchemaRevision()));
     return ran;
 }
 

@@ -38,6 +38,8 @@ private slots:
     void failingStatementStopsTheUpgrade();
     void indexStatisticsAreComputed();
     void candidateLinkIsAdded();
+    void sameVersionOlderBuildIsUpgraded_data() { addTargetRows(); }
+    void sameVersionOlderBuildIsUpgraded();
     void markerComparesAsVersion_data();
     void markerComparesAsVersion();
     void scriptSplitting();
@@ -264,6 +266,35 @@ void TestUpgrade::candidateLinkIsAdded()
     s.PCommit();
     QVERIFY(s.scalar(QStringLiteral("select idkart from kandidat where id = 7002")).isNull());
     QCOMPARE(schema::FControlVers(s, {}), 0);
+}
+
+// A database with the program's version marker made by an earlier build,
+// before the newest steps: it records fewer steps than the program knows, is
+// behind, and the upgrade adds what it lacks and records the steps.
+void TestUpgrade::sameVersionOlderBuildIsUpgraded()
+{
+    QFETCH(QString, target);
+    WorkDir wd;
+    QVERIFY(wd.ok());
+    db::Session s(QStringLiteral("t"));
+    const db::ConnectResult r = openTarget(s, wd.dbFile(), target);
+    if (!r.ok && target == QLatin1String("server")) QSKIP("no Firebird server answers on 127.0.0.1:3050");
+    QVERIFY2(r.ok, qPrintable(r.error));
+    // the built database is up to date
+    QCOMPARE(schema::SchemaRevision(s), schema::ProgramSchemaRevision());
+    QVERIFY(!schema::SchemaBehind(s));
+    // as an earlier build left it: no record of its steps, the newest index missing
+    schema::SendCommand(s, QStringLiteral("DROP GENERATOR SCHEMA_REV"));
+    schema::SendCommand(s, QStringLiteral("DROP INDEX UX_KANDIDAT_IDKART"));
+    QCOMPARE(schema::VersionMarker(s), QStringLiteral("23.02"));
+    QCOMPARE(schema::SchemaRevision(s), 0);
+    QVERIFY(schema::SchemaBehind(s));
+    QCOMPARE(schema::FControlVers(s, {}), 1);
+    QVERIFY(schema::FFindIndex(s, QStringLiteral("UX_KANDIDAT_IDKART")));
+    QCOMPARE(schema::SchemaRevision(s), schema::ProgramSchemaRevision());
+    QVERIFY(!schema::SchemaBehind(s));
+    QCOMPARE(schema::FControlVers(s, {}), 0);
+    QCOMPARE(schema::SchemaRevision(s), schema::ProgramSchemaRevision());
 }
 
 QTEST_GUILESS_MAIN(TestUpgrade)
