@@ -1,7 +1,7 @@
 // The hot paths of the warehouse pages on a large shop, each measured with
 // its floor, and the table of both:
 //
-//   bench_shop [--size=large|small] [--dir=<folder>] [--from=<shipped DB1.FDB>]
+//   bench_shop [--size=large|huge|small] [--dir=<folder>] [--from=<shipped DB1.FDB>]
 //              [--reps=N] [--once] [--rebuild] [--plans] [google benchmark options]
 //
 // A list case does what its window does (the journal: the total under
@@ -807,7 +807,7 @@ int main(int argc, char** argv)
     }
     const shopgen::Size size = shopgen::SizeByName(sizeName);
     if (size.name.isEmpty()) {
-        std::fprintf(stderr, "bench_shop: --size is large or small\n");
+        std::fprintf(stderr, "bench_shop: --size is large, huge or small\n");
         return 2;
     }
     int n = int(rest.size());
