@@ -45,8 +45,11 @@ warehouse::Query PaymentsQuery(const PaymentFilter& f)
     return {QStringLiteral("select a.*, p.name as namep, (select name from oplata where id = a.oplata) as nameop, "
                            "case when a.ttype = 1 then a.summa end as summa1, "
                            "case when a.ttype = 2 then a.summa end as summa2 "
-                           "from oboplata a join post p on p.id = a.idpost")
-                + where + QStringLiteral(" order by a.dat desc, a.id desc"),
+                           // a record without its counterparty row is not listed, as with an inner join;
+                           // the left join keeps the records leading, so that the index of kind, date
+                           // and id gives them newest first without sorting every record of the kind
+                           "from oboplata a left join post p on p.id = a.idpost")
+                + where + QStringLiteral(" and p.id is not null order by a.dat desc, a.id desc"),
             params};
 }
 
