@@ -259,6 +259,7 @@ void journalCases(Shop& shop)
                 gf.name = QStringLiteral("молот");
                 what = ", товар \"молот\"";
             }
+            if (gf.hasItemConditions()) jf.itemsLead = warehouse::ItemsShouldLead(shop.s, gf);
             const Query list = warehouse::ZaprosOper(jf, gf), total = warehouse::ZaprosOperTotal(jf, gf);
             models.push_back(std::make_unique<warehouse::JournalModel>(shop.s));
             warehouse::JournalModel* m = models.back().get();
@@ -266,8 +267,12 @@ void journalCases(Shop& shop)
             db::Session* s = &shop.s;
             add(std::string("журнал ") + kTypeNames[pos] + what, {total, list},
                 [=] {
+                    // as the page does: which way the item filter goes, the total, the list
+                    warehouse::JournalFilter f = jf;
+                    if (gf.hasItemConditions()) f.itemsLead = warehouse::ItemsShouldLead(*s, gf);
+                    const Query l = warehouse::ZaprosOper(f, gf);
                     s->scalar(total.sql, total.params);
-                    m->run(list.sql, list.params);
+                    m->run(l.sql, l.params);
                     return m->rowCount();
                 },
                 [=] {

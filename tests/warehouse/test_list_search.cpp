@@ -141,6 +141,8 @@ void TestListSearch::journalReadsWhatItsWalkReads()
                 jf.dateOn = dated;
                 jf.dateFrom = last.addMonths(-4);
                 jf.dateTo = last;
+                // both ways of an item filter: from the items, and the walk of the journal
+                jf.itemsLead = variant % 2 == 0;
                 GoodsFilter gf;
                 if (variant < kNames.size()) gf.name = kNames[variant];
                 else if (variant == kNames.size()) gf.idtovar = item;
@@ -168,6 +170,8 @@ void TestListSearch::journalReadsWhatItsWalkReads()
                                             c.params)
                                        .toDouble();
                 QCOMPARE(s.scalar(total.sql, total.params).toDouble(), sum);
+                if (variant == 1) QVERIFY(ItemsShouldLead(s, gf)); // a few hundred items
+
                 ++compared;
                 if (!want.isEmpty()) ++nonEmpty;
             }
@@ -363,6 +367,21 @@ void TestListSearch::paymentsReadWhatTheInnerJoinReads()
         QVERIFY(want.size() > 10);
         const QString diff = sameList(rows(s, q.sql, q.params, {"id", "dat"}), want, 2);
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        // the journal's four figures are the settlements' per counterparty, added up
+        if (dated) {
+            const operations::PaymentFigures got = operations::PaymentTotals(s, f);
+            operations::PaymentFigures sum;
+            for (const operations::CounterpartyPayments& c : operations::PaymentBalances(s, kind, 0, f.from, f.to)) {
+                sum.opening += c.figures.opening;
+                sum.incoming += c.figures.incoming;
+                sum.outgoing += c.figures.outgoing;
+            }
+            QVERIFY(sum.opening != common::Kopecks() && sum.incoming != common::Kopecks());
+            QCOMPARE(got.opening, sum.opening);
+            QCOMPARE(got.incoming, sum.incoming);
+            QCOMPARE(got.outgoing, sum.outgoing);
+            QCOMPARE(got.closing, sum.opening + sum.incoming - sum.outgoing);
+        }
     }
     s.Rollback();
 }

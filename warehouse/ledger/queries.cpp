@@ -75,7 +75,7 @@ Query itemOperations(const GoodsFilter& gf)
 // before the first page of a name filter was full.
 Query journalQuery(const QString& columns, const JournalFilter& jf, const GoodsFilter& gf)
 {
-    const Query ops = gf.hasItemConditions() ? itemOperations(gf) : Query();
+    const Query ops = gf.hasItemConditions() && jf.itemsLead ? itemOperations(gf) : Query();
     const bool led = !ops.sql.isEmpty();
     const Conditions c = journalConditions(jf, gf, !led);
     Query q;
@@ -87,6 +87,24 @@ Query journalQuery(const QString& columns, const JournalFilter& jf, const GoodsF
     return q;
 }
 } // namespace
+
+bool ItemsShouldLead(db::Session& s, const GoodsFilter& gf)
+{
+    // A picked item or group is a few thousand lines at most.
+    const NameLead lead = NameCandidates(gf.name);
+    if (!lead.ok()) return true;
+    // Each matching item brings some twenty lines, each read once; a walk
+    // reads about the lines of 500 / (share of operations with a match)
+    // operations. On the shops of the bench the two meet near 2,000 items
+    // (770 on the large one: 0.14 s from the items against 0.35 s walking;
+    // 3,850 on the huge one: 1.3 s against 0.9 s).
+    constexpr int kMost = 2000;
+    const QVariant n = s.scalar(QStringLiteral("select count(*) from (select first %1 1 as x from (").arg(kMost + 1)
+                                    + lead.sql
+                                    + QStringLiteral(") xn join tovar t on t.id = xn.idtovar where t.name2 like ?)"),
+                                lead.params + QVariantList{db::LikeAnywhere(gf.name)});
+    return n.toInt() <= kMost;
+}
 
 Query ZaprosOper(const JournalFilter& jf, const GoodsFilter& gf)
 {

@@ -317,7 +317,8 @@ JournalFilter JournalTab::filter() const
 
 void JournalTab::ZaprosOper(double id)
 {
-    const JournalFilter jf = filter();
+    JournalFilter jf = filter();
+    if (goodsFilter().hasItemConditions()) jf.itemsLead = ItemsShouldLead(s_, goodsFilter());
     const Query q = warehouse::ZaprosOper(jf, goodsFilter());
     const Query t = ZaprosOperTotal(jf, goodsFilter());
     total_->setText(common::FormatMoney(db::Num(s_.scalar(t.sql, t.params))));
