@@ -264,8 +264,12 @@ warehouse::Query ItemsQuery(const ListFilter& f)
     QStringList order;
     const bool together = f.nameSort != Sort::Off && (f.priceSort == Sort::Off || f.priceSort == f.nameSort);
     const QString way = f.nameSort == Sort::Desc ? QStringLiteral(" desc") : QString();
+    // One group's items are fewer than the catalogue: found by the group's
+    // index and sorted they come sooner than by walking the whole name index
+    // for them, which "+ 0" keeps the engine from doing.
+    const QString id = !f.allGroups && f.hasGroup ? QStringLiteral("t.id + 0") : QStringLiteral("t.id");
     if (together) {
-        order << QStringLiteral("t.name2") + way << QStringLiteral("t.pricevat") + way << QStringLiteral("t.id") + way;
+        order << QStringLiteral("t.name2") + way << QStringLiteral("t.pricevat") + way << id + way;
     } else {
         if (f.nameSort != Sort::Off)
             order << (f.nameSort == Sort::Asc ? QStringLiteral("t.name2") : QStringLiteral("t.name2 desc"));

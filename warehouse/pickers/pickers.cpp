@@ -80,8 +80,11 @@ Query ZaprosItems(const ItemFilter& f)
     QStringList order;
     const bool together = f.byName != Sort::Off && (f.byPrice == Sort::Off || f.byPrice == f.byName);
     const QString way = f.byName == Sort::Desc ? QStringLiteral(" desc") : QString();
+    // one group's items are found by the group's index and sorted, not by
+    // walking the whole name index for them ("+ 0" keeps the engine from it)
+    const QString id = f.allGroups ? QStringLiteral("t.id") : QStringLiteral("t.id + 0");
     if (together) {
-        order << QStringLiteral("t.name2") + way << QStringLiteral("t.pricevat") + way << QStringLiteral("t.id") + way;
+        order << QStringLiteral("t.name2") + way << QStringLiteral("t.pricevat") + way << id + way;
     } else {
         if (f.byName != Sort::Off)
             order << (f.byName == Sort::Asc ? QStringLiteral("t.name2") : QStringLiteral("t.name2 desc"));
