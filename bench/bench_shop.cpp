@@ -259,7 +259,6 @@ void journalCases(Shop& shop)
                 gf.name = QStringLiteral("молот");
                 what = ", товар \"молот\"";
             }
-            if (gf.hasItemConditions()) jf.itemsLead = warehouse::ItemsShouldLead(shop.s, gf);
             const Query list = warehouse::ZaprosOper(jf, gf), total = warehouse::ZaprosOperTotal(jf, gf);
             models.push_back(std::make_unique<warehouse::JournalModel>(shop.s));
             warehouse::JournalModel* m = models.back().get();
@@ -267,16 +266,13 @@ void journalCases(Shop& shop)
             db::Session* s = &shop.s;
             add(std::string("журнал ") + kTypeNames[pos] + what, {total, list},
                 [=] {
-                    // as the page does: which way the item filter goes, the total, the list
-                    warehouse::JournalFilter f = jf;
-                    if (gf.hasItemConditions()) f.itemsLead = warehouse::ItemsShouldLead(*s, gf);
-                    const Query l = warehouse::ZaprosOper(f, gf);
-                    s->scalar(total.sql, total.params);
-                    m->run(l.sql, l.params);
+                    // as the page does: the list, and the total unless the list carries it
+                    m->run(list.sql, list.params);
+                    if (!warehouse::JournalCarriesTotal(gf)) s->scalar(total.sql, total.params);
                     return m->rowCount();
                 },
                 [=] {
-                    plainRows(*s, total, 1);
+                    if (!warehouse::JournalCarriesTotal(gf)) plainRows(*s, total, 1);
                     return plainRows(*s, list, db::PagedQueryModel::kPage);
                 });
         }

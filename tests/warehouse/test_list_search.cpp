@@ -132,7 +132,7 @@ void TestListSearch::journalReadsWhatItsWalkReads()
                                                 "group by b.idtovar order by count(*) desc"))
                             .toDouble();
     const double group = s.scalar(QStringLiteral("select idgruppa from tovar where id = ?"), {item}).toDouble();
-    int compared = 0, nonEmpty = 0;
+    int compared = 0, nonEmpty = 0, carriedTotals = 0;
     for (int pos = 0; pos < 5; ++pos) {
         for (int variant = 0; variant < int(kNames.size()) + 4; ++variant) {
             for (const bool dated : {false, true}) {
@@ -141,8 +141,6 @@ void TestListSearch::journalReadsWhatItsWalkReads()
                 jf.dateOn = dated;
                 jf.dateFrom = last.addMonths(-4);
                 jf.dateTo = last;
-                // both ways of an item filter: from the items, and the walk of the journal
-                jf.itemsLead = variant % 2 == 0;
                 GoodsFilter gf;
                 if (variant < kNames.size()) gf.name = kNames[variant];
                 else if (variant == kNames.size()) gf.idtovar = item;
@@ -170,7 +168,13 @@ void TestListSearch::journalReadsWhatItsWalkReads()
                                             c.params)
                                        .toDouble();
                 QCOMPARE(s.scalar(total.sql, total.params).toDouble(), sum);
-                if (variant == 1) QVERIFY(ItemsShouldLead(s, gf)); // a few hundred items
+                if (JournalCarriesTotal(gf)) {
+                    // the total on every row of the list, the first one as the page reads it
+                    const auto carried = rows(s, list.sql, list.params, {"itogo"});
+                    QVERIFY2(!carried.isEmpty() || want.isEmpty(), qPrintable(what));
+                    for (const QStringList& r : carried) QCOMPARE(r[0].toDouble(), sum);
+                    ++carriedTotals;
+                }
 
                 ++compared;
                 if (!want.isEmpty()) ++nonEmpty;
@@ -179,6 +183,7 @@ void TestListSearch::journalReadsWhatItsWalkReads()
     }
     // the filters found something most of the time, so the comparison says something
     QVERIFY2(nonEmpty > compared / 2, qPrintable(QStringLiteral("%1 of %2").arg(nonEmpty).arg(compared)));
+    QVERIFY(carriedTotals > 20);
 }
 
 void TestListSearch::cardsReadWhatTheirWalkReads()

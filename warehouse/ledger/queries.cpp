@@ -69,17 +69,21 @@ Query itemOperations(const GoodsFilter& gf)
 }
 
 // The journal's statement for the given columns. With an item filter that
-// can lead, the matching operations are found from their items (a few
-// thousand lines at most for a name of the catalogue) and sorted; a walk of
-// the journal testing each operation's lines read half a second of lines
-// before the first page of a name filter was full.
-Query journalQuery(const QString& columns, const JournalFilter& jf, const GoodsFilter& gf)
+// can lead, the matching operations are found from their items' lines and
+// sorted, and the total comes with them; a walk of the journal testing each
+// operation's lines read half a second of lines before the first page of a
+// name filter was full on the large shop, and "Итого сумма" had to find the
+// same operations from their items all the same.
+Query journalQuery(const QString& columns, const JournalFilter& jf, const GoodsFilter& gf, bool withTotal = false)
 {
-    const Query ops = gf.hasItemConditions() && jf.itemsLead ? itemOperations(gf) : Query();
+    const Query ops = gf.hasItemConditions() ? itemOperations(gf) : Query();
     const bool led = !ops.sql.isEmpty();
     const Conditions c = journalConditions(jf, gf, !led);
     Query q;
-    q.sql = QStringLiteral("select ") + columns
+    // Led by the items, every row is read and sorted before the first one
+    // comes, so the total of them all comes with it at no cost: the same
+    // operations need not be found a second time for "Итого сумма".
+    q.sql = QStringLiteral("select ") + columns + (led && withTotal ? QStringLiteral(", sum(o.summa) over () as itogo") : QString())
             + (led ? QStringLiteral(" from (") + ops.sql + QStringLiteral(") xi join oper o on o.id = xi.idoper")
                    : QStringLiteral(" from oper o"))
             + QLatin1String(kJournalJoins) + c.sql() + QStringLiteral(" order by o.dat desc, o.id desc");
@@ -88,30 +92,17 @@ Query journalQuery(const QString& columns, const JournalFilter& jf, const GoodsF
 }
 } // namespace
 
-bool ItemsShouldLead(db::Session& s, const GoodsFilter& gf)
-{
-    // A picked item or group is a few thousand lines at most.
-    const NameLead lead = NameCandidates(gf.name);
-    if (!lead.ok()) return true;
-    // Each matching item brings some twenty lines, each read once; a walk
-    // reads about the lines of 500 / (share of operations with a match)
-    // operations. On the shops of the bench the two meet near 2,000 items
-    // (770 on the large one: 0.14 s from the items against 0.35 s walking;
-    // 3,850 on the huge one: 1.3 s against 0.9 s).
-    constexpr int kMost = 2000;
-    const QVariant n = s.scalar(QStringLiteral("select count(*) from (select first %1 1 as x from (").arg(kMost + 1)
-                                    + lead.sql
-                                    + QStringLiteral(") xn join tovar t on t.id = xn.idtovar where t.name2 like ?)"),
-                                lead.params + QVariantList{db::LikeAnywhere(gf.name)});
-    return n.toInt() <= kMost;
-}
-
 Query ZaprosOper(const JournalFilter& jf, const GoodsFilter& gf)
 {
     return journalQuery(QStringLiteral("o.*, o.id as idoper, p.name as namep, k.fio2, "
                                        "(select first 1 op.name from oplata op where op.id = o.oplata) as opname, "
                                        "s1.name as names, s2.name as names2"),
-                        jf, gf);
+                        jf, gf, true);
+}
+
+bool JournalCarriesTotal(const GoodsFilter& gf)
+{
+    return gf.hasItemConditions() && !itemOperations(gf).sql.isEmpty();
 }
 
 Query ZaprosOperIds(const JournalFilter& jf, const GoodsFilter& gf)

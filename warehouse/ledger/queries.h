@@ -8,8 +8,6 @@
 #include <QString>
 #include <QVariantList>
 
-namespace db { class Session; }
-
 namespace warehouse {
 
 struct Query {
@@ -29,10 +27,6 @@ struct JournalFilter {
     bool sumOn = false;          // "Фильтр по сумме операции"
     double sumFrom = 0, sumTo = 0;
     double idsklad = -1;         // warehouse filter; -1 = none
-    // With an item filter: start from the matching items' lines (true) or
-    // walk the journal testing each operation's lines (false). The rows are
-    // the same; ItemsShouldLead says which reads less.
-    bool itemsLead = true;
 };
 
 // The journal: operations with counterparty, seller, both warehouses and the
@@ -40,10 +34,9 @@ struct JournalFilter {
 Query ZaprosOper(const JournalFilter& jf, const GoodsFilter& gf);
 // The ids of the same operations in the same order (the journal's idoper).
 Query ZaprosOperIds(const JournalFilter& jf, const GoodsFilter& gf);
-// Whether the journal's first page of this goods filter comes sooner from
-// its items (few of them: their lines are read and their operations sorted)
-// than from a walk of the journal (many: the walk soon finds a page).
-bool ItemsShouldLead(db::Session& s, const GoodsFilter& gf);
+// Whether ZaprosOper's rows carry `itogo`, the total of summa over all its
+// rows (the same as ZaprosOperTotal's), so that the page need not run that.
+bool JournalCarriesTotal(const GoodsFilter& gf);
 // The total of summa over the same conditions.
 Query ZaprosOperTotal(const JournalFilter& jf, const GoodsFilter& gf);
 
