@@ -112,14 +112,23 @@ Guarded createTrigger(const QString& name, const QString& statement)
 // never be out of step, whichever program or window writes.
 Step listSearchStep()
 {
-    const QString trigrams = QStringLiteral(
-        "    i = 1;\n"
-        "    WHILE (i <= CHAR_LENGTH(s) - 2) DO\n"
-        "    BEGIN\n"
-        "      UPDATE OR INSERT INTO tovar_tri (tri, idtovar) VALUES (SUBSTRING(:s FROM :i FOR 3), :tid)\n"
-        "        MATCHING (tri, idtovar);\n"
-        "      i = i + 1;\n"
-        "    END\n");
+    // Each distinct trigram of s once (at its first place in s): a plain
+    // insert is half the work of an update-or-insert, which an import of
+    // thousands of items feels.
+    auto eachTrigram = [](const char* statement) {
+        return QStringLiteral("    i = 1;\n"
+                              "    WHILE (i <= CHAR_LENGTH(s) - 2) DO\n"
+                              "    BEGIN\n"
+                              "      t = SUBSTRING(s FROM i FOR 3);\n"
+                              "      IF (POSITION(t, s) = i) THEN\n"
+                              "        ")
+               + QLatin1String(statement)
+               + QStringLiteral(";\n"
+                                "      i = i + 1;\n"
+                                "    END\n");
+    };
+    const QString trigrams = eachTrigram("INSERT INTO tovar_tri (tri, idtovar) VALUES (:t, :tid)");
+    const QString oldTrigrams = eachTrigram("DELETE FROM tovar_tri WHERE tri = :t AND idtovar = :tid");
     Guarded fillNames{QStringLiteral("UPDATE obrt SET idtovar = idtovar"), [](Session& s) {
                           // any batch whose kept names differ from its item's and group's
                           return s.scalar(QStringLiteral(
@@ -133,6 +142,7 @@ Step listSearchStep()
     Guarded fillTrigrams{QStringLiteral("EXECUTE BLOCK AS\n"
                                         "DECLARE tid NUMERIC(12,2);\n"
                                         "DECLARE s VARCHAR(101);\n"
+                                        "DECLARE t VARCHAR(3);\n"
                                         "DECLARE i INTEGER;\n"
                                         "BEGIN\n"
                                         "  DELETE FROM tovar_tri;\n"
@@ -142,11 +152,12 @@ Step listSearchStep()
                              + QStringLiteral("  END\n"
                                               "END"),
                          [](Session& s) {
-                             // an item with a name of three letters or more and no trigram
+                             // an item with a name of three letters or more without its first trigram
                              return s.scalar(QStringLiteral(
                                                  "select count(*) from (select first 1 1 as x from tovar t "
                                                  "where char_length(trim(t.name2)) >= 3 and not exists "
-                                                 "(select 1 from tovar_tri x where x.idtovar = t.id))"))
+                                                 "(select 1 from tovar_tri x where x.tri = substring(trim(t.name2) "
+                                                 "from 1 for 3) and x.idtovar = t.id))"))
                                         .toInt() > 0;
                          }};
     return {{addColumn("OBRT", "TNAME2", "CHAR(101)"), addColumn("OBRT", "GNAME2", "CHAR(100)"),
@@ -156,7 +167,6 @@ Step listSearchStep()
                   return s.scalar(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'TOVAR_TRI'"))
                              .toInt() == 0;
               }},
-             createIndex("IX_TOVAR_TRI_IDTOVAR", "CREATE INDEX IX_TOVAR_TRI_IDTOVAR ON tovar_tri (idtovar)"),
              createTrigger("OBRT_NAMES",
                            "CREATE TRIGGER obrt_names FOR obrt ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS\n"
                            "BEGIN\n"
@@ -170,6 +180,7 @@ Step listSearchStep()
                                "CREATE TRIGGER tovar_keep FOR tovar ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS\n"
                                "DECLARE tid NUMERIC(12,2);\n"
                                "DECLARE s VARCHAR(101);\n"
+                               "DECLARE t VARCHAR(3);\n"
                                "DECLARE i INTEGER;\n"
                                "BEGIN\n"
                                "  IF (UPDATING) THEN\n"
@@ -183,11 +194,15 @@ Step listSearchStep()
                                "  IF (UPDATING) THEN\n"
                                "    IF (new.id = old.id AND new.name2 IS NOT DISTINCT FROM old.name2) THEN EXIT;\n"
                                "  IF (NOT INSERTING) THEN\n"
-                               "    DELETE FROM tovar_tri WHERE idtovar = old.id;\n"
-                               "  IF (NOT DELETING) THEN\n"
                                "  BEGIN\n"
-                               "    tid = new.id;\n"
-                               "    s = TRIM(new.name2);\n")
+                               "    tid = old.id;\n"
+                               "    s = TRIM(old.name2);\n")
+                               + oldTrigrams
+                               + QStringLiteral("  END\n"
+                                                "  IF (NOT DELETING) THEN\n"
+                                                "  BEGIN\n"
+                                                "    tid = new.id;\n"
+                                                "    s = TRIM(new.name2);\n")
                                + trigrams
                                + QStringLiteral("  END\n"
                                                 "END")),
