@@ -5,6 +5,7 @@
 // widgets, shown on their own so that no login stands in between.
 //
 //   bench_window [--size=large|huge|small] [--dir=<folder of shop_<size>.fdb>] [--reps=N]
+//                [--grab=<prefix>]   also saves both pages as <prefix>cards.png, <prefix>journal.png
 //
 // Run it after bench_shop, which generates the shop and brings it up to the
 // schema. Prints the median of each over N runs (default 7); needs a display
@@ -52,10 +53,12 @@ int main(int argc, char** argv)
     QString size = QStringLiteral("large");
     QString dir = QDir(QCoreApplication::applicationDirPath()).absolutePath();
     int reps = 7;
+    QString grab;
     for (const QString& a : app.arguments().mid(1)) {
         if (a.startsWith(QLatin1String("--size="))) size = a.mid(7);
         else if (a.startsWith(QLatin1String("--dir="))) dir = a.mid(6);
         else if (a.startsWith(QLatin1String("--reps="))) reps = std::max(1, a.mid(7).toInt());
+        else if (a.startsWith(QLatin1String("--grab="))) grab = a.mid(7);
     }
     login::state().level = 1;
     db::Session s(QStringLiteral("bench_window"));
@@ -97,6 +100,19 @@ int main(int argc, char** argv)
         cards.push_back(c);
         journal.push_back(j);
         filtered.push_back(f);
+    }
+    if (!grab.isEmpty()) {
+        cardsPage.show();
+        QCoreApplication::processEvents();
+        cardsPage.grab().save(grab + QStringLiteral("cards.png"));
+        cardsPage.hide();
+        journalPage.show();
+        QCoreApplication::processEvents();
+        warehouse::goodsFilter().name = QStringLiteral("молот");
+        journalPage.ZaprosOper();
+        QCoreApplication::processEvents();
+        journalPage.grab().save(grab + QStringLiteral("journal.png"));
+        warehouse::SbrosFilter();
     }
     std::printf("%s, medians of %d runs, ms\n", qPrintable(p.database), reps);
     std::printf("  to \"Карточки Товаров\":                 %8.1f  (%d rows)\n", median(cards), cardRows);
