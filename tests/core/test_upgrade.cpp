@@ -57,7 +57,8 @@ void TestUpgrade::previousShapeIsUpgraded()
     QCOMPARE(charLength(s, QStringLiteral("TOVAR"), QStringLiteral("NAME")), 100);
     // an operation and a goods name that exist before the upgrade
     s.exec(QStringLiteral("insert into oper (id, ttype, dat) values (5001, 1, '2022-03-01')"));
-    s.exec(QStringLiteral("insert into tovar (id, name, name2) values (5002, 'Чай', 'ЧАЙ')"));
+    s.exec(QStringLiteral("insert into tovar (id, name, name2, cenar, stnds) values (5002, 'Чай', 'ЧАЙ', 10.01, 18)"));
+    s.exec(QStringLiteral("insert into obrt (id, idtovar, ttype) values (5003, 5002, 1)"));
     s.PCommit();
 
     QStringList shown;
@@ -86,6 +87,17 @@ void TestUpgrade::previousShapeIsUpgraded()
     QVERIFY(schema::FFindGenerator(s, QStringLiteral("atol")));
     QCOMPARE(s.GenId(QStringLiteral("atol")), 1.0);
     QCOMPARE(db::Text(s.scalar(QStringLiteral("select name from tovar where id = 5002"))), QStringLiteral("Чай"));
+    // the names, price and trigrams the lists read are there for the rows that were there
+    QCOMPARE(db::Text(s.scalar(QStringLiteral("select tname2 from obrt where id = 5003"))), QStringLiteral("ЧАЙ"));
+    QCOMPARE(s.scalar(QStringLiteral("select pricevat from tovar where id = 5002")).toString(), QStringLiteral("11.8118"));
+    QCOMPARE(s.scalar(QStringLiteral("select count(*) from tovar_tri where idtovar = 5002 and tri = 'ЧАЙ'")).toInt(), 1);
+    for (const char* index : {"IX_OBRT_TNAME2", "IX_OBRT_GNAME2", "IX_TOVAR_NAME2", "IX_OBOPLATA_JOURNAL"})
+        QVERIFY2(schema::FFindIndex(s, QString::fromLatin1(index)), index);
+    // and follow what is written afterwards
+    s.exec(QStringLiteral("update tovar set name2 = 'ЧАЙ ЗЕЛЕНЫЙ' where id = 5002"));
+    QCOMPARE(db::Text(s.scalar(QStringLiteral("select tname2 from obrt where id = 5003"))), QStringLiteral("ЧАЙ ЗЕЛЕНЫЙ"));
+    QCOMPARE(s.scalar(QStringLiteral("select count(*) from tovar_tri where idtovar = 5002")).toInt(), 9);
+    s.PCommit();
     // the upgrade does not touch the marker; the login sets it
     QCOMPARE(schema::VersionMarker(s), QStringLiteral("22.11"));
 
