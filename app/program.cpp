@@ -1,3 +1,4 @@
+#include "payroll/ui/install.h"
 #include "core/db/session.h"
 #include "core/login/login.h"
 #include "core/platform/platform_qt.h"
@@ -70,6 +71,7 @@ int RunProgram(int& argc, char** argv, const std::function<platform::Platform*()
         inventory::Install(w, db::Session::main());
         users::Install(w, db::Session::main());
         exchange::Install(w, db::Session::main());
+        payroll::Install(w, db::Session::main());
         if (started) started(w);
         w.show();
         rc = QApplication::exec();
