@@ -149,9 +149,8 @@ void LockOpenMonth(db::Session& s, int month, int year)
     for (int attempt = 0;; ++attempt) {
         try {
             // A month without its row gets an open one, so that there is a row to hold.
-            s.exec(QStringLiteral("insert into zakrgod (god, zakr) select cast(? as integer), 0 from rdb$database "
-                                  "where not exists (select 1 from zakrgod where god = ?)"),
-                   {key, key}, db::Tx::Write);
+            if (!s.scalar(QStringLiteral("select 1 from zakrgod where god = ?"), {key}, db::Tx::Write).isValid())
+                s.exec(QStringLiteral("insert into zakrgod (god, zakr) values (?, 0)"), {key}, db::Tx::Write);
             db::Query q = s.exec(QStringLiteral("select zakr from zakrgod where god = ? with lock"), {key}, db::Tx::Write);
             double zakr = 0;
             while (q.next()) zakr = db::Num(q.value(0));
@@ -374,14 +373,14 @@ FillResult FillFromContracts(db::Session& s, int month, int year, const std::fun
     // One row per employee and division: of several active contracts the one
     // started last gives the position and the print flag.
     db::Query ins = s.exec(
-        QStringLiteral("insert into tabel (id, idkart, idpod, mes, god, tvyvod, doljn, tarif, tarif2, tarif3, norma4) "
-                       "select gen_id(tabel, 1), x.idkart, x.idpod, cast(? as integer), cast(? as integer), x.tvyvod, x.doljn, 0, 0, 0, 0 from ("
-                       "select d.idkart, d.idpod, d.tvyvod, trim(d.doljn) as doljn, "
+        QStringLiteral("merge into tabel t using (select d.idkart, d.idpod, d.tvyvod, trim(d.doljn) as doljn, "
                        "row_number() over (partition by d.idkart, d.idpod order by d.dat desc, d.id desc) as rn ")
             + working
-            + QStringLiteral(") x where x.rn = 1 and not exists (select 1 from tabel t where t.idkart = x.idkart "
-                             "and t.idpod = x.idpod and t.mes = ? and t.god = ?)"),
-        QVariantList{month, year} + ActiveParams(month, year) + QVariantList{month, year}, db::Tx::Write);
+            + QStringLiteral(") x on x.rn = 1 and t.idkart = x.idkart and t.idpod = x.idpod and t.mes = ? and t.god = ? "
+                             "when not matched and x.rn = 1 then insert (id, idkart, idpod, mes, god, tvyvod, doljn, tarif, "
+                             "tarif2, tarif3, norma4) values (gen_id(tabel, 1), x.idkart, x.idpod, ?, ?, x.tvyvod, x.doljn, "
+                             "0, 0, 0, 0)"),
+        ActiveParams(month, year) + QVariantList{month, year, month, year}, db::Tx::Write);
     r.inserted = ins.numRowsAffected();
     step(100);
     return r;
