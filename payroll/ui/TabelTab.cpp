@@ -166,11 +166,10 @@ TabelTab::TabelTab(db::Session& s, QComboBox* month, QComboBox* year, QWidget* p
     view_ = new grid::GridView(look, this);
     view_->setObjectName(QStringLiteral("grid"));
     view_->setAccessibleName(QStringLiteral("Табель"));
-    view_->setModel(model_);
-    view_->setColumnWidth(TabelModel::ColFio, 180);
-    view_->setColumnWidth(TabelModel::ColPod, 200);
-    for (int c = TabelModel::ColDays; c < TabelModel::ColDay1; ++c) view_->setColumnWidth(c, 70);
-    for (int d = 0; d < kDays; ++d) view_->setColumnWidth(TabelModel::ColDay1 + d, 52);
+    // days beyond the month leave the list, so a screen reader does not read them either
+    shown_ = new grid::ShownColumns(this);
+    shown_->setSourceModel(model_);
+    view_->setModel(shown_);
     connect(view_, &QAbstractItemView::doubleClicked, this, [this] { ui::Guarded([&] { edit(); }); });
 
     auto* lay = new QVBoxLayout(this);
@@ -200,6 +199,7 @@ int TabelTab::year() const
 
 void TabelTab::resetOnShow()
 {
+    shownOnce_ = true;
     idtt_ = idpod_ = 0;
     for (QLineEdit* e : {tt_, pod_, fio_, podName_}) e->clear();
     output_->setCurrentIndex(0);
@@ -211,7 +211,8 @@ void TabelTab::resetOnShow()
 
 void TabelTab::periodChanged()
 {
-    if (!isVisible() || !s_.isOpen()) return;
+    // until the page was first shown the lists are only being filled
+    if (!shownOnce_ || !s_.isOpen()) return;
     ui::Guarded([&] {
         reloadClosed();
         ZaprosTab();
@@ -241,8 +242,12 @@ void TabelTab::setupDayColumns()
 {
     model_->setMonth(month(), year());
     const int nday = common::NDayMes(month(), year());
-    for (int d = 1; d <= kDays; ++d) view_->setColumnHidden(TabelModel::ColDay1 + d - 1, d > nday);
+    for (int d = 1; d <= kDays; ++d) shown_->setShown(TabelModel::ColDay1 + d - 1, d <= nday);
     model_->headerDataChanged(Qt::Horizontal, 0, TabelModel::ColumnCount - 1);
+    view_->setColumnWidth(TabelModel::ColFio, 180);
+    view_->setColumnWidth(TabelModel::ColPod, 200);
+    for (int c = TabelModel::ColDays; c < TabelModel::ColDay1; ++c) view_->setColumnWidth(c, 70);
+    for (int c = TabelModel::ColDay1; c < shown_->columnCount(); ++c) view_->setColumnWidth(c, 52);
 }
 
 double TabelTab::currentId() const
@@ -258,7 +263,7 @@ void TabelTab::ZaprosTab(double id)
     model_->run(q.sql, q.params);
     int row = id != 0 ? model_->findRow(QStringLiteral("id"), id) : 0;
     if (row < 0) row = 0;
-    if (model_->rowCount() > 0) view_->setCurrentIndex(model_->index(row, 0));
+    if (model_->rowCount() > 0) view_->setCurrentIndex(shown_->index(row, 0));
 }
 
 void TabelTab::pickTradePoint()

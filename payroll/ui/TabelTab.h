@@ -15,7 +15,7 @@ class QLineEdit;
 class QPushButton;
 class tabel;
 class provTabelNew;
-namespace grid { class GridView; }
+namespace grid { class GridView; class ShownColumns; }
 
 namespace payroll {
 
@@ -74,6 +74,7 @@ private:
     db::Session& s_;
     QComboBox *month_, *year_;
     TabelModel* model_;
+    grid::ShownColumns* shown_;
     grid::GridView* view_;
     tabel* card_;
     provTabelNew* check_;
@@ -82,6 +83,7 @@ private:
     QPushButton *add_, *edit_, *delete_, *fill_, *excel_, *period_;
     double idtt_ = 0, idpod_ = 0;
     bool closed_ = false;
+    bool shownOnce_ = false;
 };
 
 } // namespace payroll

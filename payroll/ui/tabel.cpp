@@ -93,9 +93,7 @@ tabel::tabel(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(s)
         ++r;
     };
     pair(QStringLiteral("Тариф, руб"), tarif_, QStringLiteral("за кол-во часов"), tarif2_);
-    tarif2_->setAccessibleName(QStringLiteral("Тариф: за кол-во часов"));
     pair(QStringLiteral("Выслуга, руб"), tarif3_, QStringLiteral("за кол-во часов"), norma4_);
-    norma4_->setAccessibleName(QStringLiteral("Выслуга: за кол-во часов"));
     pair(QStringLiteral("Всего отработано, дн."), dayotr_, QStringLiteral("Всего отработано, ч."), itogo_);
     pair(QStringLiteral("в т.ч. за 1-15 число, дн."), dayotr1_, QStringLiteral("в т.ч. за 1-15 число, ч."), casotr1_);
     pair(QStringLiteral("Итого начислено"), summa_, QStringLiteral("Итого выслуга"), summa2_);
