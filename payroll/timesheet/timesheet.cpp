@@ -393,7 +393,8 @@ Query ZaprosTab(const Filter& f)
     Query q;
     q.sql = QStringLiteral("select t.*, p.idtt, tt.idorg, k.fio2, k.fam, k.im, k.ot, k.birthday, tt.name as namett, "
                            "p.name as namepod, o.name as nameorg from tabel t join kart k on k.id = t.idkart "
-                           "join pod p on p.id = t.idpod join tt on tt.id = p.idtt join org o on o.id = tt.idorg "
+                           // a division that lost its trade point or employer keeps its rows in the list
+                           "left join pod p on p.id = t.idpod left join tt on tt.id = p.idtt left join org o on o.id = tt.idorg "
                            "where t.mes = ? and t.god = ?");
     q.params << f.month << f.year;
     if (!f.unfiltered) {
