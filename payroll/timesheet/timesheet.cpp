@@ -359,28 +359,40 @@ QString FillQuestion(int month, int year)
     return QStringLiteral("Добавить записи в Табель\r%1 %2\rна основании Договоров").arg(common::MonthName(month)).arg(year);
 }
 
+namespace {
+QString WorkingContracts()
+{
+    return QStringLiteral("from dog d join kart k on k.id = d.idkart "
+                          "where d.idkart > 0 and d.idpod > 0 and k.tuvoln is distinct from 1 and (")
+           + QString::fromLatin1(kActive) + u')';
+}
+} // namespace
+
+Query FillQuery(int month, int year)
+{
+    // One row per employee and division: of several active contracts the one
+    // started last gives the position and the print flag. The month's values
+    // go in the insert's values, where the engine types them by the columns.
+    return {QStringLiteral("merge into tabel t using (select d.idkart, d.idpod, d.tvyvod, trim(d.doljn) as doljn, "
+                           "row_number() over (partition by d.idkart, d.idpod order by d.dat desc, d.id desc) as rn ")
+                + WorkingContracts()
+                + QStringLiteral(") x on x.rn = 1 and t.idkart = x.idkart and t.idpod = x.idpod and t.mes = ? and t.god = ? "
+                                 "when not matched and x.rn = 1 then insert (id, idkart, idpod, mes, god, tvyvod, doljn, tarif, "
+                                 "tarif2, tarif3, norma4) values (gen_id(tabel, 1), x.idkart, x.idpod, ?, ?, x.tvyvod, x.doljn, "
+                                 "0, 0, 0, 0)"),
+            ActiveParams(month, year) + QVariantList{month, year, month, year}};
+}
+
 FillResult FillFromContracts(db::Session& s, int month, int year, const std::function<void(int)>& progress)
 {
     auto step = [&](int p) { if (progress) progress(p); };
     step(0);
     LockOpenMonth(s, month, year);
     FillResult r;
-    const QString working = QStringLiteral("from dog d join kart k on k.id = d.idkart "
-                                           "where d.idkart > 0 and d.idpod > 0 and k.tuvoln is distinct from 1 and (")
-                            + QString::fromLatin1(kActive) + u')';
-    r.active = int(db::Num(s.scalar(QStringLiteral("select count(*) ") + working, ActiveParams(month, year), db::Tx::Write)));
+    r.active = int(db::Num(s.scalar(QStringLiteral("select count(*) ") + WorkingContracts(), ActiveParams(month, year), db::Tx::Write)));
     step(30);
-    // One row per employee and division: of several active contracts the one
-    // started last gives the position and the print flag.
-    db::Query ins = s.exec(
-        QStringLiteral("merge into tabel t using (select d.idkart, d.idpod, d.tvyvod, trim(d.doljn) as doljn, "
-                       "row_number() over (partition by d.idkart, d.idpod order by d.dat desc, d.id desc) as rn ")
-            + working
-            + QStringLiteral(") x on x.rn = 1 and t.idkart = x.idkart and t.idpod = x.idpod and t.mes = ? and t.god = ? "
-                             "when not matched and x.rn = 1 then insert (id, idkart, idpod, mes, god, tvyvod, doljn, tarif, "
-                             "tarif2, tarif3, norma4) values (gen_id(tabel, 1), x.idkart, x.idpod, ?, ?, x.tvyvod, x.doljn, "
-                             "0, 0, 0, 0)"),
-        ActiveParams(month, year) + QVariantList{month, year, month, year}, db::Tx::Write);
+    const Query fill = FillQuery(month, year);
+    db::Query ins = s.exec(fill.sql, fill.params, db::Tx::Write);
     r.inserted = ins.numRowsAffected();
     step(100);
     return r;

@@ -149,6 +149,9 @@ struct FillResult {
 // one statement counts, one inserts. `progress` gets 0..100. Refuses a closed
 // month. Not committed.
 FillResult FillFromContracts(db::Session& s, int month, int year, const std::function<void(int)>& progress = {});
+// The fill's one inserting statement (for the benchmarks and the plans).
+struct Query;
+Query FillQuery(int month, int year);
 // The question before the fill.
 QString FillQuestion(int month, int year);
 
