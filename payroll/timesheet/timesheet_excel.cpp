@@ -87,6 +87,12 @@ ExportResult ExportTabel(db::Session& s, const Query& list, const ExportOptions&
         rep.writeRow();
         ++r.rows;
     }
+    if (rep.rowCount() > 0) {
+        xlsx::StyleChange days;
+        days.hAlign = xlsx::HAlign::Center;
+        days.wrap = true;
+        sh.applyStyle({6, 5, rep.lastRow(), lastCol}, days);
+    }
     rep.drawBorders();
     const reporting::Result done = rep.finish();
     if (!done.ok) return {false, done.message, r.workFile, r.rows};
