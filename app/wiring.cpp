@@ -10,6 +10,14 @@
 #include "warehouse/partners/vyb_kagent.h"
 #include "warehouse/pickers/directory.h"
 #include "reporting/stock/report_window.h"
+#include "core/service/ui/FileSaveLoad.h"
+#include "core/service/ui/install.h"
+#include "personnel/ui/kandidat.h"
+#include "core/service/ui/service.h"
+#include "core/ui/controls.h"
+#include "warehouse/ui/cards_tab.h"
+#include "warehouse/ui/journal_tab.h"
+#include "warehouse/ui/pages.h"
 
 #include <QLineEdit>
 
@@ -48,4 +56,22 @@ void WireCatalogue(db::Session& s, const catalogue::Windows& w)
             panel->redraw();
         };
     }
+}
+
+void WireService(const tools::Windows& w, const warehouse::Pages& pages)
+{
+    if (pages.journal && w.svc)
+        pages.journal->queryRan = [svc = w.svc](const QString& sql, const QVariantList& params) {
+            svc->setJournalQuery(sql, params);
+        };
+    if (pages.cards && w.afterService)
+        *w.afterService = [cards = pages.cards] { ui::Guarded([&] { cards->ZaprosObrt(); }); };
+    // a candidate's files: the attachments window in its candidate mode, inside
+    // the candidate window's unit
+    if (w.files)
+        personnel::openCandidateFiles() = [files = w.files](double idkand) {
+            files->setMode(2);
+            files->setIds(0, idkand);
+            files->exec();
+        };
 }

@@ -66,7 +66,7 @@ QStringList FindFile(const QString& folder, const QString& mask)
 
 QString FormExcelDir()
 {
-    return QDir(login::workDir()).filePath(QStringLiteral("FORM_EXCEL"));
+    return QDir(login::ShippedDir()).filePath(QStringLiteral("FORM_EXCEL"));
 }
 
 QString TmpXlsDir()
@@ -129,6 +129,14 @@ xlsx::Sheet& ExcelReport::sheet()
 void ExcelReport::cell(const QString& address, const QVariant& value)
 {
     sheet_->setValue(address, value);
+}
+
+bool ExcelReport::useSheet(int number)
+{
+    xlsx::Sheet* next = book_ ? book_->sheet(number) : nullptr;
+    if (!next) return false;
+    sheet_ = next;
+    return true;
 }
 
 void ExcelReport::beginRows(int headerRow, int firstDataRow, int columns)

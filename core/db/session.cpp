@@ -22,6 +22,9 @@ Error::Error(const QString& message, QList<qint64> engineCodes)
 bool Error::busy() const
 {
     if (has(isc_lock_conflict) || has(isc_update_conflict) || has(isc_deadlock) || has(isc_lock_timeout)) return true;
+    // A locking read that waited for a row another workstation then deleted
+    // finds no record to fetch: the same conflict, seen from a select.
+    if (has(isc_no_cur_rec)) return true;
     // A read-committed write that waited for a row another workstation then
     // deleted: Firebird 3 reports it with no conflict code, only this text.
     return has(isc_random) && text.contains(QLatin1String("cannot update erased record"));
@@ -184,6 +187,13 @@ double Session::GenId(const QString& generator)
     if (!ident.match(generator).hasMatch()) throw Error(QStringLiteral("Неверное имя генератора: ") + generator);
     const QVariant v = scalar(QStringLiteral("select GEN_ID(%1,1) from RDB$DATABASE").arg(generator), {}, Tx::Write);
     return v.toDouble();
+}
+
+void Session::SetGenerator(const QString& generator, qint64 value)
+{
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!ident.match(generator).hasMatch()) throw Error(QStringLiteral("Неверное имя генератора: ") + generator);
+    exec(QStringLiteral("SET GENERATOR %1 TO %2").arg(generator).arg(value), {}, Tx::Write);
 }
 
 qint64 Session::attachmentId()

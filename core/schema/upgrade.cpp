@@ -83,6 +83,9 @@ Guarded createIndex(const QString& name, const QString& statement)
     return {statement, [=](Session& s) { return !FFindIndex(s, name); }};
 }
 
+// Counts the upgrade steps a database has been through.
+constexpr const char* kRevisionGenerator = "SCHEMA_REV";
+
 struct Step {
     QList<Guarded> statements;
     QString message;
@@ -121,6 +124,13 @@ QList<Step> steps()
         {{createIndex("IX_OBRT_IDMOL", "CREATE INDEX IX_OBRT_IDMOL ON obrt (idmol)"),
           createIndex("IX_OBRT_IDMOL2", "CREATE INDEX IX_OBRT_IDMOL2 ON obrt (idmol2)"),
           createIndex("IX_INVENT_IDMOL", "CREATE INDEX IX_INVENT_IDMOL ON invent (idmol)")},
+         {}},
+        // a candidate who became an employee names his card: one candidate per
+        // card, and the link is cleared when the card is deleted
+        {{addColumn("kandidat", "IDKART", "numeric(12,2)"),
+          createIndex("FK_KANDIDAT_KART", "ALTER TABLE kandidat ADD CONSTRAINT fk_kandidat_kart FOREIGN KEY (idkart) "
+                                          "REFERENCES kart (id) ON DELETE SET NULL"),
+          createIndex("UX_KANDIDAT_IDKART", "CREATE UNIQUE INDEX UX_KANDIDAT_IDKART ON kandidat (idkart)")},
          {}},
     };
 }
@@ -204,6 +214,25 @@ void ComputeIndexStatistics(Session& s)
     s.PCommit();
 }
 
+int ProgramSchemaRevision()
+{
+    return int(steps().size());
+}
+
+int SchemaRevision(Session& s)
+{
+    if (!FFindGenerator(s, QString::fromLatin1(kRevisionGenerator))) return 0;
+    const int r = s.scalar(QStringLiteral("select gen_id(%1, 0) from rdb$database").arg(QString::fromLatin1(kRevisionGenerator)),
+                           {}, db::Tx::Read)
+                      .toInt();
+    return r;
+}
+
+bool SchemaBehind(Session& s)
+{
+    return SchemaRevision(s) < ProgramSchemaRevision();
+}
+
 int FControlVers(Session& s, const std::function<void(const QString&)>& inform)
 {
     int ran = 0;
@@ -219,6 +248,15 @@ int FControlVers(Session& s, const std::function<void(const QString&)>& inform)
         ran += ranHere;
         if (ranHere > 0 && !step.message.isEmpty() && inform) inform(step.message);
     }
+    // the steps this database has been through, whatever its version marker
+    // says: a database made by an earlier build of the same version lacks
+    // the steps added since, and is upgraded for them
+    const QString gen = QString::fromLatin1(kRevisionGenerator);
+    const bool had = FFindGenerator(s, gen);
+    s.PCommit();
+    if (!had) SendCommand(s, QStringLiteral("CREATE GENERATOR %1").arg(gen));
+    if (SchemaRevision(s) < ProgramSchemaRevision())
+        SendCommand(s, QStringLiteral("SET GENERATOR %1 TO %2").arg(gen).arg(ProgramSchemaRevision()));
     return ran;
 }
 

@@ -8,6 +8,7 @@
 #include "../platform/platform.h"
 #include "../schema/upgrade.h"
 #include "../version.h"
+#include "manual.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -93,9 +94,12 @@ passw::passw(db::Session& session, QWidget* parent) : QDialog(parent), session_(
                                                "Необходимы права Администратора для запуска служб"));
     QPushButton* manualBtn =
         button(this, QStringLiteral("manual"), QStringLiteral("Инструкция"), QStringLiteral("Открыть инструкцию в формате PDF"));
-    // backup, restore and the updater hand-over come with the maintenance windows
-    QPushButton* archiveBtn = button(this, QStringLiteral("archive"), QStringLiteral("Архив"));
-    QPushButton* restoreBtn = button(this, QStringLiteral("restore"), QStringLiteral("Восстановить"));
+    // backup, restore and the updater hand-over come with the maintenance
+    // subsystem, which enables the buttons when it takes them over
+    QPushButton* archiveBtn = button(this, QStringLiteral("archive"), QStringLiteral("Архив"),
+                                     QStringLiteral("Создать архив текущей информационной базы"));
+    QPushButton* restoreBtn = button(this, QStringLiteral("restore"), QStringLiteral("Восстановить"),
+                                     QStringLiteral("Восстановление из архива информационной базы"));
     QPushButton* updateBtn = button(this, QStringLiteral("update"), QStringLiteral("Обновление"));
     archiveBtn->setEnabled(false);
     restoreBtn->setEnabled(false);
@@ -230,17 +234,23 @@ void passw::start()
             ui.error(schema::DatabaseNewerText(marker, app::programVersion()));
             return;
         }
-        if (schema::NeedsUpgrade(marker, app::programVersion())) {
+        if (schema::NeedsUpgrade(marker, app::programVersion()) || schema::SchemaBehind(session_)) {
+            // same version, older build: the version alone would read as equal
+            const QString dbVersion = schema::NeedsUpgrade(marker, app::programVersion())
+                                          ? marker
+                                          : marker + QStringLiteral(" (ред. структуры %1, нужна %2)")
+                                                         .arg(schema::SchemaRevision(session_))
+                                                         .arg(schema::ProgramSchemaRevision());
             // the upgrade changes the database for everyone: not for a user who may change nothing
             if (!developer && login::IsReadOnlyLevel(m.level)) {
                 session_.Rollback();
                 ui.error(QStringLiteral("Версия программы ") + app::programVersion() + QStringLiteral("\r")
-                         + QStringLiteral("не совпадает с версией базы данных ") + marker + QStringLiteral("\r")
+                         + QStringLiteral("не совпадает с версией базы данных ") + dbVersion + QStringLiteral("\r")
                          + db::WriteRefusedText());
                 return;
             }
             if (!ui.question(QStringLiteral("Версия программы ") + app::programVersion() + QStringLiteral("\r")
-                             + QStringLiteral("не совпадает с версией базы данных ") + marker + QStringLiteral("\r")
+                             + QStringLiteral("не совпадает с версией базы данных ") + dbVersion + QStringLiteral("\r")
                              + QStringLiteral("Провести Контроль версий ?") + QStringLiteral("\r")
                              + QStringLiteral("Все пользователи должны закрыть программу перед Контролем версий"))) {
                 session_.Rollback();
@@ -357,5 +367,5 @@ void passw::startFirebirdControl()
 
 void passw::openManual()
 {
-    platform::current().openWithAssociated(QDir(login::workDir()).filePath(QStringLiteral("instfb.pdf")));
+    ui::OpenManual();
 }

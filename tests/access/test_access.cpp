@@ -6,6 +6,7 @@
 #include "core/login/levels.h"
 #include "core/login/login.h"
 #include "core/mainwin/shared.h"
+#include "core/service/filearchiv.h"
 #include "core/users/users.h"
 #include "payroll/timesheet/timesheet.h"
 #include "personnel/employees/employees.h"
@@ -21,6 +22,7 @@
 #include "warehouse/partners/partners.h"
 #include "warehouse/sales/sale.h"
 
+#include <QFile>
 #include <QTest>
 #include <functional>
 
@@ -33,8 +35,9 @@ namespace {
 // an unused section.
 struct Scene {
     OpShop f;
-    double receipt = 0, batch = 0, sale = 0, writeOff = 0, empty = 0, unusedSection = 0;
     double pod = 0, worker = 0, tabelRow = 0;
+    double receipt = 0, batch = 0, sale = 0, writeOff = 0, empty = 0, unusedSection = 0, attachment = 0;
+    QString attachmentFile;
     bool ok = false;
     Scene()
     {
@@ -55,6 +58,13 @@ struct Scene {
         tabelRow = payroll::AddRow(f.s, worker, pod, 3, 2024);
         f.s.exec(QStringLiteral("insert into dog (id, idkart, idpod, dat, tvyvod) values (?, ?, ?, '2020-01-01', 1)"),
                  {f.s.GenId(QStringLiteral("dog")), worker, pod});
+        attachment = f.s.GenId(QStringLiteral("deti"));
+        f.s.exec(QStringLiteral("insert into filearchiv (id, idkart, filename, note) values (?, ?, 'a.txt', 'a')"),
+                 {attachment, f.mol});
+        attachmentFile = f.wd.file(QStringLiteral("скан.txt"));
+        QFile file(attachmentFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write("scan") != 4) return;
+        file.close();
         f.s.PCommit();
         ok = true;
     }
@@ -176,6 +186,9 @@ const QList<Case>& cases()
          }},
         {"timesheet fill", [](Scene& c) { payroll::FillFromContracts(c.f.s, 5, 2024); }},
         {"timesheet closing", [](Scene& c) { payroll::TogglePeriod(c.f.s, 3, 2024); }},
+        {"attachment",
+         [](Scene& c) { tools::AddAttachment(c.f.s, {1, c.f.mol, 0}, c.attachmentFile, QStringLiteral("скан")); }},
+        {"attachment delete", [](Scene& c) { tools::DeleteAttachment(c.f.s, c.attachment); }},
     };
     return list;
 }

@@ -11,6 +11,8 @@
 #include "core/ui/eduser.h"
 #include "core/ui/puser.h"
 #include "core/ui/tskfb.h"
+#include "core/service/ui/FileSaveLoad.h"
+#include "core/service/ui/service.h"
 #include "tests/operations/op_fixture.h"
 #include "warehouse/catalogue/gruppa.h"
 #include "warehouse/ledger/ledger.h"
@@ -34,20 +36,35 @@
 #include "exchange/ui/dir_atol.h"
 #include "exchange/ui/import_xls.h"
 #include "exchange/ui/import_xls_conf.h"
+#include "personnel/ui/filter_kandid.h"
+#include "personnel/ui/kandidat.h"
+#include "personnel/ui/kandidat_tab.h"
+#include "personnel/ui/matcen.h"
+#include "personnel/ui/kladr_vvod.h"
 #include "personnel/ui/org1.h"
+#include "personnel/ui/patent.h"
+#include "personnel/ui/spr_edit2.h"
+#include "personnel/candidates/candidates.h"
+#include "personnel/matcen/matcen.h"
+#include "personnel/patents/patents.h"
 #include "personnel/ui/vyborPod.h"
 #include "payroll/timesheet/timesheet.h"
 #include "payroll/ui/TabelTab.h"
 #include "payroll/ui/provTabelNew.h"
 #include "payroll/ui/tabel.h"
+#include "maintenance/netupd/netupd.h"
+#include "maintenance/update.h"
 
 #include <QAccessible>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -58,6 +75,11 @@ namespace {
 QAccessibleInterface* bus(QObject* o)
 {
     return QAccessible::queryAccessibleInterface(o);
+}
+
+QPushButton* openButton(QWidget* w)
+{
+    return w->findChild<QPushButton*>(QStringLiteral("open"));
 }
 
 QString withoutMnemonic(QString text)
@@ -88,7 +110,9 @@ struct Program {
 enum class Window {
     BatchCard, Receipt, WarehouseDirectory, Sale, SoldLines, Movement, Balances, SkladMol, Monthly, Unreceived,
     WriteOff, Transfer, Inventory, Users, UserCard, GoodsImport, ImportParameters, AtolExport, AtolSettings,
-    Employers, Employer, DivisionPicker, BranchPicker
+    Employers, Employer, DivisionPicker, BranchPicker, Address, AddressPicker,
+    Service, Files, Candidate, CandidateDirectory, CandidateValue,
+    CandidateFilter, Patent, PatentPayment, MaterialValues, MaterialValueName, MaterialValuePicker, MaterialValueIssue
 };
 
 } // namespace
@@ -106,6 +130,8 @@ private slots:
     void fieldsAreNamedByTheirCaptions();
     void serverControlIsNamed();
     void timesheetIsNamed();
+    void candidatesPageIsNamed();
+    void updaterIsNamed();
 };
 
 void TestAccessibility::pageTabsAreTabs()
@@ -238,6 +264,27 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions_data()
     QTest::newRow("employer") << Window::Employer << QStringList{"Наименование"};
     QTest::newRow("division picker") << Window::DivisionPicker << QStringList{"Поиск"};
     QTest::newRow("branch picker") << Window::BranchPicker << QStringList{"Поиск"};
+    QTest::newRow("address") << Window::Address
+                             << QStringList{"Индекс", "Регион", "Район", "Город", "Нас. пункт", "Улица", "Дом", "Корпус",
+                                            "№ кв/оф"};
+    QTest::newRow("address picker") << Window::AddressPicker << QStringList{"Поиск"};
+    QTest::newRow("service") << Window::Service << QStringList{};
+    QTest::newRow("attachments") << Window::Files << QStringList{};
+    QTest::newRow("candidate") << Window::Candidate
+                               << QStringList{"Фамилия", "Дата рождения", "Вакансия", "Источник", "Резюме ОК",
+                                              "Результат собеседования", "Стал сотрудником", "Начальная ставка",
+                                              "Дата стажировки (ФАКТ)", "Причина ухода / не выхода"};
+    QTest::newRow("candidate directory") << Window::CandidateDirectory << QStringList{"Фильтр по ФИО"};
+    QTest::newRow("candidate directory value") << Window::CandidateValue << QStringList{"Значение"};
+    QTest::newRow("candidate filter") << Window::CandidateFilter
+                                      << QStringList{"Вакансия", "Источник", "Результат собеседования", "Стал сотрудником"};
+    QTest::newRow("patent") << Window::Patent << QStringList{"Серия", "Номер", "Дата выдачи", "Оплачен до"};
+    QTest::newRow("patent payment") << Window::PatentPayment
+                                    << QStringList{"Дата оплаты", "Оплачен период с даты", "по дату"};
+    QTest::newRow("material values") << Window::MaterialValues << QStringList{};
+    QTest::newRow("material value name") << Window::MaterialValueName << QStringList{"Наименование"};
+    QTest::newRow("material value picker") << Window::MaterialValuePicker << QStringList{};
+    QTest::newRow("material value issue") << Window::MaterialValueIssue << QStringList{"Дата выдачи", "Дата сдачи"};
 }
 
 void TestAccessibility::fieldsAreNamedByTheirCaptions()
@@ -264,6 +311,23 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     org employer(f.s);
     vyborPod divisions(f.s);
     VyborTt_Pod branches(f.s);
+    personnel::kladr::Classifier noClassifier;
+    kladr_vvod address(f.s);
+    address.setClassifier(&noClassifier);
+    Kladr222 addressPicker;
+    addressPicker.setInput(&noClassifier, personnel::kladr::LevelCity, {}, {});
+    service serviceWindow(f.s);
+    FileSaveLoad files(f.s);
+    kandidat candidate(f.s);
+    spr_edit2 candidateDirectory(f.s);
+    spr_edit candidateValue(f.s);
+    filter_kandid candidateFilter(f.s);
+    patent patentWindow(f.s);
+    patobrt paymentWindow(f.s);
+    matcen materialValues(f.s);
+    cened materialValueName(f.s);
+    vybcen materialValuePicker(f.s);
+    cenob materialValueIssue(f.s);
 
     QDialog* w = nullptr;
     switch (window) {
@@ -332,10 +396,67 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         break;
     }
     case Window::DivisionPicker: w = &divisions; break;
+    case Window::Address: w = &address; break;
+    case Window::AddressPicker: w = &addressPicker; break;
     case Window::BranchPicker:
         branches.setInput(VyborTt_Pod::Division, 0);
         w = &branches;
         break;
+    case Window::Service: w = &serviceWindow; break;
+    case Window::Files:
+        f.s.exec(QStringLiteral("insert into filearchiv (id, idkart, filename, note) values (?, 3, 'a.pdf', 'скан')"),
+                 {f.s.GenId(QStringLiteral("deti"))});
+        f.s.PCommit();
+        files.setMode(1);
+        files.setIds(3, 0);
+        w = &files;
+        break;
+    case Window::Candidate: {
+        const double id = personnel::candidates::AddCandidate(f.s);
+        f.s.PCommit();
+        candidate.setId(id);
+        w = &candidate;
+        break;
+    }
+    case Window::CandidateDirectory:
+        candidateDirectory.setInput(1, 0);
+        w = &candidateDirectory;
+        break;
+    case Window::CandidateValue: {
+        const double id = personnel::candidates::AddSprKand(f.s, 1);
+        f.s.PCommit();
+        candidateValue.setId(id);
+        w = &candidateValue;
+        break;
+    }
+    case Window::CandidateFilter: w = &candidateFilter; break;
+    case Window::Patent:
+    case Window::PatentPayment: {
+        const double id = f.s.GenId(QStringLiteral("patent"));
+        f.s.exec(QStringLiteral("insert into patent (id, idkart) values (?, 0)"), {id});
+        const double pay = personnel::patents::AddPayment(f.s, id);
+        f.s.PCommit();
+        patentWindow.setId(id);
+        paymentWindow.setId(pay);
+        w = window == Window::Patent ? static_cast<QDialog*>(&patentWindow) : &paymentWindow;
+        break;
+    }
+    case Window::MaterialValues:
+    case Window::MaterialValueName:
+    case Window::MaterialValuePicker:
+    case Window::MaterialValueIssue: {
+        const double id = personnel::matcen::AddCen(f.s);
+        personnel::matcen::WriteCenName(f.s, id, QStringLiteral("Ключи"));
+        const double issue = personnel::matcen::AddIssue(f.s, 0, id);
+        f.s.PCommit();
+        materialValueName.setId(id);
+        materialValueIssue.setId(issue);
+        w = window == Window::MaterialValues        ? static_cast<QDialog*>(&materialValues)
+            : window == Window::MaterialValueName   ? static_cast<QDialog*>(&materialValueName)
+            : window == Window::MaterialValuePicker ? static_cast<QDialog*>(&materialValuePicker)
+                                                    : static_cast<QDialog*>(&materialValueIssue);
+        break;
+    }
     case Window::WarehouseDirectory:
         QVERIFY(directory.setTable(QStringLiteral("sklad")));
         directory.setMode(gruppa::Browse);
@@ -390,20 +511,79 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         QCOMPARE(t->columnDescription(0), QStringLiteral("Статус"));
         QCOMPARE(t->columnDescription(6), QStringLiteral("Код внешн."));
     }
+    if (int(window) >= int(Window::Candidate)) {
+        // the grids are named; a button by its caption, or one showing a
+        // sign ("+", "...") by its hint or by what it chooses
+        for (QTableView* grid : w->findChildren<QTableView*>()) QVERIFY(!bus(grid)->text(QAccessible::Name).isEmpty());
+        for (QPushButton* b : w->findChildren<QPushButton*>()) {
+            if (b->window() != w) continue;
+            const QString name = bus(b)->text(QAccessible::Name), caption = withoutMnemonic(b->text());
+            const bool sign = !caption.isEmpty() && !caption.at(0).isLetter();
+            if (!sign) QCOMPARE(name, caption);
+            else QVERIFY2(name == b->toolTip() || name.startsWith(QStringLiteral("Выбрать: ")), qPrintable(name));
+            QVERIFY2(!name.isEmpty() && name.at(0).isLetter(), qPrintable(b->objectName()));
+        }
+        if (window == Window::Patent) {
+            QAccessibleTableInterface* t = bus(patentWindow.view())->tableInterface();
+            QCOMPARE(t->columnCount(), 3);
+            QCOMPARE(t->columnDescription(2), QStringLiteral("по дату"));
+        }
+        if (window == Window::MaterialValues)
+            QCOMPARE(bus(materialValues.view())->tableInterface()->columnDescription(0), QStringLiteral("Наименование "));
+        if (window == Window::Candidate) f.s.Rollback();
+    }
     if (window == Window::Employer || window == Window::Employers || window == Window::DivisionPicker ||
-        window == Window::BranchPicker) {
+        window == Window::BranchPicker || window == Window::Address || window == Window::AddressPicker) {
         // the grids are named, and every button by its caption
         for (QTableView* grid : w->findChildren<QTableView*>()) QVERIFY(!bus(grid)->text(QAccessible::Name).isEmpty());
         for (QPushButton* b : w->findChildren<QPushButton*>())
             if (b->window() == w)
-                QCOMPARE(bus(b)->text(QAccessible::Name), b->text().isEmpty() ? b->toolTip() : withoutMnemonic(b->text()));
+                QCOMPARE(bus(b)->text(QAccessible::Name),
+                         b->text().isEmpty() ? b->accessibleName() : withoutMnemonic(b->text()));
+        // and an icon button carries a name at all
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->window() == w && b->text().isEmpty())
+                QVERIFY(!b->toolTip().isEmpty() && b->accessibleName().startsWith(b->toolTip()));
         if (window == Window::DivisionPicker) {
             QAccessibleTableInterface* t = bus(divisions.view())->tableInterface();
             QCOMPARE(t->columnCount(), 3);
             QCOMPARE(t->columnDescription(0), QStringLiteral("Работодатель"));
         }
+        if (window == Window::Address) {
+            // the five pick buttons say whose list they open
+            QCOMPARE(bus(address.pickButton(personnel::kladr::LevelStreet))->text(QAccessible::Name),
+                     QStringLiteral("Выбор из КЛАДР: Улица"));
+            QCOMPARE(bus(address.pickButton(personnel::kladr::LevelStreet))->text(QAccessible::Description),
+                     QStringLiteral("Выбор из КЛАДР"));
+        }
+        if (window == Window::AddressPicker) {
+            QAccessibleTableInterface* t = bus(addressPicker.view())->tableInterface();
+            QCOMPARE(t->columnCount(), 2);
+            QCOMPARE(t->columnDescription(1), QStringLiteral("Индекс"));
+        }
         if (window == Window::BranchPicker)
             QCOMPARE(bus(branches.view())->tableInterface()->columnDescription(1), QStringLiteral("Подразделение"));
+    }
+    if (window == Window::Service || window == Window::Files) {
+        // every button by its caption, the hints as descriptions, the text box and the grid by name
+        for (QPushButton* b : w->findChildren<QPushButton*>()) {
+            if (b->window() != w) continue;
+            QCOMPARE(bus(b)->text(QAccessible::Name), withoutMnemonic(b->text()));
+            QCOMPARE(bus(b)->text(QAccessible::Description), b->toolTip());
+        }
+        for (QTableView* grid : w->findChildren<QTableView*>()) QVERIFY(!bus(grid)->text(QAccessible::Name).isEmpty());
+    }
+    if (window == Window::Service)
+        QCOMPARE(bus(serviceWindow.textBox())->text(QAccessible::Name), QStringLiteral("Текст SQL"));
+    if (window == Window::Files) {
+        QAccessibleTableInterface* t = bus(files.findChild<QTableView*>(QStringLiteral("files")))->tableInterface();
+        QCOMPARE(t->columnCount(), 3);
+        QCOMPARE(t->columnDescription(0), QStringLiteral("Имя файла"));
+        QCOMPARE(t->columnDescription(1), QStringLiteral("Примечание"));
+        QCOMPARE(t->columnDescription(2), QStringLiteral("Объем"));
+        QCOMPARE(t->rowCount(), 1);
+        QCOMPARE(bus(openButton(&files))->text(QAccessible::Description),
+                 QStringLiteral("Загрузить файл  с сервера и открыть для просмотра"));
     }
     if (window == Window::AtolExport) {
         QAccessibleTableInterface* t = bus(atolExport.view())->tableInterface();
@@ -521,6 +701,52 @@ void TestAccessibility::timesheetIsNamed()
                 QVERIFY2(named.contains(QString::fromUtf8(c)), c);
     }
     f.s.Rollback();
+}
+
+// The updater's window: its text is read out, its buttons by their captions,
+// and it works by keyboard (the text takes the focus first).
+void TestAccessibility::updaterIsNamed()
+{
+    ScriptedPlatform ui;
+    QTemporaryDir work;
+    QVERIFY(maintenance::WriteVersionFile(work.path(), QStringLiteral("23.02")));
+    maintenance::netupd w(work.path());
+    w.show();
+    auto* text = w.findChild<QLabel*>(QStringLiteral("text"));
+    QVERIFY(text);
+    QVERIFY(bus(text)->text(QAccessible::Name).contains(QStringLiteral("23.02")));
+    QVERIFY(text->focusPolicy() & Qt::TabFocus);
+    QStringList captions;
+    for (QPushButton* b : w.findChildren<QPushButton*>()) {
+        QAccessibleInterface* i = bus(b);
+        QCOMPARE(i->text(QAccessible::Name), withoutMnemonic(b->text()));
+        QCOMPARE(i->text(QAccessible::Description), b->toolTip());
+        captions << b->text();
+    }
+    QCOMPARE(captions, (QStringList{QStringLiteral("Обновить"), QStringLiteral("Закрыть")}));
+    QVERIFY(ui.messages.isEmpty());
+}
+
+void TestAccessibility::candidatesPageIsNamed()
+{
+    OpShop f;
+    QVERIFY(f.ok);
+    personnel::KandidatTab page(f.s);
+    page.show();
+    QCOMPARE(bus(page.dateFrom())->text(QAccessible::Name), QStringLiteral("Дата собеседования с"));
+    QCOMPARE(bus(page.dateTo())->text(QAccessible::Name), QStringLiteral("Дата собеседования по"));
+    QCOMPARE(bus(page.search())->text(QAccessible::Name), QStringLiteral("Фильтр по ФИО"));
+    QCOMPARE(bus(page.sortList())->text(QAccessible::Name), QStringLiteral("Сортировка"));
+    QCOMPARE(bus(page.sortList())->text(QAccessible::Value), QStringLiteral("Дата собеседования"));
+    for (QPushButton* b : page.findChildren<QPushButton*>())
+        if (b->window() == page.window() && b->parentWidget() == &page)
+            QCOMPARE(bus(b)->text(QAccessible::Name), withoutMnemonic(b->text()));
+    QAccessibleTableInterface* t = bus(page.view())->tableInterface();
+    QVERIFY(t);
+    QCOMPARE(t->columnCount(), 16);
+    QCOMPARE(t->columnDescription(0), QStringLiteral("ФИО"));
+    QCOMPARE(t->columnDescription(11), QStringLiteral("Стал сотруд- ником"));
+    QCOMPARE(bus(page.view())->text(QAccessible::Name), QStringLiteral("Собеседование"));
 }
 
 QTEST_MAIN(TestAccessibility)

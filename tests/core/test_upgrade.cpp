@@ -37,6 +37,9 @@ private slots:
     void failingStatementStopsTheUpgrade_data() { addTargetRows(); }
     void failingStatementStopsTheUpgrade();
     void indexStatisticsAreComputed();
+    void candidateLinkIsAdded();
+    void sameVersionOlderBuildIsUpgraded_data() { addTargetRows(); }
+    void sameVersionOlderBuildIsUpgraded();
     void markerComparesAsVersion_data();
     void markerComparesAsVersion();
     void scriptSplitting();
@@ -236,6 +239,62 @@ void TestUpgrade::scriptSplitting()
                                                               "INSERT INTO a VALUES (1);\n-- tail\nUPDATE a SET x = 2"));
     QCOMPARE(st, (QStringList{QStringLiteral("CREATE TABLE a (\n  x INT\n)"), QStringLiteral("INSERT INTO a VALUES (1)"),
                               QStringLiteral("UPDATE a SET x = 2")}));
+}
+
+void TestUpgrade::candidateLinkIsAdded()
+{
+    // a database made before candidates were linked to the cards they became
+    WorkDir wd;
+    QVERIFY(wd.ok());
+    db::Session s(QStringLiteral("t"));
+    QVERIFY(openTarget(s, wd.dbFile(), QStringLiteral("embedded")).ok);
+    for (const char* ddl : {"DROP INDEX UX_KANDIDAT_IDKART", "ALTER TABLE kandidat DROP CONSTRAINT FK_KANDIDAT_KART",
+                            "ALTER TABLE kandidat DROP idkart"})
+        schema::SendCommand(s, QString::fromLatin1(ddl));
+    QVERIFY(!schema::FFindPole(s, QStringLiteral("kandidat"), QStringLiteral("idkart")));
+    QCOMPARE(schema::FControlVers(s, {}), 3);
+    QVERIFY(schema::FFindPole(s, QStringLiteral("kandidat"), QStringLiteral("idkart")));
+    QVERIFY(schema::FFindIndex(s, QStringLiteral("FK_KANDIDAT_KART")));
+    QVERIFY(schema::FFindIndex(s, QStringLiteral("UX_KANDIDAT_IDKART")));
+    // the link behaves as in a new database: one candidate per card, cleared with the card
+    s.exec(QStringLiteral("insert into kart (id, fam) values (7001, 'Новый')"));
+    s.exec(QStringLiteral("insert into kandidat (id, idkart) values (7002, 7001)"));
+    s.exec(QStringLiteral("insert into kandidat (id) values (7003)"));
+    s.PCommit();
+    QVERIFY(!db::RunAction([&] { s.exec(QStringLiteral("update kandidat set idkart = 7001 where id = 7003")); }).isEmpty());
+    s.exec(QStringLiteral("delete from kart where id = 7001"));
+    s.PCommit();
+    QVERIFY(s.scalar(QStringLiteral("select idkart from kandidat where id = 7002")).isNull());
+    QCOMPARE(schema::FControlVers(s, {}), 0);
+}
+
+// A database with the program's version marker made by an earlier build,
+// before the newest steps: it records fewer steps than the program knows, is
+// behind, and the upgrade adds what it lacks and records the steps.
+void TestUpgrade::sameVersionOlderBuildIsUpgraded()
+{
+    QFETCH(QString, target);
+    WorkDir wd;
+    QVERIFY(wd.ok());
+    db::Session s(QStringLiteral("t"));
+    const db::ConnectResult r = openTarget(s, wd.dbFile(), target);
+    if (!r.ok && target == QLatin1String("server")) QSKIP("no Firebird server answers on 127.0.0.1:3050");
+    QVERIFY2(r.ok, qPrintable(r.error));
+    // the built database is up to date
+    QCOMPARE(schema::SchemaRevision(s), schema::ProgramSchemaRevision());
+    QVERIFY(!schema::SchemaBehind(s));
+    // as an earlier build left it: no record of its steps, the newest index missing
+    schema::SendCommand(s, QStringLiteral("DROP GENERATOR SCHEMA_REV"));
+    schema::SendCommand(s, QStringLiteral("DROP INDEX UX_KANDIDAT_IDKART"));
+    QCOMPARE(schema::VersionMarker(s), QStringLiteral("23.02"));
+    QCOMPARE(schema::SchemaRevision(s), 0);
+    QVERIFY(schema::SchemaBehind(s));
+    QCOMPARE(schema::FControlVers(s, {}), 1);
+    QVERIFY(schema::FFindIndex(s, QStringLiteral("UX_KANDIDAT_IDKART")));
+    QCOMPARE(schema::SchemaRevision(s), schema::ProgramSchemaRevision());
+    QVERIFY(!schema::SchemaBehind(s));
+    QCOMPARE(schema::FControlVers(s, {}), 0);
+    QCOMPARE(schema::SchemaRevision(s), schema::ProgramSchemaRevision());
 }
 
 QTEST_GUILESS_MAIN(TestUpgrade)

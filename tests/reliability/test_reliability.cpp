@@ -13,6 +13,9 @@
 #include "core/db/access.h"
 #include "core/db/session.h"
 #include "core/login/login.h"
+#include "personnel/candidates/candidates.h"
+#include "personnel/patents/patents.h"
+#include "core/service/filearchiv.h"
 #include "tests/support/dbfixture.h"
 #include "tests/warehouse/shop_fixture.h"
 #include "warehouse/ledger/ledger.h"
@@ -24,6 +27,7 @@
 #include "reporting/xlsx/workbook.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -459,6 +463,9 @@ private slots:
     void crashes_data() { testing::addTargetRows(); }
     void crashes();
     void goodsImportsAtOnce();
+    void attachmentsAtOnce();
+    void personnelRecordsAtOnce();
+    void orgTreeAtOnce();
     void timesheetAtOnce();
 };
 
@@ -916,6 +923,232 @@ void TestReliability::goodsImportsAtOnce()
     const int big =
         check.scalar(QStringLiteral("select count(*) from tovar where name2 starting with 'КРУПНЫЙ '"), {}, db::Tx::Read).toInt();
     QVERIFY2(big == 0 || big == 6000, qPrintable(QString::number(big)));
+}
+
+// Workstations attaching files to employee cards at once, one of them killed
+// in the middle of storing a 15 Mb file: every row that exists holds its
+// whole file, every id once, and nothing stored that nobody was told of.
+void TestReliability::attachmentsAtOnce()
+{
+    if (!testing::serverRunning()) QSKIP("no Firebird server answers on 127.0.0.1:3050");
+    testing::WorkDir wd;
+    QVERIFY(wd.ok());
+    login::state().level = 1;
+    db::Session s(QStringLiteral("rel"));
+    QVERIFY(testing::openTarget(s, wd.dbFile(), QStringLiteral("server")).ok);
+    QMap<QString, QByteArray> contents;
+    QRandomGenerator rnd(testSeed());
+    auto file = [&](const QString& name, qint64 size) {
+        QByteArray b(size, '\0');
+        for (qint64 i = 0; i < size; i += 7) b[i] = char(rnd.bounded(256));
+        const QString path = wd.file(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(b) != size) return QString();
+        contents.insert(path, b);
+        return path;
+    };
+    QJsonArray small;
+    for (int i = 0; i < 6; ++i) small.append(file(QStringLiteral("f%1.bin").arg(i), 1 + rnd.bounded(60000)));
+    const QString big = file(QStringLiteral("big.bin"), 15 * 1048576);
+    QVERIFY(!big.isEmpty());
+    auto config = [&](const QString& name, const QJsonArray& files, double idkart) {
+        QFile f(wd.file(name));
+        if (!f.open(QIODevice::WriteOnly)) return QString();
+        f.write(QJsonDocument(QJsonObject{{QStringLiteral("files"), files}, {QStringLiteral("idkart"), idkart}}).toJson());
+        return f.fileName();
+    };
+
+    QProcess killed;
+    killed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList args = workerArgs(QStringLiteral("attach"), config(QStringLiteral("big.json"), QJsonArray{big}, 2),
+                                  wd.dbFile(), QStringLiteral("127.0.0.1"), testSeed());
+    args << QStringLiteral("--seconds=60");
+    killed.start(QStringLiteral(RELIABILITY_WORKER), args);
+    QVERIFY(killed.waitForStarted(10000));
+    db::Session watch(QStringLiteral("watch"));
+    QVERIFY(testing::openTarget(watch, wd.dbFile(), QStringLiteral("server")).ok);
+    QElapsedTimer t;
+    t.start();
+    auto stored = [&](double idkart) {
+        return watch.scalar(QStringLiteral("select count(*) from filearchiv where idkart = ?"), {idkart}, db::Tx::Read).toInt();
+    };
+    while (t.elapsed() < 30000 && stored(2) < 2) QThread::msleep(20);
+    QVERIFY(stored(2) >= 2);
+    // somewhere inside the next one
+    QThread::msleep(50 + rnd.bounded(200));
+    killed.kill();
+    killed.waitForFinished(10000);
+
+    const int seconds = std::min(envInt("TSK_RELIABILITY_SECONDS", 15), 8);
+    const WorkerRun run = runWorkers(QStringLiteral("attach"), config(QStringLiteral("small.json"), small, 1), wd.dbFile(),
+                                     envInt("TSK_RELIABILITY_WORKERS", 4), seconds);
+    QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+    QMap<qint64, QString> told; // id -> file
+    QStringList odd;
+    for (const QJsonObject& o : run.records) {
+        if (o.contains(QStringLiteral("summary"))) continue;
+        if (!o.value(QStringLiteral("ok")).toBool()) {
+            odd << o.value(QStringLiteral("msg")).toString();
+            continue;
+        }
+        const qint64 id = qint64(o.value(QStringLiteral("id")).toDouble());
+        if (told.contains(id)) odd << QStringLiteral("id %1 given twice").arg(id);
+        told.insert(id, o.value(QStringLiteral("file")).toString());
+    }
+    qInfo("  attachments      ok %5lld", qint64(told.size()));
+    QVERIFY2(odd.isEmpty(), qPrintable(odd.mid(0, 10).join(QLatin1Char('\n'))));
+    QVERIFY(told.size() >= 8);
+
+    // every stored row is whole: its content is its file's, its size text follows
+    db::Query q = watch.browse(QStringLiteral("select id, idkart, filename, fsize, poletext from filearchiv order by id"));
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        const qint64 id = qint64(db::Num(q.value(0)));
+        const QByteArray data = q.value(4).toByteArray();
+        if (db::Num(q.value(1)) == 2) {
+            QVERIFY2(data == contents.value(big), qPrintable(QStringLiteral("row %1 of the killed workstation").arg(id)));
+            continue;
+        }
+        QVERIFY2(told.contains(id), qPrintable(QStringLiteral("row %1 nobody was told of").arg(id)));
+        QCOMPARE(db::Text(q.value(2)), QFileInfo(told.value(id)).fileName());
+        QVERIFY2(data == contents.value(told.value(id)), qPrintable(QStringLiteral("row %1").arg(id)));
+        QCOMPARE(db::Text(q.value(3)), tools::SizeText(tools::SizeMb(data.size())) + QStringLiteral(" Мб"));
+    }
+    QCOMPARE(rows, int(told.size()) + stored(2));
+}
+
+void TestReliability::personnelRecordsAtOnce()
+{
+    if (!testing::serverRunning()) QSKIP("no Firebird server answers on 127.0.0.1:3050");
+    testing::WorkDir wd;
+    QVERIFY(wd.ok());
+    login::state().level = 1;
+    db::Session s(QStringLiteral("rel"));
+    QVERIFY(testing::openTarget(s, wd.dbFile(), QStringLiteral("server")).ok);
+    const double idpat = s.GenId(QStringLiteral("patent"));
+    s.exec(QStringLiteral("insert into patent (id, idkart) values (?, 0)"), {idpat});
+    QJsonArray candidates;
+    for (int i = 0; i < 5; ++i) {
+        const double id = personnel::candidates::AddCandidate(s);
+        personnel::candidates::Candidate c;
+        c.fam = QStringLiteral("Кандидат%1").arg(i);
+        c.dat = QDate(2024, 3, 1);
+        personnel::candidates::WriteCandidate(s, id, c);
+        candidates.append(id);
+    }
+    s.PCommit();
+    const double cardsBefore = db::Num(s.scalar(QStringLiteral("select count(*) from kart")));
+    QFile cf(wd.file(QStringLiteral("personnel.json")));
+    QVERIFY(cf.open(QIODevice::WriteOnly));
+    cf.write(QJsonDocument(QJsonObject{{QStringLiteral("patent"), idpat}, {QStringLiteral("candidates"), candidates}}).toJson());
+    cf.close();
+
+    // a workstation killed while it stores payments leaves no payment without its period
+    QProcess killed;
+    killed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList args = workerArgs(QStringLiteral("patent"), cf.fileName(), wd.dbFile(), QStringLiteral("127.0.0.1"), testSeed());
+    args << QStringLiteral("--seconds=60");
+    killed.start(QStringLiteral(RELIABILITY_WORKER), args);
+    QVERIFY(killed.waitForStarted(10000));
+    QElapsedTimer t;
+    t.start();
+    auto stored = [&] {
+        return db::Num(s.scalar(QStringLiteral("select count(*) from patobrt where idpat = ?"), {idpat}, db::Tx::Read));
+    };
+    while (t.elapsed() < 30000 && stored() < 5) QThread::msleep(10);
+    QVERIFY(stored() >= 5);
+    killed.kill();
+    killed.waitForFinished(10000);
+
+    const int seconds = std::min(envInt("TSK_RELIABILITY_SECONDS", 15), 6);
+    const int workers = envInt("TSK_RELIABILITY_WORKERS", 4);
+    for (const QString& mode : {QStringLiteral("patent"), QStringLiteral("candidates")}) {
+        const WorkerRun run = runWorkers(mode, cf.fileName(), wd.dbFile(), workers, seconds);
+        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+        int ok = 0, busy = 0, refused = 0;
+        double slowest = 0;
+        QStringList odd;
+        for (const QJsonObject& o : run.records) {
+            if (o.contains(QStringLiteral("summary"))) continue;
+            slowest = std::max(slowest, o.value(QStringLiteral("ms")).toDouble());
+            const QString msg = o.value(QStringLiteral("msg")).toString();
+            if (o.value(QStringLiteral("ok")).toBool()) ++ok;
+            else if (o.value(QStringLiteral("busy")).toBool()) ++busy;
+            else if (msg.contains(QStringLiteral("уже оплачен")) || msg.contains(QStringLiteral("уже связан"))) ++refused;
+            else odd << msg;
+        }
+        qInfo("  %-10s ok %5d  busy %5d  refused %5d  slowest %.0f ms", qPrintable(mode), ok, busy, refused, slowest);
+        QVERIFY2(odd.isEmpty(), qPrintable(odd.mid(0, 10).join(QLatin1Char('\n'))));
+        QVERIFY(ok >= 2);
+        // a lock wait is bounded by the workstation's setting (3 s in the workers)
+        QVERIFY2(slowest < 15000, qPrintable(QString::number(slowest)));
+    }
+    // the periods paid never overlap and each payment has its period
+    const QList<personnel::patents::Payment> pays = personnel::patents::ZaprosPatObrt(s, idpat);
+    QVERIFY(pays.size() >= 5);
+    QCOMPARE(personnel::patents::FirstIncomplete(pays), -1);
+    for (const personnel::patents::Break& b : personnel::patents::CheckPeriods(pays))
+        QVERIFY2(!b.overlap, qPrintable(b.start.toString()));
+    // every candidate became one employee: one card each, none made for nobody
+    QSet<double> cards;
+    for (const QJsonValue& v : candidates) {
+        const double card = personnel::candidates::EmployeeOf(s, v.toDouble());
+        QVERIFY(card > 0);
+        cards.insert(card);
+    }
+    QCOMPARE(cards.size(), int(candidates.size()));
+    QCOMPARE(db::Num(s.scalar(QStringLiteral("select count(*) from kart"))), cardsBefore + candidates.size());
+}
+
+// Every workstation adds, names and deletes trade points and divisions of one
+// employer: each action ends in bounded time, refusals are the known ones,
+// and no division is left under a trade point that is gone.
+void TestReliability::orgTreeAtOnce()
+{
+    if (!testing::serverRunning()) QSKIP("no Firebird server answers on 127.0.0.1:3050");
+    testing::WorkDir wd;
+    QVERIFY(wd.ok());
+    login::state().level = 1;
+    db::Session s(QStringLiteral("rel"));
+    QVERIFY(testing::openTarget(s, wd.dbFile(), QStringLiteral("server")).ok);
+    const double idorg = s.GenId(QStringLiteral("org"));
+    s.exec(QStringLiteral("insert into org (id, name) values (?, 'ООО Ромашка')"), {idorg});
+    s.PCommit();
+    QFile cf(wd.file(QStringLiteral("org.json")));
+    QVERIFY(cf.open(QIODevice::WriteOnly));
+    cf.write(QJsonDocument(QJsonObject{{QStringLiteral("org"), idorg}}).toJson());
+    cf.close();
+
+    const int seconds = std::min(envInt("TSK_RELIABILITY_SECONDS", 15), 8);
+    const WorkerRun run = runWorkers(QStringLiteral("orgtree"), cf.fileName(), wd.dbFile(),
+                                     envInt("TSK_RELIABILITY_WORKERS", 4), seconds);
+    QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+    const QStringList known{QStringLiteral("В данной Торговой точке имеются Подразделения"),
+                            QStringLiteral("Торговая точка (филиал) не найдена: ее удалили на другом рабочем месте")};
+    int ok = 0, busy = 0;
+    double slowest = 0;
+    QStringList odd;
+    for (const QJsonObject& o : run.records) {
+        slowest = std::max(slowest, o.value(QStringLiteral("ms")).toDouble());
+        if (o.value(QStringLiteral("ok")).toBool())
+            ++ok;
+        else if (o.value(QStringLiteral("busy")).toBool())
+            ++busy;
+        else if (!known.contains(o.value(QStringLiteral("msg")).toString()))
+            odd << o.value(QStringLiteral("msg")).toString();
+    }
+    qInfo("  orgtree          ok %5d  busy %5d  slowest %.0f ms", ok, busy, slowest);
+    QVERIFY2(odd.isEmpty(), qPrintable(odd.mid(0, 10).join(QLatin1Char('\n'))));
+    QVERIFY(ok > 0);
+    QVERIFY2(slowest < (kLockTimeoutSec + 5) * 1000.0, qPrintable(QString::number(slowest)));
+    // no division under a trade point that is gone, every name written with its row
+    QCOMPARE(db::Num(s.scalar(QStringLiteral("select count(*) from pod p where not exists "
+                                             "(select 1 from tt t where t.id = p.idtt)"),
+                              {}, db::Tx::Read)),
+             0.0);
+    QCOMPARE(db::Num(s.scalar(QStringLiteral("select count(*) from tt where name = '' or name2 = ''"), {}, db::Tx::Read)), 0.0);
+    QCOMPARE(db::Num(s.scalar(QStringLiteral("select count(*) from pod where name = '' or name2 = ''"), {}, db::Tx::Read)), 0.0);
 }
 
 // Four workstations fill, add to and save cards of the same timesheet month
