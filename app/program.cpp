@@ -1,3 +1,4 @@
+#include "payroll/ui/install.h"
 #include "core/db/session.h"
 #include "core/login/login.h"
 #include "core/platform/platform_qt.h"
@@ -86,6 +87,7 @@ int RunProgram(int& argc, char** argv, const std::function<platform::Platform*()
         exchange::Install(w, db::Session::main());
         maintenance::Install(*w.loginWindow(), db::Session::main());
         WireService(tools::Install(w, db::Session::main()), pages);
+        payroll::Install(w, db::Session::main());
         if (started) started(w);
         w.show();
         rc = QApplication::exec();

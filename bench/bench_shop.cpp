@@ -50,6 +50,7 @@
 #include "reporting/worktable.h"
 #include "reporting/xlsx/workbook.h"
 #include "core/login/login.h"
+#include "payroll/timesheet/timesheet.h"
 
 #include <benchmark/benchmark.h>
 
@@ -834,6 +835,47 @@ void importCases(Shop& shop)
     g_cases[g_cases.size() - 1]->apart = true;
 }
 
+// The timesheet on the generated personnel: filling the month left empty
+// from the contracts (rolled back after each run) against its one inserting
+// statement run bare, and the check of two divisions on one day over the
+// filled month against the month's list read bare.
+void timesheetCases(db::Session& s, const shopgen::PersonnelSize& z)
+{
+    int fm = 0, fy = 0, cm = 0, cy = 0;
+    shopgen::EmptyMonth(z, &fm, &fy);
+    shopgen::FilledMonth(z, &cm, &cy);
+    const payroll::Query fill = payroll::FillQuery(fm, fy);
+    db::Session* ps = &s;
+    add("табель: заполнение месяца из договоров", {{fill.sql, fill.params}},
+        [=] {
+            const payroll::FillResult r = payroll::FillFromContracts(*ps, fm, fy);
+            ps->Rollback();
+            return r.inserted;
+        },
+        [=] {
+            const int n = ps->exec(fill.sql, fill.params, db::Tx::Write).numRowsAffected();
+            ps->Rollback();
+            return n;
+        },
+        "тот же оператор вставки без блокировки месяца");
+    g_cases.back()->apart = true;
+    payroll::Filter f;
+    f.month = cm;
+    f.year = cy;
+    f.unfiltered = true;
+    const payroll::Query list = payroll::ZaprosTab(f);
+    add("табель: контроль месяца без фильтров", {{list.sql, list.params}},
+        [=] {
+            payroll::ControlTable t;
+            t.build(*ps, list);
+            QSqlQuery q(t.table().database());
+            q.exec(QStringLiteral("select count(*) from %1 where UROVEN = 2").arg(t.table().name()));
+            return q.next() ? q.value(0).toInt() : -1;
+        },
+        [=] { return plainRows(*ps, {list.sql, list.params}, 1 << 30); });
+    g_cases.back()->report = true;
+}
+
 // ------------------------------------------------------------- the table
 
 // Reports as the console does and keeps nothing else: the table comes from g_results.
@@ -965,8 +1007,29 @@ int main(int argc, char** argv)
         }
     }
 
-    db::Session s(QStringLiteral("bench_shop")), empty(QStringLiteral("bench_empty"));
-    for (auto [session, file] : {std::pair{&s, shopFile}, std::pair{&empty, emptyFile}}) {
+    // the personnel of the timesheet cases, in a database of its own
+    const shopgen::PersonnelSize personnel = shopgen::PersonnelByName(size.name);
+    const QString personnelFile = QDir(dir).absoluteFilePath(QStringLiteral("personnel_%1.fdb").arg(size.name));
+    if (rebuild) QFile::remove(personnelFile);
+    if (!QFileInfo(personnelFile).isFile()) {
+        std::printf("building %s ...\n", qPrintable(personnelFile));
+        std::fflush(stdout);
+        QElapsedTimer clock;
+        clock.start();
+        shopgen::PersonnelCounts pc;
+        const QString err = shopgen::BuildFile(from, personnelFile, [&](db::Session& s) {
+            pc = shopgen::GeneratePersonnel(s, personnel, shopgen::kSeed);
+        });
+        if (!err.isEmpty()) {
+            std::fprintf(stderr, "bench_shop: %s\n", qPrintable(err));
+            return 1;
+        }
+        std::printf("built in %.1f s: %lld employees (%lld dismissed), %lld contracts, %lld divisions, %lld timesheet rows\n",
+                    clock.elapsed() / 1000.0, pc.employees, pc.dismissed, pc.contracts, pc.divisions, pc.timesheetRows);
+    }
+
+    db::Session s(QStringLiteral("bench_shop")), empty(QStringLiteral("bench_empty")), staff(QStringLiteral("bench_staff"));
+    for (auto [session, file] : {std::pair{&s, shopFile}, std::pair{&empty, emptyFile}, std::pair{&staff, personnelFile}}) {
         db::ConnectParams p;
         p.database = file;
         const db::ConnectResult r = session->open(p);
@@ -1015,6 +1078,7 @@ int main(int argc, char** argv)
         inventoryCase(shop);
         importCases(shop);
         noteTwinsCase(shop);
+        timesheetCases(staff, personnel);
         const auto count = [&](const char* table) {
             return s.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toLongLong();
         };
@@ -1025,6 +1089,11 @@ int main(int argc, char** argv)
                     .arg(count("obrt"))
                     .arg(count("obrt2"))
                     .arg(count("oboplata"));
+        title += QStringLiteral("\n%1: %2 employees, %3 contracts, %4 timesheet rows")
+                     .arg(QDir::toNativeSeparators(personnelFile))
+                     .arg(staff.scalar(QStringLiteral("select count(*) from kart where id > 0")).toLongLong())
+                     .arg(staff.scalar(QStringLiteral("select count(*) from dog")).toLongLong())
+                     .arg(staff.scalar(QStringLiteral("select count(*) from tabel")).toLongLong());
         s.PCommit();
     } catch (const db::Error& e) {
         std::fprintf(stderr, "bench_shop: %s\n", e.what());
@@ -1034,7 +1103,8 @@ int main(int argc, char** argv)
     if (plans) {
         for (const auto& c : g_cases)
             for (const Query& q : c->sql)
-                std::printf("%s\n  %s\n  %s\n", c->name.c_str(), qPrintable(q.sql), qPrintable(planOf(s, q)));
+                std::printf("%s\n  %s\n  %s\n", c->name.c_str(), qPrintable(q.sql),
+                            qPrintable(planOf(c->name.rfind("табель", 0) == 0 ? staff : s, q)));
         return 0;
     }
     for (const auto& c : g_cases) {

@@ -60,6 +60,32 @@ double WriteProbeBatch(db::Session& s, int lines, const QList<double>& warehouse
 // the item they name): the ledger of size zero for the balance benchmark.
 void GenerateEmpty(db::Session& s);
 
+// The generated personnel: employers with trade points and divisions, the
+// employees and their contracts over the years (main records, tariff
+// changes, moves to another division, second jobs in another division for a
+// few months, dismissals), and one month of the timesheet filled from the
+// contracts with hours on its working days, for the timesheet's benchmarks.
+struct PersonnelSize {
+    QString name;
+    int employees = 5000;
+    int tradePoints = 10;
+    int divisionsPerPoint = 6;
+    QDate first = QDate(2020, 1, 1);
+    int years = 5;
+};
+PersonnelSize PersonnelLarge();
+PersonnelSize PersonnelSmall();
+PersonnelSize PersonnelByName(const QString& name); // an empty name for anything else
+
+struct PersonnelCounts {
+    qint64 employees = 0, dismissed = 0, contracts = 0, divisions = 0, timesheetRows = 0;
+};
+// The month whose timesheet the generator fills (the last but one of the
+// years) and the one it leaves for the fill benchmark (the last).
+void FilledMonth(const PersonnelSize& z, int* month, int* year);
+void EmptyMonth(const PersonnelSize& z, int* month, int* year);
+PersonnelCounts GeneratePersonnel(db::Session& s, const PersonnelSize& z, std::uint64_t seed);
+
 // Copies `from` to `to` and fills it with `fill`; the file appears only when
 // the whole build succeeded. Returns an error text or an empty string.
 QString BuildFile(const QString& from, const QString& to, const std::function<void(db::Session&)>& fill);

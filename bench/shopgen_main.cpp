@@ -1,6 +1,10 @@
 // Builds the database of a shop for the benchmarks:
 //
-//   shopgen [--from=<shipped DB1.FDB>] [--size=large|small|huge|empty] [--seed=N] [--if-missing] <out.fdb>
+//   shopgen [--from=<shipped DB1.FDB>] [--size=large|small|huge|empty] [--seed=N] [--if-missing] [--personnel] <out.fdb>
+//
+// --personnel builds the personnel of the timesheet benchmarks instead of the
+// shop: employers, trade points, divisions, employees (5,000 in the large
+// one) with five years of contracts, and one month of the timesheet.
 //
 // The output is a copy of the shipped database (by default the one the build
 // made beside this program, ../dist/DB/DB1.FDB) filled by the generator; it
@@ -21,7 +25,7 @@ int main(int argc, char** argv)
     QString from = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../dist/DB/DB1.FDB"));
     QString out, sizeName = QStringLiteral("large");
     std::uint64_t seed = shopgen::kSeed;
-    bool ifMissing = false;
+    bool ifMissing = false, personnel = false;
     for (const QString& a : app.arguments().mid(1)) {
         if (a.startsWith(QLatin1String("--from=")))
             from = a.mid(7);
@@ -31,6 +35,8 @@ int main(int argc, char** argv)
             seed = a.mid(7).toULongLong();
         else if (a == QLatin1String("--if-missing"))
             ifMissing = true;
+        else if (a == QLatin1String("--personnel"))
+            personnel = true;
         else if (!a.startsWith(QLatin1String("--")))
             out = a;
         else {
@@ -40,7 +46,8 @@ int main(int argc, char** argv)
     }
     const shopgen::Size size = shopgen::SizeByName(sizeName);
     if (out.isEmpty() || (size.name.isEmpty() && sizeName != QLatin1String("empty"))) {
-        std::fprintf(stderr, "usage: shopgen [--from=<DB1.FDB>] [--size=large|small|huge|empty] [--seed=N] [--if-missing] <out.fdb>\n");
+        std::fprintf(stderr, "usage: shopgen [--from=<DB1.FDB>] [--size=large|small|huge|empty] [--seed=N] [--if-missing] "
+                             "[--personnel] <out.fdb>\n");
         return 2;
     }
     out = QFileInfo(out).absoluteFilePath();
@@ -52,6 +59,24 @@ int main(int argc, char** argv)
 
     QElapsedTimer clock;
     clock.start();
+    if (personnel) {
+        const shopgen::PersonnelSize z = shopgen::PersonnelByName(sizeName);
+        if (z.name.isEmpty()) {
+            std::fprintf(stderr, "shopgen: --personnel is large or small\n");
+            return 2;
+        }
+        shopgen::PersonnelCounts pc;
+        const QString error = shopgen::BuildFile(from, out, [&](db::Session& s) { pc = shopgen::GeneratePersonnel(s, z, seed); });
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "shopgen: %s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("shopgen: %s (personnel %s, seed %llu) in %.1f s\n  %lld employees (%lld dismissed), %lld contracts, "
+                    "%lld divisions, %lld timesheet rows\n",
+                    qPrintable(QDir::toNativeSeparators(out)), qPrintable(sizeName), static_cast<unsigned long long>(seed),
+                    clock.elapsed() / 1000.0, pc.employees, pc.dismissed, pc.contracts, pc.divisions, pc.timesheetRows);
+        return 0;
+    }
     shopgen::Counts c;
     QString lastPhase;
     int lastPercent = -1;

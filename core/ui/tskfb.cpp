@@ -483,6 +483,7 @@ void tskfb::afterLogin()
     for (int n : {int(PageEmployees), int(PageTimesheet), int(PageAccruals), int(PageInterviews)}) setTabVisible(n, false);
     showPage(PageJournal);
     reloadOrgDefaults();
+    for (const auto& hook : onLoggedIn) hook();
 }
 
 void tskfb::reloadOrgDefaults()

@@ -40,6 +40,9 @@ public:
     void setPageContent(int n, QWidget* content);
     // Subsystems that take the level into account when a user logs in.
     QList<std::function<void(int level)>> onLevel;
+    // Subsystems whose pages this edition shows after all: run at the end of
+    // afterLogin(), once the edition's pages are hidden.
+    QList<std::function<void()>> onLoggedIn;
 
     // Pages by their number (1..13); a page whose tab is hidden can still be shown.
     QWidget* page(int n) const;

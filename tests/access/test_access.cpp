@@ -8,6 +8,7 @@
 #include "core/mainwin/shared.h"
 #include "core/service/filearchiv.h"
 #include "core/users/users.h"
+#include "payroll/timesheet/timesheet.h"
 #include "personnel/employees/employees.h"
 #include "tests/operations/op_fixture.h"
 #include "warehouse/catalogue/catalogue.h"
@@ -34,6 +35,7 @@ namespace {
 // an unused section.
 struct Scene {
     OpShop f;
+    double pod = 0, worker = 0, tabelRow = 0;
     double receipt = 0, batch = 0, sale = 0, writeOff = 0, empty = 0, unusedSection = 0, attachment = 0;
     QString attachmentFile;
     bool ok = false;
@@ -48,6 +50,14 @@ struct Scene {
         writeOff = shop.oper(warehouse::WriteOff, QDate::currentDate());
         empty = shop.oper(warehouse::Receipt, QDate::currentDate());
         unusedSection = shop.razdel(QStringLiteral("Пустой раздел"));
+        // a timesheet month: an employee with a row and one with a contract only
+        pod = f.s.GenId(QStringLiteral("pod"));
+        f.s.exec(QStringLiteral("insert into pod (id, idtt, name, name2) values (?, 0, 'Касса', 'КАССА')"), {pod});
+        worker = f.s.GenId(QStringLiteral("kart"));
+        f.s.exec(QStringLiteral("insert into kart (id, fam, fio2) values (?, 'Табелев', 'ТАБЕЛЕВ')"), {worker});
+        tabelRow = payroll::AddRow(f.s, worker, pod, 3, 2024);
+        f.s.exec(QStringLiteral("insert into dog (id, idkart, idpod, dat, tvyvod) values (?, ?, ?, '2020-01-01', 1)"),
+                 {f.s.GenId(QStringLiteral("dog")), worker, pod});
         attachment = f.s.GenId(QStringLiteral("deti"));
         f.s.exec(QStringLiteral("insert into filearchiv (id, idkart, filename, note) values (?, ?, 'a.txt', 'a')"),
                  {attachment, f.mol});
@@ -166,6 +176,16 @@ const QList<Case>& cases()
         {"employee", [](Scene& c) { personnel::AddEmployee(c.f.s); }},
         {"user", [](Scene& c) { users::AddUser(c.f.s); }},
         {"period", [](Scene& c) { mainwin::SavePeriod(c.f.s, {3, 2024}); }},
+        {"timesheet row", [](Scene& c) { payroll::AddRow(c.f.s, c.worker, c.pod, 4, 2024); }},
+        {"timesheet delete", [](Scene& c) { payroll::DeleteRow(c.f.s, c.tabelRow); }},
+        {"timesheet card",
+         [](Scene& c) {
+             payroll::Card card = payroll::ReadCard(c.f.s, c.tabelRow);
+             card.days[2].n = payroll::Hours::of(8);
+             payroll::SaveCard(c.f.s, card);
+         }},
+        {"timesheet fill", [](Scene& c) { payroll::FillFromContracts(c.f.s, 5, 2024); }},
+        {"timesheet closing", [](Scene& c) { payroll::TogglePeriod(c.f.s, 3, 2024); }},
         {"attachment",
          [](Scene& c) { tools::AddAttachment(c.f.s, {1, c.f.mol, 0}, c.attachmentFile, QStringLiteral("скан")); }},
         {"attachment delete", [](Scene& c) { tools::DeleteAttachment(c.f.s, c.attachment); }},

@@ -38,6 +38,10 @@
 #include "warehouse/sales/oper_prodaj.h"
 #include "warehouse/ui/journal_tab.h"
 #include "warehouse/ui/pages.h"
+#include "payroll/ui/TabelTab.h"
+#include "payroll/ui/install.h"
+#include "payroll/ui/provTabelNew.h"
+#include "payroll/ui/tabel.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -58,9 +62,11 @@ struct Program {
     operations::Installed ops;
     sales::Installed sales;
     puser* users = nullptr;
+    payroll::TabelTab* timesheet = nullptr;
     personnel::Installed personnel;
     explicit Program(db::Session& s) : main(s)
     {
+        timesheet = payroll::Install(main, s).timesheet;
         pages = warehouse::InstallPages(main, s);
         ops = operations::Install(main, s, pages);
         sales = sales::Install(main, s, pages, ops);
@@ -140,6 +146,20 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
     shop.line(batch, warehouse::Receipt, f.a, 0, 3, receipt, QDate::currentDate());
     const double sale = shop.oper(warehouse::Sale, QDate::currentDate(), 0, 0, 0, QStringLiteral("до"));
     const double writeOff = shop.oper(warehouse::WriteOff, QDate::currentDate(), 0, 0, 0, QStringLiteral("до"));
+    // a month of the timesheet with a row and a contract to fill from
+    {
+        const double tt = f.s.GenId(QStringLiteral("tt")), pod = f.s.GenId(QStringLiteral("pod"));
+        f.s.exec(QStringLiteral("insert into tt (id, idorg, name, name2) values (?, 0, 'Магазин', 'МАГАЗИН')"), {tt});
+        f.s.exec(QStringLiteral("insert into pod (id, idtt, name, name2) values (?, ?, 'Касса', 'КАССА')"), {pod, tt});
+        const double k = f.s.GenId(QStringLiteral("kart")), k2 = f.s.GenId(QStringLiteral("kart"));
+        f.s.exec(QStringLiteral("insert into kart (id, fam, fio2) values (?, 'Табелев', 'ТАБЕЛЕВ')"), {k});
+        f.s.exec(QStringLiteral("insert into kart (id, fam, fio2) values (?, 'Договоров', 'ДОГОВОРОВ')"), {k2});
+        const mainwin::Period period = mainwin::LoadPeriod(f.s);
+        f.s.exec(QStringLiteral("insert into tabel (id, idkart, idpod, mes, god, tvyvod, n3) values (?, ?, ?, ?, ?, 1, 8)"),
+                 {f.s.GenId(QStringLiteral("tabel")), k, pod, period.month, period.year});
+        f.s.exec(QStringLiteral("insert into dog (id, idkart, idpod, dat, tvyvod) values (?, ?, ?, '2000-01-01', 1)"),
+                 {f.s.GenId(QStringLiteral("dog")), k2, pod});
+    }
     // an employer with a trade point and a division
     const double idorg = f.s.GenId(QStringLiteral("org"));
     f.s.exec(QStringLiteral("insert into org (id, name) values (?, 'ООО Ромашка')"), {idorg});
@@ -275,6 +295,38 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
         for (const char* button : {"btnSklad", "btnRazdel", "btnGroups", "btnOplata", "btnKagent", "btnGoods", "btnServices",
                                    "btnOrgEdit"})
             ModalScript::click(&p.main, button);
+        QVERIFY(script.done());
+        QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ")));
+    }
+    // the timesheet page: its writing buttons disabled, pressed all the same,
+    // the card typed into and left by "Ok !", the check opened and closed
+    {
+        QVERIFY(p.main.isTabVisible(mainwin::PageTimesheet));
+        payroll::TabelTab* tab = p.timesheet;
+        p.main.showPage(mainwin::PageTimesheet);
+        tab->resetOnShow();
+        QCOMPARE(tab->model()->rowCount(), 1);
+        for (const char* name : {"add", "delete", "fill", "period"}) {
+            QPushButton* b = tab->findChild<QPushButton*>(QString::fromLatin1(name));
+            QVERIFY2(b && !b->isEnabled(), name);
+            b->click();
+        }
+        tab->add();
+        tab->remove();
+        tab->fill();
+        tab->togglePeriod();
+        ClosingScript script;
+        script.then<tabel>([](tabel* card) {
+            card->hoursCell(4)->setText(QStringLiteral("8"));
+            card->codeCell(4)->setText(QStringLiteral("Б"));
+            ModalScript::click(card, "ok");
+        });
+        script.then<provTabelNew>([](provTabelNew* w) {
+            QCOMPARE(w->model()->rowCount(), 0);
+            ModalScript::click(w, "exit");
+        });
+        tab->findChild<QPushButton*>(QStringLiteral("edit"))->click();
+        p.action("ctlAll")->trigger();
         QVERIFY(script.done());
         QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ")));
     }

@@ -2,6 +2,7 @@
 // window's page tabs, the journal's type buttons, and the names of the fields
 // of the batch card, the receipt and the warehouse directory.
 
+#include "core/common/dates.h"
 #include "core/login/login.h"
 #include "dbwarden/UprSluzhb.h"
 #include "tests/dbwarden/fake_system.h"
@@ -47,6 +48,10 @@
 #include "personnel/matcen/matcen.h"
 #include "personnel/patents/patents.h"
 #include "personnel/ui/vyborPod.h"
+#include "payroll/timesheet/timesheet.h"
+#include "payroll/ui/TabelTab.h"
+#include "payroll/ui/provTabelNew.h"
+#include "payroll/ui/tabel.h"
 #include "maintenance/netupd/netupd.h"
 #include "maintenance/update.h"
 
@@ -124,6 +129,7 @@ private slots:
     void fieldsAreNamedByTheirCaptions_data();
     void fieldsAreNamedByTheirCaptions();
     void serverControlIsNamed();
+    void timesheetIsNamed();
     void candidatesPageIsNamed();
     void updaterIsNamed();
 };
@@ -618,6 +624,83 @@ void TestAccessibility::serverControlIsNamed()
         ++buttons;
     }
     QCOMPARE(buttons, 8); // seven buttons and the check box
+}
+
+// The timesheet page, its card and its check: every labelled field named by
+// its label, every list named, every button by its caption or hint, and the
+// grids showing the bus the day columns of the month only.
+void TestAccessibility::timesheetIsNamed()
+{
+    OpShop f;
+    QVERIFY(f.ok);
+    login::state().level = 1;
+    const double pod = f.s.GenId(QStringLiteral("pod"));
+    f.s.exec(QStringLiteral("insert into pod (id, idtt, name, name2) values (?, 0, 'Касса', 'КАССА')"), {pod});
+    for (int dpod : {0, 1}) {
+        const double id = payroll::AddRow(f.s, f.mol, dpod ? pod : 0, 2, 2023);
+        f.s.exec(QStringLiteral("update tabel set n3 = 8 where id = ?"), {id});
+    }
+    f.s.PCommit();
+    QComboBox month, year;
+    month.addItems(common::MonthNames());
+    month.setCurrentIndex(1);
+    year.addItem(QStringLiteral("2023"));
+    payroll::TabelTab tab(f.s, &month, &year);
+    tab.show();
+    const double row = tab.currentId();
+    QVERIFY(row > 0);
+    tabel card(f.s);
+    card.setId(row);
+    card.show();
+    provTabelNew check(f.s);
+    payroll::Filter all;
+    all.month = 2;
+    all.year = 2023;
+    check.build(payroll::ZaprosTab(all), 2, 2023);
+    check.show();
+    QVERIFY2(f.ui.messages.isEmpty(), qPrintable(f.ui.texts().join('|')));
+
+    for (QWidget* w : std::initializer_list<QWidget*>{&tab, &card, &check}) {
+        QStringList named;
+        for (QLabel* label : w->findChildren<QLabel*>()) {
+            QWidget* field = label->buddy();
+            if (!field || !label->isVisibleTo(w) || label->window() != w) continue;
+            QCOMPARE(bus(field)->text(QAccessible::Name).trimmed(), withoutMnemonic(label->text()));
+            named << withoutMnemonic(label->text());
+        }
+        for (QComboBox* list : w->findChildren<QComboBox*>()) {
+            if (list->window() != w) continue;
+            QVERIFY2(!list->accessibleName().isEmpty(), qPrintable(list->objectName()));
+            QCOMPARE(bus(list)->text(QAccessible::Value), list->currentText());
+        }
+        // fields without a label of their own (the day cells) carry a name
+        for (QLineEdit* e : w->findChildren<QLineEdit*>())
+            if (e->window() == w && e->isVisibleTo(w)) QVERIFY2(!bus(e)->text(QAccessible::Name).isEmpty(), qPrintable(e->objectName()));
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->window() == w) QVERIFY2(!bus(b)->text(QAccessible::Name).isEmpty(), qPrintable(b->objectName()));
+        for (QTableView* grid : w->findChildren<QTableView*>()) {
+            if (grid->window() != w) continue;
+            QVERIFY(!bus(grid)->text(QAccessible::Name).isEmpty());
+            QAccessibleTableInterface* t = bus(grid)->tableInterface();
+            QVERIFY(t);
+            QStringList visible, onTheBus;
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                if (!grid->isColumnHidden(c)) visible << grid->model()->headerData(c, Qt::Horizontal).toString();
+            for (int c = 0; c < t->columnCount(); ++c) onTheBus << t->columnDescription(c);
+            QCOMPARE(onTheBus, visible);
+            QCOMPARE(t->columnCount(), w == &check ? 1 + 28 : 5 + 28); // February 2023
+        }
+        if (w == &card) {
+            for (const char* c : {"ФИО", "Подразделение", "Период", "Должность", "Тариф, руб", "за кол-во часов",
+                                  "Выслуга, руб", "Итого начислено", "Итого выслуга"})
+                QVERIFY2(named.contains(QString::fromUtf8(c)), c);
+            QCOMPARE(bus(card.hoursCell(3))->text(QAccessible::Name), QStringLiteral("Час 3 числа"));
+        }
+        if (w == &tab)
+            for (const char* c : {"ФИО", "Торговая точка", "Подразделение", "Выводить", "Сортировка", "Вывод"})
+                QVERIFY2(named.contains(QString::fromUtf8(c)), c);
+    }
+    f.s.Rollback();
 }
 
 // The updater's window: its text is read out, its buttons by their captions,

@@ -466,6 +466,7 @@ private slots:
     void attachmentsAtOnce();
     void personnelRecordsAtOnce();
     void orgTreeAtOnce();
+    void timesheetAtOnce();
 };
 
 void TestReliability::workstations()
@@ -1148,6 +1149,122 @@ void TestReliability::orgTreeAtOnce()
              0.0);
     QCOMPARE(db::Num(s.scalar(QStringLiteral("select count(*) from tt where name = '' or name2 = ''"), {}, db::Tx::Read)), 0.0);
     QCOMPARE(db::Num(s.scalar(QStringLiteral("select count(*) from pod where name = '' or name2 = ''"), {}, db::Tx::Read)), 0.0);
+}
+
+// Four workstations fill, add to and save cards of the same timesheet month
+// at once: every employee and division has one row, every stored row agrees
+// with its own days. A fill killed before its commit leaves nothing, and once
+// the month is closed no workstation changes anything in it.
+void TestReliability::timesheetAtOnce()
+{
+    if (!testing::serverRunning()) QSKIP("no Firebird server answers on 127.0.0.1:3050");
+    testing::WorkDir wd;
+    QVERIFY(wd.ok());
+    login::state().level = 1;
+    db::Session s(QStringLiteral("rel"));
+    QVERIFY(testing::openTarget(s, wd.dbFile(), QStringLiteral("server")).ok);
+    QJsonArray karts, pods;
+    QList<double> podIds;
+    for (int i = 0; i < 4; ++i) {
+        const double pod = s.GenId(QStringLiteral("pod"));
+        s.exec(QStringLiteral("insert into pod (id, idtt, name, name2) values (?, 0, ?, ?)"),
+               {pod, QStringLiteral("Отдел %1").arg(i), QStringLiteral("ОТДЕЛ %1").arg(i)});
+        pods << pod;
+        podIds << pod;
+    }
+    // 600 employees, each with a contract in one division and a third of them in a second one
+    for (int i = 0; i < 600; ++i) {
+        const double k = s.GenId(QStringLiteral("kart"));
+        s.exec(QStringLiteral("insert into kart (id, fam, fio2) values (?, ?, ?)"),
+               {k, QStringLiteral("Работник %1").arg(i), QStringLiteral("РАБОТНИК %1").arg(i)});
+        if (i < 40) karts << k;
+        s.exec(QStringLiteral("insert into dog (id, idkart, idpod, dat, tvyvod) values (?, ?, ?, '2022-01-01', 1)"),
+               {s.GenId(QStringLiteral("dog")), k, podIds.at(i % 4)});
+        if (i % 3 == 0)
+            s.exec(QStringLiteral("insert into dog (id, idkart, idpod, dat, datend, tvyvod) values (?, ?, ?, '2023-03-05', "
+                                  "'2023-03-20', 0)"),
+                   {s.GenId(QStringLiteral("dog")), k, podIds.at((i + 1) % 4)});
+    }
+    s.PCommit();
+    QFile cf(wd.file(QStringLiteral("tabel.json")));
+    QVERIFY(cf.open(QIODevice::WriteOnly));
+    cf.write(QJsonDocument(QJsonObject{{QStringLiteral("month"), 3}, {QStringLiteral("year"), 2023},
+                                       {QStringLiteral("karts"), karts}, {QStringLiteral("pods"), pods}})
+                 .toJson());
+    cf.close();
+    auto count = [&](const QString& sql) {
+        db::Session c(QStringLiteral("count"));
+        if (!testing::openTarget(c, wd.dbFile(), QStringLiteral("server")).ok) return -1;
+        return c.scalar(sql, {}, db::Tx::Read).toInt();
+    };
+
+    // a fill killed after its statement and before its commit leaves nothing
+    {
+        QProcess killed;
+        killed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        killed.start(QStringLiteral(RELIABILITY_WORKER),
+                     workerArgs(QStringLiteral("tabel-hold"), cf.fileName(), wd.dbFile(), QStringLiteral("127.0.0.1"), testSeed()));
+        QVERIFY(killed.waitForStarted(10000));
+        QByteArray out;
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains("filled") && t.elapsed() < 60000) {
+            killed.waitForReadyRead(200);
+            out += killed.readAllStandardOutput();
+        }
+        QVERIFY2(out.contains("\"inserted\":800"), out.constData());
+        killed.kill();
+        killed.waitForFinished(10000);
+        QCOMPARE(count(QStringLiteral("select count(*) from tabel")), 0);
+    }
+
+    const int seconds = std::min(envInt("TSK_RELIABILITY_SECONDS", 15), 10);
+    const WorkerRun run = runWorkers(QStringLiteral("tabel"), cf.fileName(), wd.dbFile(), envInt("TSK_RELIABILITY_WORKERS", 4), seconds);
+    QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+    int ok = 0, busy = 0, fills = 0;
+    QStringList odd;
+    for (const QJsonObject& o : run.records) {
+        if (o.value(QStringLiteral("summary")).toBool()) continue;
+        if (o.value(QStringLiteral("ok")).toBool()) {
+            ++ok;
+            if (o.value(QStringLiteral("a")).toString() == QLatin1String("fill")) ++fills;
+        } else if (o.value(QStringLiteral("busy")).toBool()) {
+            ++busy;
+        } else {
+            odd << o.value(QStringLiteral("msg")).toString();
+        }
+    }
+    qInfo("  timesheet        ok %5d  busy %5d  fills %d", ok, busy, fills);
+    QVERIFY2(odd.isEmpty(), qPrintable(odd.mid(0, 10).join(QLatin1Char('\n'))));
+    QVERIFY(ok >= 10);
+    // one row per employee and division, at least the contracts' 800
+    QCOMPARE(count(QStringLiteral("select count(*) from (select idkart, idpod from tabel group by idkart, idpod, mes, god "
+                                  "having count(*) > 1)")),
+             0);
+    QVERIFY(count(QStringLiteral("select count(*) from tabel")) >= (fills > 0 ? 800 : 0));
+    // every row's totals and pay agree with its days
+    QStringList sum;
+    for (int d = 1; d <= 31; ++d) sum << QStringLiteral("n%1 + m%1").arg(d);
+    QCOMPARE(count(QStringLiteral("select count(*) from tabel where itogo <> ") + sum.join(u'+')), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from tabel where tarif2 <> 0 and summa <> round(tarif * itogo / tarif2, 2)")),
+             0);
+
+    // the month closed: every workstation is refused, nothing changes
+    s.exec(QStringLiteral("update or insert into zakrgod (god, zakr) values (202303, 1) matching (god)"));
+    s.PCommit();
+    const int rowsBefore = count(QStringLiteral("select count(*) from tabel"));
+    const int hoursBefore = count(QStringLiteral("select cast(sum(itogo) * 100 as integer) from tabel"));
+    const WorkerRun closed = runWorkers(QStringLiteral("tabel"), cf.fileName(), wd.dbFile(), 2, 3);
+    QVERIFY2(closed.failure.isEmpty(), qPrintable(closed.failure));
+    int refused = 0;
+    for (const QJsonObject& o : closed.records) {
+        if (o.value(QStringLiteral("summary")).toBool()) continue;
+        QVERIFY2(!o.value(QStringLiteral("ok")).toBool(), qPrintable(o.value(QStringLiteral("a")).toString()));
+        if (o.value(QStringLiteral("closed")).toBool()) ++refused;
+    }
+    QVERIFY(refused > 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from tabel")), rowsBefore);
+    QCOMPARE(count(QStringLiteral("select cast(sum(itogo) * 100 as integer) from tabel")), hoursBefore);
 }
 
 QTEST_GUILESS_MAIN(TestReliability)

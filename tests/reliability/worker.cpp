@@ -8,6 +8,8 @@
 //   reliability_worker --mode=edit-line --line=ID ...   (one line card's "Ok !")
 //   reliability_worker --mode=sales ...   (sales by allocation, returns, numbers)
 //   reliability_worker --mode=orgtree ... (trade points and divisions of one employer added, named, deleted)
+//   reliability_worker --mode=tabel ...   (fills, card saves and added rows of one timesheet month)
+//   reliability_worker --mode=tabel-hold ...   (fills the month, says so, and waits to be killed before the commit)
 //
 // Exit code 0 when the work ran to its end; anything escaping an action's
 // guard is a failure (2), as is a connection that cannot be opened (3).
@@ -17,6 +19,7 @@
 #include "personnel/org/org.h"
 #include "personnel/org/references.h"
 #include "exchange/import/goods_import.h"
+#include "payroll/timesheet/timesheet.h"
 #include "reporting/worktable.h"
 #include "core/login/login.h"
 #include "core/service/filearchiv.h"
@@ -808,6 +811,69 @@ int main(int argc, char** argv)
             emitLine(rec);
             ++actions;
             QThread::msleep(2);
+        } while (total.elapsed() < budgetMs);
+        emitLine({{QStringLiteral("summary"), true}, {QStringLiteral("actions"), actions},
+                  {QStringLiteral("ms"), double(total.elapsed())}});
+        return 0;
+    }
+
+    if (mode == QLatin1String("tabel") || mode == QLatin1String("tabel-hold")) {
+        // the timesheet of one month, as several timesheet pages at once
+        const int month = cfg.value(QStringLiteral("month")).toInt(), year = cfg.value(QStringLiteral("year")).toInt();
+        const QList<double> karts = ids(cfg.value(QStringLiteral("karts")).toArray());
+        const QList<double> pods = ids(cfg.value(QStringLiteral("pods")).toArray());
+        if (mode == QLatin1String("tabel-hold")) {
+            const payroll::FillResult r = payroll::FillFromContracts(s, month, year);
+            emitLine({{QStringLiteral("a"), QStringLiteral("filled")}, {QStringLiteral("inserted"), r.inserted}});
+            QThread::sleep(120); // killed here, before the commit
+            s.PCommit();
+            return 0;
+        }
+        QRandomGenerator rng(a.value(QStringLiteral("seed"), QStringLiteral("1")).toUInt());
+        const qint64 budgetMs = qint64(a.value(QStringLiteral("seconds"), QStringLiteral("15")).toDouble() * 1000);
+        QElapsedTimer total;
+        total.start();
+        int actions = 0;
+        do {
+            QElapsedTimer t;
+            t.start();
+            QJsonObject rec;
+            const int pick = int(rng.bounded(10));
+            db::Unit unit(s);
+            const QString msg = db::RunAction([&] {
+                if (pick == 0) {
+                    rec[QStringLiteral("a")] = QStringLiteral("fill");
+                    rec[QStringLiteral("inserted")] = payroll::FillFromContracts(s, month, year).inserted;
+                } else if (pick <= 2) {
+                    rec[QStringLiteral("a")] = QStringLiteral("add");
+                    const double k = karts.at(int(rng.bounded(qsizetype(karts.size()))));
+                    const double p = pods.at(int(rng.bounded(qsizetype(pods.size()))));
+                    payroll::AddRow(s, k, p, month, year);
+                } else {
+                    rec[QStringLiteral("a")] = QStringLiteral("card");
+                    const QList<double> rows = column(s, QStringLiteral("select id from tabel where mes = ? and god = ?"),
+                                                      {month, year});
+                    if (rows.isEmpty()) return;
+                    payroll::Card c = payroll::ReadCard(s, rows.at(int(rng.bounded(qsizetype(rows.size())))));
+                    const int day = 1 + int(rng.bounded(28));
+                    c.days[day - 1].n = payroll::Hours::of(double(rng.bounded(1, 13)) / 2.0);
+                    c.days[day - 1].m = payroll::Hours::of(double(rng.bounded(0, 5)));
+                    c.tarif = common::Kopecks::of(17600);
+                    c.tarif2 = payroll::Hours::of(176);
+                    payroll::SaveCard(s, c);
+                }
+                s.PCommit();
+            });
+            // the page's "Отмена" after a refused save
+            if (!msg.isEmpty()) s.Rollback();
+            rec[QStringLiteral("ok")] = msg.isEmpty();
+            rec[QStringLiteral("busy")] = msg == db::BusyMessage();
+            rec[QStringLiteral("closed")] = msg == payroll::ClosedText();
+            if (!msg.isEmpty()) rec[QStringLiteral("msg")] = msg;
+            rec[QStringLiteral("ms")] = double(t.elapsed());
+            emitLine(rec);
+            ++actions;
+            QThread::msleep(rng.bounded(10));
         } while (total.elapsed() < budgetMs);
         emitLine({{QStringLiteral("summary"), true}, {QStringLiteral("actions"), actions},
                   {QStringLiteral("ms"), double(total.elapsed())}});
