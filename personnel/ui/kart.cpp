@@ -720,6 +720,8 @@ void kart::addRecord(List l)
 
 void kart::editRecord(List l)
 {
+    // the read-only levels see the lists; the record windows are for editing
+    if (!writableLevel()) return;
     CardListModel* m = listModel(l);
     const int row = ui::CurrentRow(listView(l));
     if (m->rowCount() == 0 || row < 0) return;

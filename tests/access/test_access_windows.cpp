@@ -27,6 +27,13 @@
 #include "warehouse/sales/oper_prodaj.h"
 #include "warehouse/ui/journal_tab.h"
 #include "warehouse/ui/pages.h"
+#include "personnel/card/card.h"
+#include "personnel/employees/employees.h"
+#include "personnel/ui/deti.h"
+#include "personnel/ui/employees_tab.h"
+#include "personnel/ui/kart.h"
+#include "personnel/ui/medkn.h"
+#include "personnel/ui/pasport.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -126,6 +133,14 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
     shop.line(batch, warehouse::Receipt, f.a, 0, 3, receipt, QDate::currentDate());
     const double sale = shop.oper(warehouse::Sale, QDate::currentDate(), 0, 0, 0, QStringLiteral("до"));
     const double writeOff = shop.oper(warehouse::WriteOff, QDate::currentDate(), 0, 0, 0, QStringLiteral("до"));
+    // an employee with a record in each of the card's own lists
+    const double employee = personnel::AddEmployee(f.s);
+    f.s.exec(QStringLiteral("update kart set fam = 'До', birthday = '1990-01-01' where id = ?"), {employee});
+    const double child = personnel::card::AddChild(f.s, employee);
+    f.s.exec(QStringLiteral("update deti set name = 'До', birthday = '2015-01-01' where id = ?"), {child});
+    const double book = personnel::card::AddMed(f.s, employee, 0);
+    f.s.exec(QStringLiteral("update med set dat = '2020-01-01', datend = '2030-01-01' where id = ?"), {book});
+    personnel::card::AddContract(f.s, employee, 0);
     f.s.PCommit();
 
     // the administrator adds the user in the users window
@@ -240,6 +255,40 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
             ModalScript::click(&p.main, button);
         QVERIFY(script.done());
         QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ")));
+    }
+    // the employee card through the employees page, and its inner windows
+    {
+        personnel::cardWindows().division = [] { return std::optional<personnel::Place>(personnel::Place{1, QStringLiteral("x")}); };
+        personnel::EmployeesTab tab(s2);
+        tab.ZaprosKart(employee);
+        ModalScript::button(&tab, "add")->click(); // hidden, pressed all the same
+        ClosingScript script;
+        script.then<personnel::kart>([&](personnel::kart* card) {
+            for (QLineEdit* e : card->findChildren<QLineEdit*>())
+                if (e->window() == card && !e->isReadOnly()) e->setText(QStringLiteral("после"));
+            for (const char* b : {"detiAdd", "detiEdit", "detiDelete", "dogAdd", "dogTariff", "dogEdit", "dogDelete",
+                                  "bookAdd", "bookEdit", "bookDelete", "policyAdd", "cenobDelete", "passportBtn",
+                                  "checkNls", "resetNls", "adres2Btn"})
+                if (QPushButton* button = ModalScript::button(card, b)) button->click();
+            ModalScript::click(card, "ok");
+        });
+        ModalScript::click(&tab, "edit");
+        QVERIFY(script.done());
+        QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ")));
+        personnel::pasport passport(s2);
+        personnel::deti childWindow(s2);
+        personnel::medkn med(s2);
+        passport.setId(employee);
+        childWindow.setId(child);
+        med.setRecord(book, personnel::medkn::Book);
+        for (QDialog* d : std::initializer_list<QDialog*>{&passport, &childWindow, &med}) {
+            d->show();
+            for (QLineEdit* e : d->findChildren<QLineEdit*>()) e->setText(QStringLiteral("после"));
+            ModalScript::click(d, "ok");
+            if (d->isVisible()) d->reject();
+            QVERIFY2(!d->isVisible(), d->metaObject()->className());
+        }
+        personnel::cardWindows() = personnel::CardWindows();
     }
     QVERIFY(!s2.inTransaction());
     const QStringList changed = Changed(before, DatabaseState(s2));
