@@ -31,6 +31,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace personnel {
 
 using card::List;
@@ -336,8 +338,13 @@ QWidget* kart::makeList(List l, const QString& key, const QString& addCaption)
     auto* page = new QWidget(this);
     auto* model = new CardListModel(l, this);
     const bool twoLines = l == List::Contracts;
-    grid::GridView* view = ui::MakeListGrid(page, grid::Look{QColor(), twoLines, true}, key + QStringLiteral("Grid"),
-                                            card::ListTitles(l).join(QStringLiteral(", ")), model);
+    grid::GridView* view =
+        ui::MakeListGrid(page, grid::Look{QColor(), twoLines, true}, key + QStringLiteral("Grid"), QString(), model);
+    // every title readable on one line, the names wider
+    const QStringList titles = card::ListTitles(l);
+    for (int c = 0; c + 1 < titles.size(); ++c)
+        view->setColumnWidth(c, std::max(l == List::Contracts && c == 2 ? 220 : 100,
+                                         view->horizontalHeader()->fontMetrics().horizontalAdvance(titles[c]) + 24));
     QPushButton* add = ui::MakeButton(page, key + QStringLiteral("Add"), addCaption);
     QPushButton* edit = ui::MakeButton(page, key + QStringLiteral("Edit"), QStringLiteral("Редактировать запись"));
     QPushButton* del = ui::MakeButton(page, key + QStringLiteral("Delete"), QStringLiteral("Удалить запись"));
@@ -366,10 +373,10 @@ QWidget* kart::makeList(List l, const QString& key, const QString& addCaption)
     lay->addLayout(buttons);
     models_ << model;
     views_ << view;
-    const QStringList titles = {QStringLiteral("Дети"), QStringLiteral("Договоры"), QStringLiteral("Патенты"),
-                                QStringLiteral("Медицинские книжки"), QStringLiteral("Медицинские полисы"),
-                                QStringLiteral("Материальные ценности")};
-    view->setAccessibleName(titles.value(indexOf(l)));
+    const QStringList names = {QStringLiteral("Дети"), QStringLiteral("Договоры"), QStringLiteral("Патенты"),
+                               QStringLiteral("Медицинские книжки"), QStringLiteral("Медицинские полисы"),
+                               QStringLiteral("Материальные ценности")};
+    view->setAccessibleName(names.value(indexOf(l)));
     return page;
 }
 
