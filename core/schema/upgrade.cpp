@@ -116,6 +116,12 @@ QList<Step> steps()
         {{createIndex("IX_OBUSER_USER_LAST", "CREATE DESCENDING INDEX IX_OBUSER_USER_LAST ON obuser (iduser, id)"),
           createIndex("IX_OBUSER_USER_START", "CREATE DESCENDING INDEX IX_OBUSER_USER_START ON obuser (iduser, datstart)")},
          {}},
+        // deleting an employee looks for the person on the stock cards and
+        // the inventories: without these each check walks the whole table
+        {{createIndex("IX_OBRT_IDMOL", "CREATE INDEX IX_OBRT_IDMOL ON obrt (idmol)"),
+          createIndex("IX_OBRT_IDMOL2", "CREATE INDEX IX_OBRT_IDMOL2 ON obrt (idmol2)"),
+          createIndex("IX_INVENT_IDMOL", "CREATE INDEX IX_INVENT_IDMOL ON invent (idmol)")},
+         {}},
     };
 }
 } // namespace

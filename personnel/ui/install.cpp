@@ -4,6 +4,7 @@
 #include "core/ui/controls.h"
 #include "core/ui/tskfb.h"
 #include "employees_tab.h"
+#include "org_install.h"
 #include "warehouse/ui/cards_tab.h"
 #include "warehouse/ui/pages.h"
 
@@ -39,6 +40,7 @@ Installed Install(tskfb& main, db::Session& s, const warehouse::Pages& pages)
         QObject::connect(b, &QPushButton::clicked, &main, open);
     }
     EmployeesTab* page = w.page;
+    InstallOrg(main, s, page);
     main.onLevel.append([page](int level) { page->setReadOnly(level == 4 || level == 5); });
     return w;
 }

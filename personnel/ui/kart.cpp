@@ -5,6 +5,7 @@
 #include "medkn.h"
 #include "pasport.h"
 #include "strana.h"
+#include "vyborPod.h"
 
 #include "core/common/dates.h"
 #include "core/db/session.h"
@@ -498,7 +499,6 @@ void kart::applyLevel()
     auto enable = [&](const char* name, bool on) {
         if (auto* b = findChild<QPushButton*>(QString::fromLatin1(name))) b->setEnabled(b->isEnabled() && on);
     };
-    enable("dogAdd", bool(w.division));
     enable("dogEdit", bool(w.contract));
     enable("patentAdd", bool(w.patent));
     enable("patentEdit", bool(w.patent));
@@ -708,10 +708,10 @@ void kart::addRecord(List l)
         break;
     }
     case List::Contracts: {
-        if (!w.division) return;
-        const std::optional<Place> pod = w.division();
-        if (!pod || pod->id <= 0) return;
-        id = card::AddContract(s_, id_, pod->id);
+        // the division picker with no preselection and no restriction
+        const PlaceChoice pod = PickDivision(s_, 0);
+        if (!pod.accepted || pod.id <= 0) return;
+        id = card::AddContract(s_, id_, pod.id);
         // without its window the new contract stays as the division placed it
         if (w.contract) kept = w.contract(id);
         break;

@@ -54,10 +54,9 @@ private:
 
 // The windows of other parts of the personnel module that the card opens.
 // Each is put in place by the part that owns it; a button whose window is not
-// there stays disabled.
+// there stays disabled. (A contract's division comes from the division
+// picker vyborPod, which the card opens itself.)
 struct CardWindows {
-    // the division picker (no preselection, no restriction): a division and its path
-    std::function<std::optional<Place>()> division;
     // the address entry: the text edited, or nullopt when cancelled
     std::function<std::optional<QString>(const QString& current)> address;
     // the contract window on a dog row; true when it was saved

@@ -258,7 +258,6 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
     }
     // the employee card through the employees page, and its inner windows
     {
-        personnel::cardWindows().division = [] { return std::optional<personnel::Place>(personnel::Place{1, QStringLiteral("x")}); };
         personnel::EmployeesTab tab(s2);
         tab.ZaprosKart(employee);
         ModalScript::button(&tab, "add")->click(); // hidden, pressed all the same
@@ -288,7 +287,6 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
             if (d->isVisible()) d->reject();
             QVERIFY2(!d->isVisible(), d->metaObject()->className());
         }
-        personnel::cardWindows() = personnel::CardWindows();
     }
     QVERIFY(!s2.inTransaction());
     const QStringList changed = Changed(before, DatabaseState(s2));

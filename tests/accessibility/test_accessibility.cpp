@@ -39,6 +39,8 @@
 #include "personnel/ui/medkn.h"
 #include "personnel/ui/pasport.h"
 #include "personnel/ui/strana.h"
+#include "personnel/ui/org1.h"
+#include "personnel/ui/vyborPod.h"
 
 #include <QAccessible>
 #include <QAbstractButton>
@@ -87,7 +89,8 @@ struct Program {
 enum class Window {
     BatchCard, Receipt, WarehouseDirectory, Sale, SoldLines, Movement, Balances, SkladMol, Monthly, Unreceived,
     WriteOff, Transfer, Inventory, Users, UserCard, GoodsImport, ImportParameters, AtolExport, AtolSettings,
-    EmployeeCard, Passport, Child, MedicalBook, MedicalPolicy, Country
+    EmployeeCard, Passport, Child, MedicalBook, MedicalPolicy, Country,
+    Employers, Employer, DivisionPicker, BranchPicker
 };
 
 } // namespace
@@ -246,6 +249,10 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions_data()
     QTest::newRow("medical policy") << Window::MedicalPolicy
                                     << QStringList{"Серия", "Номер", "Дата выдачи", "Дата окончания действия"};
     QTest::newRow("country") << Window::Country << QStringList{"Наименование"};
+    QTest::newRow("employers") << Window::Employers << QStringList{};
+    QTest::newRow("employer") << Window::Employer << QStringList{"Наименование"};
+    QTest::newRow("division picker") << Window::DivisionPicker << QStringList{"Поиск"};
+    QTest::newRow("branch picker") << Window::BranchPicker << QStringList{"Поиск"};
 }
 
 void TestAccessibility::fieldsAreNamedByTheirCaptions()
@@ -276,6 +283,10 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     login::state().level = 1;
     const double employee = personnel::AddEmployee(f.s);
     f.s.PCommit();
+    org1 employers(f.s);
+    org employer(f.s);
+    vyborPod divisions(f.s);
+    VyborTt_Pod branches(f.s);
 
     QDialog* w = nullptr;
     switch (window) {
@@ -349,6 +360,20 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         w = &medical;
         break;
     case Window::Country: w = &country; break;
+    case Window::Employers: w = &employers; break;
+    case Window::Employer: {
+        const double id = f.s.GenId(QStringLiteral("org"));
+        f.s.exec(QStringLiteral("insert into org (id, name) values (?, 'ООО Ромашка')"), {id});
+        f.s.PCommit();
+        employer.setId(id);
+        w = &employer;
+        break;
+    }
+    case Window::DivisionPicker: w = &divisions; break;
+    case Window::BranchPicker:
+        branches.setInput(VyborTt_Pod::Division, 0);
+        w = &branches;
+        break;
     case Window::WarehouseDirectory:
         QVERIFY(directory.setTable(QStringLiteral("sklad")));
         directory.setMode(gruppa::Browse);
@@ -402,6 +427,21 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         QCOMPARE(t->columnCount(), 7);
         QCOMPARE(t->columnDescription(0), QStringLiteral("Статус"));
         QCOMPARE(t->columnDescription(6), QStringLiteral("Код внешн."));
+    }
+    if (window == Window::Employer || window == Window::Employers || window == Window::DivisionPicker ||
+        window == Window::BranchPicker) {
+        // the grids are named, and every button by its caption
+        for (QTableView* grid : w->findChildren<QTableView*>()) QVERIFY(!bus(grid)->text(QAccessible::Name).isEmpty());
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->window() == w)
+                QCOMPARE(bus(b)->text(QAccessible::Name), b->text().isEmpty() ? b->toolTip() : withoutMnemonic(b->text()));
+        if (window == Window::DivisionPicker) {
+            QAccessibleTableInterface* t = bus(divisions.view())->tableInterface();
+            QCOMPARE(t->columnCount(), 3);
+            QCOMPARE(t->columnDescription(0), QStringLiteral("Работодатель"));
+        }
+        if (window == Window::BranchPicker)
+            QCOMPARE(bus(branches.view())->tableInterface()->columnDescription(1), QStringLiteral("Подразделение"));
     }
     if (window == Window::AtolExport) {
         QAccessibleTableInterface* t = bus(atolExport.view())->tableInterface();

@@ -23,6 +23,7 @@
 #include "personnel/ui/medkn.h"
 #include "personnel/ui/pasport.h"
 #include "personnel/ui/strana.h"
+#include "personnel/ui/vyborPod.h"
 #include "reporting/xlsx/workbook.h"
 #include "tests/common/typing.h"
 #include "tests/reporting/package_check.h"
@@ -563,14 +564,14 @@ void TestCard::hireThroughTheWindows()
     QFETCH(bool, keep);
     Fixture f;
     QVERIFY(f.ok);
-    const QString before = f.snapshot();
     const double kartGen = f.count(QStringLiteral("select gen_id(kart, 0) from rdb$database"));
-    // the contract's division comes from the organisation's picker
-    int divisionAsked = 0;
-    cardWindows().division = [&] {
-        ++divisionAsked;
-        return std::optional<Place>(Place{f.pod, QStringLiteral("ООО Ромашка/Магазин/Касса")});
-    };
+    // a second division, so that the picker's choice shows
+    const double otherTt = f.s.GenId(QStringLiteral("tt"));
+    f.s.exec(QStringLiteral("insert into tt (id, idorg, name, name2) values (?, ?, 'Склад', 'СКЛАД')"), {otherTt, f.org});
+    const double otherPod = f.s.GenId(QStringLiteral("pod"));
+    f.s.exec(QStringLiteral("insert into pod (id, idtt, name, name2) values (?, ?, 'Приёмка', 'ПРИЁМКА')"), {otherPod, otherTt});
+    f.s.PCommit();
+    const QString before = f.snapshot();
     tskfb main(f.s);
     const warehouse::Pages pages = warehouse::InstallPages(main, f.s);
     const Installed w = Install(main, f.s, pages);
@@ -621,10 +622,21 @@ void TestCard::hireThroughTheWindows()
         });
         press(&card, "detiAdd");
         QCOMPARE(card.listModel(List::Children)->rowCount(), 1);
-        // a contract placeholder in the chosen division
+        // a contract placeholder in the division chosen in the organisation's picker
         card.lists()->setCurrentIndex(1);
+        bool picked = false;
+        QTimer::singleShot(0, &card, [&] {
+            vyborPod& picker = divisionPicker(f.s);
+            QTRY_VERIFY(picker.isVisible());
+            QCOMPARE(picker.model()->rowCount(), 2);
+            typeText(picker.searchField(), QStringLiteral("касс"));
+            press(&picker, "find");
+            QCOMPARE(picker.model()->rowCount(), 1);
+            press(&picker, "ok");
+            picked = !picker.isVisible();
+        });
         press(&card, "dogAdd");
-        QCOMPARE(divisionAsked, 1);
+        QVERIFY(picked);
         QCOMPARE(card.listModel(List::Contracts)->rowCount(), 1);
         QCOMPARE(card.listModel(List::Contracts)->index(0, 2).data(grid::SecondLineRole).toString(),
                  QStringLiteral("Магазин/Касса"));
@@ -998,7 +1010,6 @@ void TestCard::readOnlyLevelsSaveNothing()
         f.s.PCommit();
     }
     const QString before = f.snapshot();
-    cardWindows().division = [&] { return std::optional<Place>(Place{f.pod, QStringLiteral("x")}); };
     kart& card = employeeCard(f.s);
     card.setId(id);
     card.open();
@@ -1049,7 +1060,6 @@ void TestCard::contractsAtLevelsTwoAndThree()
         AddContract(f.s, id, f.pod);
         f.s.PCommit();
         int contractOpened = 0;
-        cardWindows().division = [&] { return std::optional<Place>(Place{f.pod, QStringLiteral("x")}); };
         cardWindows().contract = [&](double) { return ++contractOpened > 0; };
         kart& card = employeeCard(f.s);
         card.setId(id);

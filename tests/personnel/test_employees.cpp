@@ -9,6 +9,7 @@
 #include "personnel/ui/VybKart.h"
 #include "personnel/ui/employees_tab.h"
 #include "personnel/ui/install.h"
+#include "personnel/ui/vyborPod.h"
 #include "reporting/xlsx/workbook.h"
 #include "tests/common/typing.h"
 #include "tests/support/dbfixture.h"
@@ -602,10 +603,17 @@ void TestEmployees::employeesPage()
     QVERIFY(wb.open(f.ui.opened[0]));
     QCOMPARE(wb.sheet(1)->text(5, 1), QStringLiteral("Алексеев Андрей"));
     QCOMPARE(wb.sheet(1)->lastRow(), 5);
-    // the extra filter: the trade point's pickers come later; until then disabled
+    // the extra filter: its trade point comes from the branch picker
     QTimer::singleShot(0, &main, [&] {
         QTRY_VERIFY(page->extra()->isVisible());
-        QVERIFY(!page->extra()->findChild<QPushButton*>(QStringLiteral("chooseTt"))->isEnabled());
+        QTimer::singleShot(0, page->extra(), [&] {
+            QTRY_VERIFY(branchPicker(f.s).isVisible());
+            QCOMPARE(branchPicker(f.s).mode(), VyborTt_Pod::Branch);
+            press(&branchPicker(f.s), "cancel");
+        });
+        press(page->extra(), "chooseTt");
+        QVERIFY(!branchPicker(f.s).isVisible());
+        QCOMPARE(page->extra()->idtt(), 0.0);
         page->extra()->doljnost()->setText(QStringLiteral("нет такой"));
         press(page->extra(), "ok");
     });
