@@ -508,9 +508,6 @@ void DeleteListRow(db::Session& s, List l, double idkart, double id)
     case List::Policies: table = "med"; break;
     case List::Values: table = "cenob"; break;
     }
-    if (l == List::Patents) s.exec(QStringLiteral("delete from patobrt where idpat = ? and exists "
-                                                  "(select 1 from patent where id = ? and idkart = ?)"),
-                                   {id, id, idkart});
     s.exec(QStringLiteral("delete from %1 where id = ? and idkart = ?").arg(QLatin1String(table)), {id, idkart});
 }
 
