@@ -415,6 +415,7 @@ void kart::showEvent(QShowEvent* e)
             }
         }
         new_ = false;
+        shown_ = card::KartData{};
         if (made && id_ > 0) ui::Guarded([&] { load(); });
         applyLevel();
         field("fam")->setFocus(Qt::OtherFocusReason);
@@ -487,7 +488,10 @@ void kart::applyLevel()
 {
     const bool writable = writableLevel();
     for (QWidget* w : editFields_) w->setEnabled(writable);
-    for (QPushButton* b : writeButtons_) b->setVisible(writable);
+    for (QPushButton* b : writeButtons_) {
+        b->setVisible(writable);
+        b->setEnabled(true);
+    }
     for (QPushButton* b : {passportBtn_, countryBtn_, adresBtn_, adres2Btn_, checkNls_, resetNls_}) b->setVisible(writable);
     for (QPushButton* b : contractButtons_) b->setEnabled(contractsLevel());
     // the windows of other parts come when they are put in place
@@ -856,8 +860,9 @@ void kart::focusField(card::Field f)
 
 void kart::ok()
 {
-    // a read-only level only looks: nothing is saved whatever was typed
-    if (!writableLevel() || id_ <= 0) {
+    // a read-only level only looks: nothing is saved whatever was typed; nor
+    // is a card whose row could not be read
+    if (!writableLevel() || id_ <= 0 || shown_.id != id_) {
         QDialog::accept();
         return;
     }

@@ -206,6 +206,8 @@ private slots:
     void contractsAtLevelsTwoAndThree();
     void payrollFollowUps();
     void clearanceSheet();
+    void otherPartsWindows();
+    void editFromThePage();
 };
 
 // --- personal data ---------------------------------------------------------------------
@@ -1215,6 +1217,105 @@ void TestCard::clearanceSheet()
     QCOMPARE(book.sheet(1)->format(5, 1).borders, all);
     QCOMPARE(book.sheet(1)->format(6, 4).borders, all);
     QCOMPARE(book.sheet(1)->format(7, 1).borders, 0);
+}
+
+// The windows other parts put in place: what the card hands them and what it
+// does with their answer.
+void TestCard::otherPartsWindows()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    const double id = f.employee(QStringLiteral("Петров"), QStringLiteral("Пётр"), QString(), QDate(1990, 1, 2));
+    const double dog = AddContract(f.s, id, f.pod);
+    f.s.exec(QStringLiteral("update dog set dat = '2021-05-06', num = 'Д-1', doljn = 'Кассир' where id = ?"), {dog});
+    const double cen = f.s.GenId(QStringLiteral("cen"));
+    f.s.exec(QStringLiteral("insert into cen (id, name) values (?, 'Ключ')"), {cen});
+    f.s.PCommit();
+    QList<double> contractWindow;
+    bool saveContract = false;
+    QDate vacationsFrom;
+    QString issuedName;
+    cardWindows().contract = [&](double iddog) {
+        contractWindow << iddog;
+        return saveContract;
+    };
+    cardWindows().vacations = [&](double idkart, const QDate& d) {
+        QCOMPARE(idkart, id);
+        vacationsFrom = d;
+    };
+    cardWindows().files = [&](double idkart) {
+        // the attachments window stores a file for the employee
+        f.s.exec(QStringLiteral("insert into filearchiv (id, idkart, filename) values (gen_id(deti, 1), ?, 'a.pdf')"), {idkart});
+    };
+    cardWindows().pickValue = [&] { return std::optional<double>(cen); };
+    cardWindows().issue = [&](double, const QString& name) {
+        issuedName = name;
+        return true;
+    };
+    kart& card = employeeCard(f.s);
+    card.setId(id);
+    card.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    QCOMPARE(card.filesButton()->text(), QStringLiteral("Файлы: [0]"));
+    press(&card, "files");
+    QCOMPARE(card.filesButton()->text(), QStringLiteral("Файлы: [1]"));
+    press(&card, "vacations");
+    QCOMPARE(vacationsFrom, QDate(2021, 5, 6));
+    // a tariff change left unsaved in the contract window takes its row back; saved, it stays
+    card.lists()->setCurrentIndex(1);
+    press(&card, "dogTariff");
+    QCOMPARE(contractWindow.size(), 1);
+    QCOMPARE(card.listModel(List::Contracts)->rowCount(), 1);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from dog where id = ?"), {contractWindow[0]}), 0.0);
+    saveContract = true;
+    press(&card, "dogTariff");
+    QCOMPARE(card.listModel(List::Contracts)->rowCount(), 2);
+    QCOMPARE(f.text(QStringLiteral("select num from dog where id = ?"), {contractWindow[1]}), QStringLiteral("Д-1"));
+    press(&card, "dogEdit");
+    QCOMPARE(contractWindow.size(), 3);
+    // a material value: picked, issued, titled with its name
+    card.lists()->setCurrentIndex(5);
+    press(&card, "cenobAdd");
+    QCOMPARE(issuedName, QStringLiteral("Ключ"));
+    QCOMPARE(card.listModel(List::Values)->rowCount(), 1);
+    // the patent window is not there: its buttons stay disabled
+    QVERIFY(!card.findChild<QPushButton*>(QStringLiteral("patentAdd"))->isEnabled());
+    f.ui.expectQuestion(kLeave, true);
+    press(&card, "cancel");
+    QCOMPARE(f.count(QStringLiteral("select count(*) from dog")), 1.0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from cenob")), 0.0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from filearchiv")), 0.0);
+}
+
+// Editing from the employees page: the payroll program follows a save, not a cancel.
+void TestCard::editFromThePage()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    const double id = f.employee(QStringLiteral("Петров"), QStringLiteral("Пётр"), QString(), QDate(1990, 1, 2));
+    tskfb main(f.s);
+    const warehouse::Pages pages = warehouse::InstallPages(main, f.s);
+    const Installed w = Install(main, f.s, pages);
+    w.page->resetOnShow();
+    kart& card = employeeCard(f.s);
+    QTimer::singleShot(0, &main, [&] {
+        QTRY_VERIFY(card.isVisible());
+        f.ui.expectQuestion(kLeave, true);
+        press(&card, "cancel");
+    });
+    w.page->findChild<QPushButton*>(QStringLiteral("edit"))->click();
+    QVERIFY(f.ui.messages.size() == 1 && f.ui.messages[0].kind == QStringLiteral("question"));
+    QTimer::singleShot(0, &main, [&] {
+        QTRY_VERIFY(card.isVisible());
+        card.field("phone")->setText(QStringLiteral("555"));
+        press(&card, "ok");
+    });
+    w.page->findChild<QPushButton*>(QStringLiteral("edit"))->click();
+    QCOMPARE(f.ui.texts(QStringLiteral("warning")),
+             QStringList{QStringLiteral("Ошибка синхронизации с основной базой Картотека сотрудников")});
+    QCOMPARE(f.text(QStringLiteral("select phone from kart where id = ?"), {id}), QStringLiteral("555"));
+    QCOMPARE(w.page->currentId(), id);
+    QVERIFY(f.ui.scriptDone());
 }
 
 QTEST_MAIN(TestCard)
