@@ -863,6 +863,7 @@ void kart::ok()
     // a read-only level only looks: nothing is saved whatever was typed; nor
     // is a card whose row could not be read
     if (!writableLevel() || id_ <= 0 || shown_.id != id_) {
+        if (s_.inTransaction()) s_.Rollback();
         QDialog::accept();
         return;
     }
