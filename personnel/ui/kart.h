@@ -6,7 +6,6 @@
 
 #include "personnel/card/card.h"
 #include "personnel/card/payroll_link.h"
-#include "personnel/ui/employees_tab.h"
 
 #include "core/common/unitdialog.h"
 
