@@ -733,6 +733,15 @@ void TestCard::innerWindowsStayInsideTheCard()
         deti* d = card.childWindow();
         QTRY_VERIFY(d->isVisible());
         typeText(d->name(), QStringLiteral("Младший"));
+        // the empty date takes typed digits; Ctrl+Delete empties it again
+        QVERIFY(!DateOf(d->birthday()).isValid());
+        d->birthday()->setFocus();
+        QTest::keyClicks(d->birthday(), QStringLiteral("31121909"));
+        QCOMPARE(DateOf(d->birthday()), QDate(1909, 12, 31));
+        QTest::keyClick(d->birthday(), Qt::Key_Delete, Qt::ControlModifier);
+        QVERIFY(!DateOf(d->birthday()).isValid());
+        press(d, "ok");
+        QVERIFY(d->isVisible());
         d->birthday()->setDate(QDate(1909, 12, 31));
         press(d, "ok");
         QVERIFY(d->isVisible());
