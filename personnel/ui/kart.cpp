@@ -164,6 +164,7 @@ kart::kart(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(s)
     pol_->setEditable(true);
     pol_->addItems({QStringLiteral("М"), QStringLiteral("Ж")});
     pol_->setCurrentIndex(-1);
+    pol_->lineEdit()->setMaxLength(1); // the column holds one letter
     QLineEdit* phone = edit("phone", 50);
     QLineEdit* phone2 = edit("phone2", 50);
     QLineEdit* email = edit("email", 60);
