@@ -17,9 +17,12 @@
 #include "reporting/sales/install.h"
 #include "reporting/stock/install.h"
 #include "exchange/ui/install.h"
+#include "maintenance/ui/install.h"
+#include "core/service/ui/install.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QStandardPaths>
 
 namespace {
 // The last net under every handler: a failure that no window caught is shown,
@@ -51,8 +54,19 @@ int RunProgram(int& argc, char** argv, const std::function<platform::Platform*()
 {
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tsk_fb"));
-    login::workDir() = QDir::currentPath();
+    const login::Folders folders =
+        login::ChooseFolders(QCoreApplication::applicationDirPath(), QDir::currentPath(),
+                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const QString prepared = login::PrepareUserFolder(folders);
+    // files such as ipserver.txt are read by their bare names, from the current directory
+    if (folders.installed) QDir::setCurrent(folders.work);
+    login::workDir() = folders.work;
+    login::SetShippedDir(folders.shipped);
     platform::install(desktop());
+    if (!prepared.isEmpty()) {
+        platform::current().error(prepared);
+        return 1;
+    }
 
     int rc = 0;
     {
@@ -70,6 +84,10 @@ int RunProgram(int& argc, char** argv, const std::function<platform::Platform*()
         inventory::Install(w, db::Session::main());
         users::Install(w, db::Session::main());
         exchange::Install(w, db::Session::main());
+        maintenance::Install(*w.loginWindow(), db::Session::main());
+        const tools::Windows service = tools::Install(w, db::Session::main());
+        WireService(service, pages);
+        WirePersonnel(service);
         if (started) started(w);
         w.show();
         rc = QApplication::exec();

@@ -10,6 +10,14 @@
 #include "warehouse/partners/vyb_kagent.h"
 #include "warehouse/pickers/directory.h"
 #include "reporting/stock/report_window.h"
+#include "core/service/ui/FileSaveLoad.h"
+#include "core/service/ui/install.h"
+#include "core/service/ui/service.h"
+#include "core/ui/controls.h"
+#include "warehouse/ui/cards_tab.h"
+#include "warehouse/ui/journal_tab.h"
+#include "warehouse/ui/pages.h"
+#include "personnel/ui/kart.h"
 
 #include <QLineEdit>
 
@@ -48,4 +56,25 @@ void WireCatalogue(db::Session& s, const catalogue::Windows& w)
             panel->redraw();
         };
     }
+}
+
+void WireService(const tools::Windows& w, const warehouse::Pages& pages)
+{
+    if (pages.journal && w.svc)
+        pages.journal->queryRan = [svc = w.svc](const QString& sql, const QVariantList& params) {
+            svc->setJournalQuery(sql, params);
+        };
+    if (pages.cards && w.afterService)
+        *w.afterService = [cards = pages.cards] { ui::Guarded([&] { cards->ZaprosObrt(); }); };
+}
+
+void WirePersonnel(const tools::Windows& w)
+{
+    if (!w.files) return;
+    // inside the card's unit: the files stored stay with the card's "Ok !" or "Отмена"
+    personnel::cardWindows().files = [files = w.files](double idkart) {
+        files->setMode(1);
+        files->setIds(idkart, 0);
+        files->exec();
+    };
 }

@@ -27,6 +27,7 @@
 
 #include "core/db/paged_model.h"
 #include "core/db/session.h"
+#include "core/service/service.h"
 #include "shopgen.h"
 #include "warehouse/ledger/ledger.h"
 #include "warehouse/ledger/models.h"
@@ -639,6 +640,37 @@ void inventoryCase(Shop& shop)
         [=] { return int(inventory::BookStock(*s, sklad, 0, dat).size()); });
 }
 
+// "Oper Note2=Upper(Note)" over every operation of the shop: the one
+// statement, rolled back for the next run, against the same twins written
+// row by row (each note read, upper-cased by the twin helper, written back
+// by a prepared update), as a loop over the operations would.
+void noteTwinsCase(Shop& shop)
+{
+    db::Session* s = &shop.s;
+    const qint64 n = s->scalar(QStringLiteral("select count(*) from oper")).toLongLong();
+    add(QStringLiteral("Oper Note2=Upper(Note), %1 операций").arg(n).toStdString(), {},
+        [=] {
+            const int rows = tools::SetOperNoteTwins(*s, true);
+            s->Rollback();
+            return rows;
+        },
+        [=] {
+            db::Query put = s->prepare(QStringLiteral("update oper set note2 = ? where id = ?"), db::Tx::Write);
+            db::Query q = s->exec(QStringLiteral("select id, note from oper"), {}, db::Tx::Write);
+            QList<QPair<double, QString>> rows;
+            while (q.next()) rows << qMakePair(db::Num(q.value(0)), db::UpperTwin(db::Text(q.value(1))));
+            for (const auto& [id, twin] : rows) {
+                put.addBindValue(twin);
+                put.addBindValue(id);
+                put.exec();
+            }
+            s->Rollback();
+            return int(rows.size());
+        },
+        "the twins written row by row through a prepared update");
+    g_cases.back()->apart = true;
+}
+
 // The goods import on a workbook of 10,000 rows in the default layout. The
 // reading against the workbook layer reading the same cells itself (open,
 // then text and number of each row's five cells up to the first blank name);
@@ -880,6 +912,7 @@ int main(int argc, char** argv)
         salesReportCases(shop);
         inventoryCase(shop);
         importCases(shop);
+        noteTwinsCase(shop);
         const auto count = [&](const char* table) {
             return s.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toLongLong();
         };

@@ -66,7 +66,7 @@ QStringList FindFile(const QString& folder, const QString& mask)
 
 QString FormExcelDir()
 {
-    return QDir(login::workDir()).filePath(QStringLiteral("FORM_EXCEL"));
+    return QDir(login::ShippedDir()).filePath(QStringLiteral("FORM_EXCEL"));
 }
 
 QString TmpXlsDir()

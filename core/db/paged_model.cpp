@@ -6,19 +6,24 @@ namespace db {
 
 PagedQueryModel::PagedQueryModel(Session& s, QObject* parent) : QAbstractTableModel(parent), session_(s) {}
 
-void PagedQueryModel::run(const QString& sql, const QVariantList& params)
+void PagedQueryModel::run(const QString& sql, const QVariantList& params, Tx tx)
 {
     beginResetModel();
     rows_.clear();
     fields_.clear();
+    columns_.clear();
     more_ = false;
     query_ = Query();
     try {
-        query_ = session_.exec(sql, params);
+        query_ = session_.exec(sql, params, tx);
         sql_ = sql;
         params_ = params;
+        tx_ = tx;
         const Record rec = query_.record();
-        for (int i = 0; i < rec.count(); ++i) fields_ << rec.fieldName(i).toLower();
+        for (int i = 0; i < rec.count(); ++i) {
+            columns_ << rec.fieldName(i);
+            fields_ << rec.fieldName(i).toLower();
+        }
         more_ = true;
     } catch (...) {
         endResetModel();
@@ -80,7 +85,7 @@ void PagedQueryModel::fetchPage()
             }
             // a commit or rollback closed the cursor: read on from where the list stands
             reopened = true;
-            query_ = session_.exec(sql_, params_);
+            query_ = session_.exec(sql_, params_, tx_);
             const qsizetype skip = rows_.size() + page.size();
             for (qsizetype i = 0; i < skip && query_.next(); ++i) {
             }
@@ -106,6 +111,12 @@ QVariant PagedQueryModel::field(int row, const QString& name) const
     const int i = fieldIndex(name);
     if (row < 0 || row >= rows_.size() || i < 0) return {};
     return rows_.at(row).at(i);
+}
+
+QVariant PagedQueryModel::value(int row, int column) const
+{
+    if (row < 0 || row >= rows_.size() || column < 0 || column >= rows_.at(row).size()) return {};
+    return rows_.at(row).at(column);
 }
 
 int PagedQueryModel::findRow(const QString& column, double value)

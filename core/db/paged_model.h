@@ -19,7 +19,7 @@ public:
     explicit PagedQueryModel(Session& s, QObject* parent = nullptr);
 
     // Runs the statement and fetches its first page. Throws db::Error.
-    void run(const QString& sql, const QVariantList& params);
+    void run(const QString& sql, const QVariantList& params, Tx tx = Tx::Auto);
     void clear();
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -31,6 +31,10 @@ public:
     // A column of the statement by name (upper or lower case) for a row.
     QVariant field(int row, const QString& name) const;
     int fieldIndex(const QString& name) const;
+    // The statement's column names as the engine gives them.
+    const QStringList& columnNames() const { return columns_; }
+    // A row's value of a column by position.
+    QVariant value(int row, int column) const;
     // Fetches pages until a row whose `column` equals `value`; -1 when none. Throws db::Error.
     int findRow(const QString& column, double value);
     // Fetches everything that is left. Throws db::Error.
@@ -46,6 +50,8 @@ private:
     QString sql_;
     QVariantList params_;
     QStringList fields_;
+    QStringList columns_;
+    Tx tx_ = Tx::Auto;
     QList<QVariantList> rows_;
     bool more_ = false;
 };

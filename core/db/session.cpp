@@ -186,6 +186,13 @@ double Session::GenId(const QString& generator)
     return v.toDouble();
 }
 
+void Session::SetGenerator(const QString& generator, qint64 value)
+{
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!ident.match(generator).hasMatch()) throw Error(QStringLiteral("Неверное имя генератора: ") + generator);
+    exec(QStringLiteral("SET GENERATOR %1 TO %2").arg(generator).arg(value), {}, Tx::Write);
+}
+
 qint64 Session::attachmentId()
 {
     return scalar(QStringLiteral("select current_connection from rdb$database"), {}, Tx::Read).toLongLong();

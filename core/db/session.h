@@ -174,6 +174,9 @@ public:
 
     // Next value of a generator; every new row id comes from here.
     double GenId(const QString& generator);
+    // Sets a generator's current value in the write transaction (the engine
+    // undoes it with a rollback); the next GenId returns value + 1.
+    void SetGenerator(const QString& generator, qint64 value);
 
     // Does the server answer on its port? Used to choose server or embedded.
     static bool serverAnswers(const QString& host, int port, int timeoutMs);

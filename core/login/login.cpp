@@ -120,6 +120,7 @@ void RecordLoginEnd(db::Session& s, double loginId)
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace login {
 
@@ -145,6 +146,82 @@ OrgDefaults ReadOrgDefaults(db::Session& s)
     d.receiptPayKind = payKind(o1);
     d.salePayKind = payKind(o2);
     return d;
+}
+
+namespace {
+QString& shippedOverride()
+{
+    static QString d;
+    return d;
+}
+
+bool holdsWorkingFolder(const QDir& dir)
+{
+    return dir.exists(QStringLiteral("DB")) && dir.exists(QStringLiteral("FORM_EXCEL"));
+}
+} // namespace
+
+QString InstalledShareDir(const QString& programDir)
+{
+    const QDir bin(programDir);
+    if (holdsWorkingFolder(bin)) return {};
+    const QString share = QDir::cleanPath(bin.absoluteFilePath(QStringLiteral("../share/tsk_fb")));
+    if (!QFileInfo(QDir(share).filePath(QStringLiteral("DB/DB1.FDB"))).isFile()) return {};
+    return share;
+}
+
+Folders ChooseFolders(const QString& programDir, const QString& currentDir, const QString& userDataDir)
+{
+    Folders f;
+    const QString share = InstalledShareDir(programDir);
+    if (share.isEmpty() || userDataDir.isEmpty()) {
+        f.work = f.shipped = QDir::cleanPath(currentDir);
+        return f;
+    }
+    f.installed = true;
+    f.work = QDir::cleanPath(userDataDir);
+    f.shipped = share;
+    return f;
+}
+
+QString PrepareUserFolder(const Folders& f)
+{
+    if (!f.installed) return {};
+    QDir work(f.work);
+    if (!work.mkpath(QStringLiteral("DB")))
+        return QStringLiteral("Не удалось создать рабочую папку ") + QDir::toNativeSeparators(f.work);
+    const QString db = work.filePath(QStringLiteral("DB/DB1.FDB"));
+    if (QFileInfo::exists(db)) return {};
+    const QString shipped = QDir(f.shipped).filePath(QStringLiteral("DB/DB1.FDB"));
+    const QString part = db + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(shipped, part)) {
+        QFile::remove(part);
+        return QStringLiteral("Не удалось скопировать базу данных ") + QDir::toNativeSeparators(shipped)
+               + QStringLiteral(" в ") + QDir::toNativeSeparators(db);
+    }
+    // the shipped file is read-only for users; their copy is theirs to write
+    QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner);
+    if (!QFile::rename(part, db)) {
+        QFile::remove(part);
+        return QStringLiteral("Не удалось скопировать базу данных в ") + QDir::toNativeSeparators(db);
+    }
+    return {};
+}
+
+QString ShippedDir()
+{
+    return shippedOverride().isEmpty() ? workDir() : shippedOverride();
+}
+
+void SetShippedDir(const QString& dir)
+{
+    shippedOverride() = dir;
+}
+
+QString ManualFile()
+{
+    return QDir(ShippedDir()).filePath(QStringLiteral("instfb.pdf"));
 }
 
 void PrepareTmpXls(const QString& workDir)

@@ -21,6 +21,36 @@ LoginState& state();
 // The working folder: the current directory at start, without a trailing separator.
 QString& workDir();
 
+// Where the program keeps its files and finds what it ships with.
+//  - Run from a complete working folder (build/dist or a copy of it: DB/ and
+//    FORM_EXCEL/ beside the program), or from anywhere that is no
+//    installation: the current directory is the working folder and holds the
+//    shipped files too, as it always has.
+//  - Installed (the program in <prefix>/bin, the shipped database in
+//    <prefix>/share/tsk_fb/DB): each user works in a folder of their own under
+//    the user's data folder, and the templates, the manual and the shipped
+//    database are read from <prefix>/share/tsk_fb.
+struct Folders {
+    QString work;        // ipserver.txt, start.txt, tsk_fb.ini, TMP_XLS, DB/DB1.FDB
+    QString shipped;     // FORM_EXCEL, instfb.pdf, DB/DB1.FDB as shipped
+    bool installed = false;
+};
+Folders ChooseFolders(const QString& programDir, const QString& currentDir, const QString& userDataDir);
+// The installed share folder of a program in `programDir`, or empty when it is no installation.
+QString InstalledShareDir(const QString& programDir);
+
+// For an installation: makes the user's working folder and gives it a copy of
+// the shipped database when it has none (copied under a temporary name and
+// renamed, so that a copy cut short is never taken for the database). Returns
+// an empty text, or what went wrong.
+QString PrepareUserFolder(const Folders& f);
+
+// The folder of the shipped files; the working folder when none was set.
+QString ShippedDir();
+void SetShippedDir(const QString& dir);
+// The user manual that "Инструкция" opens.
+QString ManualFile();
+
 // Salted Argon2id hash of a password, as stored in userp.passw. An empty
 // password stores as an empty text ("no password").
 QString HashPassword(const QString& password);

@@ -8,6 +8,7 @@
 #include "../platform/platform.h"
 #include "../schema/upgrade.h"
 #include "../version.h"
+#include "manual.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -93,9 +94,12 @@ passw::passw(db::Session& session, QWidget* parent) : QDialog(parent), session_(
                                                "Необходимы права Администратора для запуска служб"));
     QPushButton* manualBtn =
         button(this, QStringLiteral("manual"), QStringLiteral("Инструкция"), QStringLiteral("Открыть инструкцию в формате PDF"));
-    // backup, restore and the updater hand-over come with the maintenance windows
-    QPushButton* archiveBtn = button(this, QStringLiteral("archive"), QStringLiteral("Архив"));
-    QPushButton* restoreBtn = button(this, QStringLiteral("restore"), QStringLiteral("Восстановить"));
+    // backup, restore and the updater hand-over come with the maintenance
+    // subsystem, which enables the buttons when it takes them over
+    QPushButton* archiveBtn = button(this, QStringLiteral("archive"), QStringLiteral("Архив"),
+                                     QStringLiteral("Создать архив текущей информационной базы"));
+    QPushButton* restoreBtn = button(this, QStringLiteral("restore"), QStringLiteral("Восстановить"),
+                                     QStringLiteral("Восстановление из архива информационной базы"));
     QPushButton* updateBtn = button(this, QStringLiteral("update"), QStringLiteral("Обновление"));
     archiveBtn->setEnabled(false);
     restoreBtn->setEnabled(false);
@@ -357,5 +361,5 @@ void passw::startFirebirdControl()
 
 void passw::openManual()
 {
-    platform::current().openWithAssociated(QDir(login::workDir()).filePath(QStringLiteral("instfb.pdf")));
+    ui::OpenManual();
 }

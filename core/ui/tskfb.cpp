@@ -6,6 +6,7 @@
 #include "accessible.h"
 #include "flowlayout.h"
 #include "grid.h"
+#include "manual.h"
 #include "passw.h"
 
 #include <QAction>
@@ -286,6 +287,13 @@ void tskfb::buildMenus()
     QMenu* service = menuBar()->addMenu(QStringLiteral("Сервис"));
     service->setObjectName(QStringLiteral("menuService"));
     addItems(service, kServiceMenu);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Справка"));
+    help->setObjectName(QStringLiteral("menuHelp"));
+    QAction* manual = help->addAction(QStringLiteral("Инструкция"));
+    manual->setObjectName(QStringLiteral("mnuManual"));
+    manual->setToolTip(QStringLiteral("Открыть инструкцию в формате PDF"));
+    connect(manual, &QAction::triggered, this, [] { ui::OpenManual(); });
 }
 
 QPushButton* tskfb::addExit(QWidget* pg)

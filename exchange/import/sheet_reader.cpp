@@ -6,9 +6,17 @@
 #include <QDate>
 #include <QFile>
 
-#include <freexl.h>
+#include "exchange/xlsread/xls_stream.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace exchange {
 
@@ -102,100 +110,70 @@ public:
     }
 };
 
-QString FreexlError(int rc)
+// freexl's error codes (freexl.h), as the reader process passes them on.
+QString ReaderError(int rc)
 {
     switch (rc) {
-    case FREEXL_FILE_NOT_FOUND: return QStringLiteral("файл не найден или не читается");
-    case FREEXL_INSUFFICIENT_MEMORY: return QStringLiteral("недостаточно памяти");
-    case FREEXL_BIFF_OBFUSCATED: return QStringLiteral("книга защищена паролем");
+    case -1: return QStringLiteral("файл не найден или не читается"); // FREEXL_FILE_NOT_FOUND
+    case -3: return QStringLiteral("недостаточно памяти");            // FREEXL_INSUFFICIENT_MEMORY
+    case -23:                                                         // FREEXL_BIFF_OBFUSCATED
+    case xlsstream::kPassword: return QStringLiteral("книга защищена паролем");
     default: return QStringLiteral("файл поврежден или не является книгой Excel (код %1)").arg(rc);
     }
 }
 
-// Cells of a legacy sheet at most: 10,000 rows of 130 columns with room to spare.
-constexpr quint64 kMaxXlsCells = 50'000'000ull;
+QString ReaderPath()
+{
+    const QString fromEnv = qEnvironmentVariable("TSK_FB_XLSREAD");
+    if (!fromEnv.isEmpty()) return fromEnv;
+#ifdef Q_OS_WIN
+    const QString name = QStringLiteral("tsk_xlsread.exe");
+#else
+    const QString name = QStringLiteral("tsk_xlsread");
+#endif
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    if (QFileInfo(beside).isExecutable()) return beside;
+#ifdef TSK_XLSREAD_BUILD_PATH
+    if (QFileInfo(QStringLiteral(TSK_XLSREAD_BUILD_PATH)).isExecutable()) return QStringLiteral(TSK_XLSREAD_BUILD_PATH);
+#endif
+    return beside;
+}
+
+// What the reader may write at most: far more than 10,000 rows of 130 columns.
+constexpr qint64 kMaxStream = 256ll << 20;
+// A goods list reads in seconds; a reader that hangs on a crafted file is stopped.
+constexpr int kReaderSeconds = 120;
 
 OpenedSheet OpenXls(const QString& path, int number)
 {
-    OpenedSheet r;
-    const void* h = nullptr;
-    const QByteArray native = QFile::encodeName(path);
-    int rc = freexl_open(native.constData(), &h);
-    struct Closer {
-        const void* h;
-        ~Closer()
-        {
-            if (h) freexl_close(h);
+    const QString broken = QStringLiteral("файл поврежден или не является книгой Excel");
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(ReaderPath(), {path, QString::number(number)}, QIODevice::ReadOnly);
+    if (!p.waitForStarted(30000))
+        return {nullptr, QStringLiteral("не запускается программа чтения книг Excel 97-2003 (%1): %2").arg(ReaderPath(), p.errorString()), 0};
+    QByteArray bytes;
+    QDeadlineTimer deadline{std::chrono::seconds{kReaderSeconds}};
+    bool tooLarge = false;
+    while (true) {
+        if (p.bytesAvailable() == 0 && p.state() != QProcess::NotRunning) p.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+        bytes += p.readAll();
+        if (bytes.size() > kMaxStream) {
+            tooLarge = true;
+            break;
         }
-    } closer{h};
-    if (rc != FREEXL_OK) {
-        r.error = FreexlError(rc);
-        return r;
+        if (p.state() == QProcess::NotRunning && p.bytesAvailable() == 0) break;
+        if (deadline.hasExpired()) break;
     }
-    unsigned int info = 0;
-    if (freexl_get_info(h, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED) {
-        r.error = FreexlError(FREEXL_BIFF_OBFUSCATED);
-        return r;
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(5000);
+        if (tooLarge) return {nullptr, QStringLiteral("лист слишком велик"), 0};
+        return {nullptr, broken + QStringLiteral(" (чтение не закончилось за %1 с)").arg(kReaderSeconds), 0};
     }
-    unsigned int count = 0;
-    if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) count = 0;
-    r.sheetCount = int(count);
-    if (number < 1 || unsigned(number) > count) return r;
-    if ((rc = freexl_select_active_worksheet(h, (unsigned short)(number - 1))) != FREEXL_OK) {
-        r.error = FreexlError(rc);
-        return r;
-    }
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if ((rc = freexl_worksheet_dimensions(h, &rows, &cols)) != FREEXL_OK) {
-        r.error = FreexlError(rc);
-        return r;
-    }
-    if (quint64(rows) * cols > kMaxXlsCells) {
-        r.error = QStringLiteral("лист слишком велик (%1 строк, %2 столбцов)").arg(rows).arg(cols);
-        return r;
-    }
-    auto sheet = std::make_unique<XlsSheet>();
-    sheet->rows = int(rows);
-    sheet->cols = int(cols);
-    sheet->cells.resize(size_t(rows) * cols);
-    for (unsigned int row = 0; row < rows; ++row)
-        for (unsigned short col = 0; col < cols; ++col) {
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(h, row, col, &v) != FREEXL_OK) continue;
-            XlsSheet::Cell& c = sheet->cells[size_t(row) * cols + col];
-            switch (v.type) {
-            case FREEXL_CELL_INT:
-                c.kind = CellKind::Number;
-                c.num = v.value.int_value;
-                break;
-            case FREEXL_CELL_DOUBLE:
-                c.kind = std::isfinite(v.value.double_value) ? CellKind::Number : CellKind::Error;
-                c.num = c.kind == CellKind::Number ? v.value.double_value : 0;
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-                c.kind = CellKind::Text;
-                c.text = v.value.text_value ? QString::fromUtf8(v.value.text_value) : QString();
-                if (c.text.isEmpty()) c.kind = CellKind::Empty;
-                break;
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME: {
-                const QString t = v.value.text_value ? QString::fromLatin1(v.value.text_value) : QString();
-                const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
-                c.kind = CellKind::Date;
-                c.text = d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : t;
-                break;
-            }
-            case FREEXL_CELL_TIME:
-                c.kind = CellKind::Date;
-                c.text = v.value.text_value ? QString::fromLatin1(v.value.text_value) : QString();
-                break;
-            default: break;
-            }
-        }
-    r.sheet = std::move(sheet);
-    return r;
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {nullptr, broken, 0};
+    return ReadXlsStream(bytes, number);
 }
 
 OpenedSheet OpenXlsx(const QString& path, int number)
@@ -220,6 +198,109 @@ OpenedSheet OpenXlsx(const QString& path, int number)
 }
 
 } // namespace
+
+namespace {
+
+// Reads little-endian numbers off the stream; any read past its end fails.
+struct Cursor {
+    const QByteArray& b;
+    qsizetype at = 0;
+    bool ok = true;
+    template <typename T>
+    T le()
+    {
+        if (!ok || b.size() - at < qsizetype(sizeof(T))) {
+            ok = false;
+            return T{};
+        }
+        quint64 u = 0;
+        for (size_t i = 0; i < sizeof(T); ++i) u |= quint64(quint8(b[at + qsizetype(i)])) << (8 * i);
+        at += qsizetype(sizeof(T));
+        T v;
+        std::memcpy(&v, &u, sizeof(T));
+        return v;
+    }
+    QByteArray bytes(quint32 n)
+    {
+        if (!ok || quint64(b.size() - at) < n) {
+            ok = false;
+            return {};
+        }
+        const QByteArray r = b.mid(at, qsizetype(n));
+        at += qsizetype(n);
+        return r;
+    }
+};
+
+} // namespace
+
+OpenedSheet ReadXlsStream(const QByteArray& bytes, int number)
+{
+    const QString broken = QStringLiteral("файл поврежден или не является книгой Excel");
+    OpenedSheet r;
+    if (!bytes.startsWith(QByteArray(xlsstream::kMagic, sizeof(xlsstream::kMagic)))) return {nullptr, broken, 0};
+    Cursor c{bytes, qsizetype(sizeof(xlsstream::kMagic))};
+    const qint32 status = c.le<qint32>();
+    const qint32 sheets = c.le<qint32>();
+    const quint32 rows = c.le<quint32>();
+    const quint32 cols = c.le<quint32>();
+    if (!c.ok) return {nullptr, broken, 0};
+    r.sheetCount = std::max(0, sheets);
+    if (status == xlsstream::kTooLarge) {
+        r.error = QStringLiteral("лист слишком велик (%1 строк, %2 столбцов)").arg(rows).arg(cols);
+        return r;
+    }
+    if (status != 0) {
+        r.error = ReaderError(status);
+        return r;
+    }
+    if (number < 1 || number > r.sheetCount) return r; // no such sheet: the caller tells it by the count
+    if (quint64(rows) * cols > xlsstream::kMaxCells || rows > quint32(INT_MAX) || cols > 0xFFFFu)
+        return {nullptr, QStringLiteral("лист слишком велик (%1 строк, %2 столбцов)").arg(rows).arg(cols), r.sheetCount};
+    auto sheet = std::make_unique<XlsSheet>();
+    sheet->rows = int(rows);
+    sheet->cols = int(cols);
+    sheet->cells.resize(size_t(rows) * cols);
+    while (true) {
+        const quint32 row = c.le<quint32>();
+        if (!c.ok) return {nullptr, broken, r.sheetCount};
+        if (row == xlsstream::kEnd) break;
+        const quint32 col = c.le<quint32>();
+        const quint8 kind = c.le<quint8>();
+        const double num = c.le<double>();
+        const QByteArray text = c.bytes(c.le<quint32>());
+        if (!c.ok || row >= rows || col >= cols) return {nullptr, broken, r.sheetCount};
+        XlsSheet::Cell& cell = sheet->cells[size_t(row) * cols + col];
+        switch (kind) {
+        case xlsstream::Int:
+            cell.kind = CellKind::Number;
+            cell.num = num;
+            break;
+        case xlsstream::Double:
+            cell.kind = std::isfinite(num) ? CellKind::Number : CellKind::Error;
+            cell.num = cell.kind == CellKind::Number ? num : 0;
+            break;
+        case xlsstream::Text:
+            cell.text = QString::fromUtf8(text);
+            cell.kind = cell.text.isEmpty() ? CellKind::Empty : CellKind::Text;
+            break;
+        case xlsstream::Date: {
+            const QString t = QString::fromLatin1(text);
+            const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+            cell.kind = CellKind::Date;
+            cell.text = d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : t;
+            break;
+        }
+        case xlsstream::Time:
+            cell.kind = CellKind::Date;
+            cell.text = QString::fromLatin1(text);
+            break;
+        default: return {nullptr, broken, r.sheetCount};
+        }
+    }
+    r.sheet = std::move(sheet);
+    return r;
+}
 
 OpenedSheet OpenSheet(const QString& path, int number)
 {

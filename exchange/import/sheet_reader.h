@@ -1,7 +1,7 @@
 #pragma once
 // One worksheet of a goods workbook, read cell by cell whatever the file is:
 // an .xlsx package through our workbook layer, a legacy .xls (BIFF inside an
-// OLE compound file) through freexl. The kind is told by the file's first
+// OLE compound file) through freexl in a reader process of its own. The kind is told by the file's first
 // bytes, not by its name, so a renamed file is read for what it is.
 //
 // Outside workbooks are untrusted: every failure comes back as a message the
@@ -35,7 +35,13 @@ struct OpenedSheet {
     int sheetCount = 0;
 };
 
-// Opens sheet `number` (from 1) of the workbook at `path`.
+// Opens sheet `number` (from 1) of the workbook at `path`. A legacy workbook
+// is read by a process of its own (tsk_xlsread), so that a file that crashes
+// the reader gives a message instead.
 OpenedSheet OpenSheet(const QString& path, int number);
+
+// The sheet from what the legacy-workbook reader wrote; anything malformed is
+// a message. Exposed for the fuzz target.
+OpenedSheet ReadXlsStream(const QByteArray& bytes, int number);
 
 } // namespace exchange

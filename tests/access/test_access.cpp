@@ -6,6 +6,7 @@
 #include "core/login/levels.h"
 #include "core/login/login.h"
 #include "core/mainwin/shared.h"
+#include "core/service/filearchiv.h"
 #include "core/users/users.h"
 #include "personnel/card/card.h"
 #include "personnel/card/documents.h"
@@ -22,6 +23,7 @@
 #include "warehouse/partners/partners.h"
 #include "warehouse/sales/sale.h"
 
+#include <QFile>
 #include <QTest>
 #include <functional>
 
@@ -34,7 +36,8 @@ namespace {
 // an unused section.
 struct Scene {
     OpShop f;
-    double receipt = 0, batch = 0, sale = 0, writeOff = 0, empty = 0, unusedSection = 0;
+    double receipt = 0, batch = 0, sale = 0, writeOff = 0, empty = 0, unusedSection = 0, attachment = 0;
+    QString attachmentFile;
     bool ok = false;
     Scene()
     {
@@ -47,6 +50,13 @@ struct Scene {
         writeOff = shop.oper(warehouse::WriteOff, QDate::currentDate());
         empty = shop.oper(warehouse::Receipt, QDate::currentDate());
         unusedSection = shop.razdel(QStringLiteral("Пустой раздел"));
+        attachment = f.s.GenId(QStringLiteral("deti"));
+        f.s.exec(QStringLiteral("insert into filearchiv (id, idkart, filename, note) values (?, ?, 'a.txt', 'a')"),
+                 {attachment, f.mol});
+        attachmentFile = f.wd.file(QStringLiteral("скан.txt"));
+        QFile file(attachmentFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write("scan") != 4) return;
+        file.close();
         f.s.PCommit();
         ok = true;
     }
@@ -185,6 +195,9 @@ const QList<Case>& cases()
         {"tariff change", [](Scene& c) { personnel::card::AddTariffChange(c.f.s, c.f.mol, {}); }},
         {"user", [](Scene& c) { users::AddUser(c.f.s); }},
         {"period", [](Scene& c) { mainwin::SavePeriod(c.f.s, {3, 2024}); }},
+        {"attachment",
+         [](Scene& c) { tools::AddAttachment(c.f.s, {1, c.f.mol, 0}, c.attachmentFile, QStringLiteral("скан")); }},
+        {"attachment delete", [](Scene& c) { tools::DeleteAttachment(c.f.s, c.attachment); }},
     };
     return list;
 }

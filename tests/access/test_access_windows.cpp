@@ -6,6 +6,7 @@
 #include "core/db/access.h"
 #include "core/login/login.h"
 #include "core/mainwin/shared.h"
+#include "core/service/ui/FileSaveLoad.h"
 #include "core/ui/eduser.h"
 #include "core/ui/passw.h"
 #include "core/ui/puser.h"
@@ -287,6 +288,17 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
             if (d->isVisible()) d->reject();
             QVERIFY2(!d->isVisible(), d->metaObject()->className());
         }
+    }
+    // the attachments window of an employee: its add and delete pressed though hidden
+    {
+        FileSaveLoad files(s2);
+        files.setMode(1);
+        files.setIds(f.mol, 0);
+        files.show();
+        QVERIFY(ModalScript::button(&files, "addRow")->isHidden());
+        QVERIFY(ModalScript::button(&files, "deleteRow")->isHidden());
+        tryEverything(&files);
+        QVERIFY(!files.isVisible());
     }
     QVERIFY(!s2.inTransaction());
     const QStringList changed = Changed(before, DatabaseState(s2));

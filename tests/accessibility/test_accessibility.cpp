@@ -10,6 +10,8 @@
 #include "core/ui/eduser.h"
 #include "core/ui/puser.h"
 #include "core/ui/tskfb.h"
+#include "core/service/ui/FileSaveLoad.h"
+#include "core/service/ui/service.h"
 #include "tests/operations/op_fixture.h"
 #include "warehouse/catalogue/gruppa.h"
 #include "warehouse/ledger/ledger.h"
@@ -41,14 +43,18 @@
 #include "personnel/ui/strana.h"
 #include "personnel/ui/org1.h"
 #include "personnel/ui/vyborPod.h"
+#include "maintenance/netupd/netupd.h"
+#include "maintenance/update.h"
 
 #include <QAccessible>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -59,6 +65,11 @@ namespace {
 QAccessibleInterface* bus(QObject* o)
 {
     return QAccessible::queryAccessibleInterface(o);
+}
+
+QPushButton* openButton(QWidget* w)
+{
+    return w->findChild<QPushButton*>(QStringLiteral("open"));
 }
 
 QString withoutMnemonic(QString text)
@@ -90,7 +101,8 @@ enum class Window {
     BatchCard, Receipt, WarehouseDirectory, Sale, SoldLines, Movement, Balances, SkladMol, Monthly, Unreceived,
     WriteOff, Transfer, Inventory, Users, UserCard, GoodsImport, ImportParameters, AtolExport, AtolSettings,
     EmployeeCard, Passport, Child, MedicalBook, MedicalPolicy, Country,
-    Employers, Employer, DivisionPicker, BranchPicker
+    Employers, Employer, DivisionPicker, BranchPicker,
+    Service, Files
 };
 
 } // namespace
@@ -107,6 +119,7 @@ private slots:
     void fieldsAreNamedByTheirCaptions_data();
     void fieldsAreNamedByTheirCaptions();
     void serverControlIsNamed();
+    void updaterIsNamed();
 };
 
 void TestAccessibility::pageTabsAreTabs()
@@ -253,6 +266,8 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions_data()
     QTest::newRow("employer") << Window::Employer << QStringList{"Наименование"};
     QTest::newRow("division picker") << Window::DivisionPicker << QStringList{"Поиск"};
     QTest::newRow("branch picker") << Window::BranchPicker << QStringList{"Поиск"};
+    QTest::newRow("service") << Window::Service << QStringList{};
+    QTest::newRow("attachments") << Window::Files << QStringList{};
 }
 
 void TestAccessibility::fieldsAreNamedByTheirCaptions()
@@ -287,6 +302,8 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     org employer(f.s);
     vyborPod divisions(f.s);
     VyborTt_Pod branches(f.s);
+    service serviceWindow(f.s);
+    FileSaveLoad files(f.s);
 
     QDialog* w = nullptr;
     switch (window) {
@@ -374,6 +391,15 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         branches.setInput(VyborTt_Pod::Division, 0);
         w = &branches;
         break;
+    case Window::Service: w = &serviceWindow; break;
+    case Window::Files:
+        f.s.exec(QStringLiteral("insert into filearchiv (id, idkart, filename, note) values (?, 3, 'a.pdf', 'скан')"),
+                 {f.s.GenId(QStringLiteral("deti"))});
+        f.s.PCommit();
+        files.setMode(1);
+        files.setIds(3, 0);
+        w = &files;
+        break;
     case Window::WarehouseDirectory:
         QVERIFY(directory.setTable(QStringLiteral("sklad")));
         directory.setMode(gruppa::Browse);
@@ -443,6 +469,27 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         if (window == Window::BranchPicker)
             QCOMPARE(bus(branches.view())->tableInterface()->columnDescription(1), QStringLiteral("Подразделение"));
     }
+    if (window == Window::Service || window == Window::Files) {
+        // every button by its caption, the hints as descriptions, the text box and the grid by name
+        for (QPushButton* b : w->findChildren<QPushButton*>()) {
+            if (b->window() != w) continue;
+            QCOMPARE(bus(b)->text(QAccessible::Name), withoutMnemonic(b->text()));
+            QCOMPARE(bus(b)->text(QAccessible::Description), b->toolTip());
+        }
+        for (QTableView* grid : w->findChildren<QTableView*>()) QVERIFY(!bus(grid)->text(QAccessible::Name).isEmpty());
+    }
+    if (window == Window::Service)
+        QCOMPARE(bus(serviceWindow.textBox())->text(QAccessible::Name), QStringLiteral("Текст SQL"));
+    if (window == Window::Files) {
+        QAccessibleTableInterface* t = bus(files.findChild<QTableView*>(QStringLiteral("files")))->tableInterface();
+        QCOMPARE(t->columnCount(), 3);
+        QCOMPARE(t->columnDescription(0), QStringLiteral("Имя файла"));
+        QCOMPARE(t->columnDescription(1), QStringLiteral("Примечание"));
+        QCOMPARE(t->columnDescription(2), QStringLiteral("Объем"));
+        QCOMPARE(t->rowCount(), 1);
+        QCOMPARE(bus(openButton(&files))->text(QAccessible::Description),
+                 QStringLiteral("Загрузить файл  с сервера и открыть для просмотра"));
+    }
     if (window == Window::AtolExport) {
         QAccessibleTableInterface* t = bus(atolExport.view())->tableInterface();
         QCOMPARE(t->columnCount(), 5);
@@ -496,6 +543,30 @@ void TestAccessibility::serverControlIsNamed()
         ++buttons;
     }
     QCOMPARE(buttons, 8); // seven buttons and the check box
+}
+
+// The updater's window: its text is read out, its buttons by their captions,
+// and it works by keyboard (the text takes the focus first).
+void TestAccessibility::updaterIsNamed()
+{
+    ScriptedPlatform ui;
+    QTemporaryDir work;
+    QVERIFY(maintenance::WriteVersionFile(work.path(), QStringLiteral("23.02")));
+    maintenance::netupd w(work.path());
+    w.show();
+    auto* text = w.findChild<QLabel*>(QStringLiteral("text"));
+    QVERIFY(text);
+    QVERIFY(bus(text)->text(QAccessible::Name).contains(QStringLiteral("23.02")));
+    QVERIFY(text->focusPolicy() & Qt::TabFocus);
+    QStringList captions;
+    for (QPushButton* b : w.findChildren<QPushButton*>()) {
+        QAccessibleInterface* i = bus(b);
+        QCOMPARE(i->text(QAccessible::Name), withoutMnemonic(b->text()));
+        QCOMPARE(i->text(QAccessible::Description), b->toolTip());
+        captions << b->text();
+    }
+    QCOMPARE(captions, (QStringList{QStringLiteral("Обновить"), QStringLiteral("Закрыть")}));
+    QVERIFY(ui.messages.isEmpty());
 }
 
 QTEST_MAIN(TestAccessibility)

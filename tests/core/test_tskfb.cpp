@@ -92,7 +92,7 @@ void TestTskfb::menusAndButtonsCarryTheirCaptions()
     tskfb main(s);
     QStringList menus;
     for (QAction* a : main.menuBar()->actions()) menus << a->text();
-    QCOMPARE(menus, (QStringList{"Файл", "Настройки", "Сервис"}));
+    QCOMPARE(menus, (QStringList{"Файл", "Настройки", "Сервис", "Справка"}));
 
     struct Want {
         const char* name;

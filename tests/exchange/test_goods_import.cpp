@@ -14,6 +14,9 @@
 #include "warehouse/operations/outcome.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstring>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
@@ -86,6 +89,10 @@ private slots:
     void refusesBadFiles();
     void formulasMergedCellsAndTexts();
     void readsLegacyWorkbooks();
+    void readerStreamsThatAreRefused_data();
+    void readerStreamsThatAreRefused();
+    void readerThatDiesOrHangsIsAMessage_data();
+    void readerThatDiesOrHangsIsAMessage();
     void transfersNewItemsOnly_data();
     void transfersNewItemsOnly();
     void refusesRowsTheCatalogueCannotHold_data();
@@ -238,6 +245,9 @@ void TestGoodsImport::refusesBadFiles_data()
     QTest::newRow("column beyond the sheet") << "column" << QStringLiteral("Столбец № 20 (T) за пределами листа");
     QTest::newRow("empty sheet") << "emptysheet" << QStringLiteral("Лист № 1 пуст");
     QTest::newRow("missing file") << "missing" << QStringLiteral("не открывается");
+    // a file on which freexl frees a pointer it never allocated: its reader
+    // process dies, the program says the file is damaged
+    QTest::newRow("legacy file that crashes the reader") << "crashxls" << QStringLiteral("поврежден");
 }
 
 void TestGoodsImport::refusesBadFiles()
@@ -284,6 +294,8 @@ void TestGoodsImport::refusesBadFiles()
         QVERIFY(wb.saveAs(path));
     } else if (kind == "missing") {
         path = f.file(QStringLiteral("nothing.xlsx"));
+    } else if (kind == "crashxls") {
+        path = QStringLiteral(TSK_EXCHANGE_FIXTURES "/reader_crash.xls");
     }
     reporting::WorkTable t(QStringLiteral("k_1_19"));
     const ReadResult r = Read(t, path, p);
@@ -552,3 +564,105 @@ void TestGoodsImport::tenThousandRows()
 
 QTEST_MAIN(TestGoodsImport)
 #include "test_goods_import.moc"
+
+namespace {
+
+// A stream as the legacy-workbook reader writes it.
+struct Stream {
+    QByteArray b{"TSKXLS1\n"};
+    template <typename T>
+    Stream& le(T v)
+    {
+        quint64 u = 0;
+        std::memcpy(&u, &v, sizeof(T));
+        for (size_t i = 0; i < sizeof(T); ++i) b.append(char(u >> (8 * i)));
+        return *this;
+    }
+    Stream& head(qint32 status, qint32 sheets, quint32 rows, quint32 cols)
+    {
+        return le(status).le(sheets).le(rows).le(cols);
+    }
+    Stream& cell(quint32 row, quint32 col, quint8 kind, double num, const QByteArray& text)
+    {
+        le(row).le(col).le(kind).le(num).le(quint32(text.size()));
+        b.append(text);
+        return *this;
+    }
+    Stream& end() { return le(quint32(0xFFFFFFFFu)); }
+    Stream& append(const QByteArray& bytes)
+    {
+        b.append(bytes);
+        return *this;
+    }
+};
+
+} // namespace
+
+void TestGoodsImport::readerStreamsThatAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QString>("message"); // a fragment; empty: read
+    QTest::newRow("whole") << Stream().head(0, 1, 2, 2).cell(0, 0, 3, 0, "Чай").cell(1, 1, 2, 12.5, {}).end().b
+                           << QString();
+    QTest::newRow("no magic") << QByteArray("garbage") << QStringLiteral("поврежден");
+    QTest::newRow("header cut short") << Stream().le(qint32(0)).b << QStringLiteral("поврежден");
+    QTest::newRow("no end mark") << Stream().head(0, 1, 2, 2).cell(0, 0, 3, 0, "Чай").b << QStringLiteral("поврежден");
+    QTest::newRow("cell outside the sheet") << Stream().head(0, 1, 2, 2).cell(2, 0, 3, 0, "x").end().b
+                                            << QStringLiteral("поврежден");
+    QTest::newRow("text longer than the stream") << Stream().head(0, 1, 2, 2).le(quint32(0)).le(quint32(0)).le(quint8(3))
+                                                        .le(0.0).le(quint32(1000000)).append("x").b
+                                                 << QStringLiteral("поврежден");
+    QTest::newRow("unknown kind") << Stream().head(0, 1, 1, 1).cell(0, 0, 77, 0, {}).end().b << QStringLiteral("поврежден");
+    QTest::newRow("too many cells") << Stream().head(0, 1, 100000, 60000).end().b << QStringLiteral("слишком велик");
+    QTest::newRow("password") << Stream().head(-1000, 0, 0, 0).end().b << QStringLiteral("защищена паролем");
+    QTest::newRow("freexl's own error") << Stream().head(-2, 0, 0, 0).end().b << QStringLiteral("код -2");
+}
+
+void TestGoodsImport::readerStreamsThatAreRefused()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(QString, message);
+    const OpenedSheet r = ReadXlsStream(stream, 1);
+    if (message.isEmpty()) {
+        QVERIFY2(r.sheet, qPrintable(r.error));
+        QCOMPARE(r.sheet->lastRow(), 2);
+        QCOMPARE(r.sheet->text(1, 1), QStringLiteral("Чай"));
+        bool ok = false;
+        QCOMPARE(r.sheet->number(2, 2, &ok), 12.5);
+        QVERIFY(ok);
+        QCOMPARE(r.sheet->kind(1, 2), CellKind::Empty);
+        return;
+    }
+    QVERIFY(!r.sheet);
+    QVERIFY2(r.error.contains(message), qPrintable(r.error));
+}
+
+void TestGoodsImport::readerThatDiesOrHangsIsAMessage_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("killed by a signal") << QByteArray("#!/bin/sh\nkill -SEGV $$\n") << QStringLiteral("поврежден");
+    QTest::newRow("fails") << QByteArray("#!/bin/sh\nprintf 'TSKXLS1\\n'\nexit 3\n") << QStringLiteral("поврежден");
+    QTest::newRow("missing") << QByteArray() << QStringLiteral("не запускается");
+}
+
+void TestGoodsImport::readerThatDiesOrHangsIsAMessage()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString reader = dir.filePath(QStringLiteral("reader"));
+    if (!script.isEmpty()) {
+        QFile f(reader);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(script);
+        f.close();
+        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    qputenv("TSK_FB_XLSREAD", QFile::encodeName(reader));
+    const OpenedSheet r = OpenSheet(QStringLiteral(TSK_EXCHANGE_FIXTURES "/reader_crash.xls"), 1);
+    qunsetenv("TSK_FB_XLSREAD");
+    QVERIFY(!r.sheet);
+    QVERIFY2(r.error.contains(message), qPrintable(r.error));
+}

@@ -4,7 +4,11 @@
 // unit of work, the access levels, the payroll follow-ups and the clearance
 // sheet as LibreOffice opens it.
 
+#include "app/wiring.h"
 #include "core/common/money.h"
+#include "core/service/ui/FileSaveLoad.h"
+#include "core/service/ui/install.h"
+#include "core/common/vvodstroka.h"
 #include "core/common/numberedit.h"
 #include "core/db/access.h"
 #include "core/db/session.h"
@@ -66,6 +70,7 @@ struct Fixture {
         login::state().level = level;
         cardWindows() = CardWindows();
         SetPayrollLink(nullptr);
+        QDir(wd.path()).mkpath(QStringLiteral("TMP_XLS"));
         QDir(wd.path()).mkpath(QStringLiteral("FORM_EXCEL"));
         QFile::copy(QDir(QStringLiteral(TSK_FORMS_DIR)).filePath(QStringLiteral("обходной.xlsx")),
                     QDir(wd.path()).filePath(QStringLiteral("FORM_EXCEL/обходной.xlsx")));
@@ -208,6 +213,7 @@ private slots:
     void clearanceSheet();
     void otherPartsWindows();
     void editFromThePage();
+    void attachmentsInsideTheCard();
 };
 
 // --- personal data ---------------------------------------------------------------------
@@ -1325,6 +1331,53 @@ void TestCard::editFromThePage()
     QCOMPARE(f.text(QStringLiteral("select phone from kart where id = ?"), {id}), QStringLiteral("555"));
     QCOMPARE(w.page->currentId(), id);
     QVERIFY(f.ui.scriptDone());
+}
+
+// "Файлы" opens the program's attachments window on the employee; what it
+// stores stays inside the card's unit of work.
+void TestCard::attachmentsInsideTheCard()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    const double id = f.employee(QStringLiteral("Петров"), QStringLiteral("Пётр"), QString(), QDate(1990, 1, 2));
+    FileSaveLoad files(f.s);
+    tools::Windows service;
+    service.files = &files;
+    WirePersonnel(service);
+    QFile doc(f.wd.file(QStringLiteral("договор.pdf")));
+    QVERIFY(doc.open(QIODevice::WriteOnly));
+    doc.write("%PDF-1.4 test");
+    doc.close();
+    kart& card = employeeCard(f.s);
+    for (bool keep : {false, true}) {
+        card.setId(id);
+        card.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QTimer::singleShot(0, &card, [&] {
+            QTRY_VERIFY(files.isVisible());
+            QCOMPARE(files.owner().idkart, id);
+            QTimer::singleShot(0, &files, [&] {
+                QTRY_VERIFY(files.descriptionDialog()->isVisible());
+                files.descriptionDialog()->field()->setText(QStringLiteral("Трудовой договор"));
+                press(files.descriptionDialog(), "ok");
+            });
+            f.ui.answerFileDialog(doc.fileName());
+            press(&files, "addRow");
+            QCOMPARE(files.model()->rowCount(), 1);
+            press(&files, "ok");
+        });
+        press(&card, "files");
+        QCOMPARE(card.filesButton()->text(), QStringLiteral("Файлы: [1]"));
+        if (keep) {
+            press(&card, "ok");
+        } else {
+            f.ui.expectQuestion(kLeave, true);
+            press(&card, "cancel");
+        }
+        QCOMPARE(f.count(QStringLiteral("select count(*) from filearchiv where idkart = ?"), {id}), keep ? 1.0 : 0.0);
+    }
+    QVERIFY(f.ui.scriptDone());
+    QVERIFY2(f.ui.texts(QStringLiteral("error")).isEmpty(), qPrintable(f.ui.texts(QStringLiteral("error")).join(" | ")));
 }
 
 QTEST_MAIN(TestCard)

@@ -13,6 +13,7 @@
 #include "core/db/access.h"
 #include "core/db/session.h"
 #include "core/login/login.h"
+#include "core/service/filearchiv.h"
 #include "tests/support/dbfixture.h"
 #include "tests/warehouse/shop_fixture.h"
 #include "warehouse/ledger/ledger.h"
@@ -459,6 +460,7 @@ private slots:
     void crashes_data() { testing::addTargetRows(); }
     void crashes();
     void goodsImportsAtOnce();
+    void attachmentsAtOnce();
     void cardsAtOnce();
 };
 
@@ -916,6 +918,99 @@ void TestReliability::goodsImportsAtOnce()
     const int big =
         check.scalar(QStringLiteral("select count(*) from tovar where name2 starting with 'КРУПНЫЙ '"), {}, db::Tx::Read).toInt();
     QVERIFY2(big == 0 || big == 6000, qPrintable(QString::number(big)));
+}
+
+// Workstations attaching files to employee cards at once, one of them killed
+// in the middle of storing a 15 Mb file: every row that exists holds its
+// whole file, every id once, and nothing stored that nobody was told of.
+void TestReliability::attachmentsAtOnce()
+{
+    if (!testing::serverRunning()) QSKIP("no Firebird server answers on 127.0.0.1:3050");
+    testing::WorkDir wd;
+    QVERIFY(wd.ok());
+    login::state().level = 1;
+    db::Session s(QStringLiteral("rel"));
+    QVERIFY(testing::openTarget(s, wd.dbFile(), QStringLiteral("server")).ok);
+    QMap<QString, QByteArray> contents;
+    QRandomGenerator rnd(testSeed());
+    auto file = [&](const QString& name, qint64 size) {
+        QByteArray b(size, '\0');
+        for (qint64 i = 0; i < size; i += 7) b[i] = char(rnd.bounded(256));
+        const QString path = wd.file(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(b) != size) return QString();
+        contents.insert(path, b);
+        return path;
+    };
+    QJsonArray small;
+    for (int i = 0; i < 6; ++i) small.append(file(QStringLiteral("f%1.bin").arg(i), 1 + rnd.bounded(60000)));
+    const QString big = file(QStringLiteral("big.bin"), 15 * 1048576);
+    QVERIFY(!big.isEmpty());
+    auto config = [&](const QString& name, const QJsonArray& files, double idkart) {
+        QFile f(wd.file(name));
+        if (!f.open(QIODevice::WriteOnly)) return QString();
+        f.write(QJsonDocument(QJsonObject{{QStringLiteral("files"), files}, {QStringLiteral("idkart"), idkart}}).toJson());
+        return f.fileName();
+    };
+
+    QProcess killed;
+    killed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList args = workerArgs(QStringLiteral("attach"), config(QStringLiteral("big.json"), QJsonArray{big}, 2),
+                                  wd.dbFile(), QStringLiteral("127.0.0.1"), testSeed());
+    args << QStringLiteral("--seconds=60");
+    killed.start(QStringLiteral(RELIABILITY_WORKER), args);
+    QVERIFY(killed.waitForStarted(10000));
+    db::Session watch(QStringLiteral("watch"));
+    QVERIFY(testing::openTarget(watch, wd.dbFile(), QStringLiteral("server")).ok);
+    QElapsedTimer t;
+    t.start();
+    auto stored = [&](double idkart) {
+        return watch.scalar(QStringLiteral("select count(*) from filearchiv where idkart = ?"), {idkart}, db::Tx::Read).toInt();
+    };
+    while (t.elapsed() < 30000 && stored(2) < 2) QThread::msleep(20);
+    QVERIFY(stored(2) >= 2);
+    // somewhere inside the next one
+    QThread::msleep(50 + rnd.bounded(200));
+    killed.kill();
+    killed.waitForFinished(10000);
+
+    const int seconds = std::min(envInt("TSK_RELIABILITY_SECONDS", 15), 8);
+    const WorkerRun run = runWorkers(QStringLiteral("attach"), config(QStringLiteral("small.json"), small, 1), wd.dbFile(),
+                                     envInt("TSK_RELIABILITY_WORKERS", 4), seconds);
+    QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+    QMap<qint64, QString> told; // id -> file
+    QStringList odd;
+    for (const QJsonObject& o : run.records) {
+        if (o.contains(QStringLiteral("summary"))) continue;
+        if (!o.value(QStringLiteral("ok")).toBool()) {
+            odd << o.value(QStringLiteral("msg")).toString();
+            continue;
+        }
+        const qint64 id = qint64(o.value(QStringLiteral("id")).toDouble());
+        if (told.contains(id)) odd << QStringLiteral("id %1 given twice").arg(id);
+        told.insert(id, o.value(QStringLiteral("file")).toString());
+    }
+    qInfo("  attachments      ok %5lld", qint64(told.size()));
+    QVERIFY2(odd.isEmpty(), qPrintable(odd.mid(0, 10).join(QLatin1Char('\n'))));
+    QVERIFY(told.size() >= 8);
+
+    // every stored row is whole: its content is its file's, its size text follows
+    db::Query q = watch.browse(QStringLiteral("select id, idkart, filename, fsize, poletext from filearchiv order by id"));
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        const qint64 id = qint64(db::Num(q.value(0)));
+        const QByteArray data = q.value(4).toByteArray();
+        if (db::Num(q.value(1)) == 2) {
+            QVERIFY2(data == contents.value(big), qPrintable(QStringLiteral("row %1 of the killed workstation").arg(id)));
+            continue;
+        }
+        QVERIFY2(told.contains(id), qPrintable(QStringLiteral("row %1 nobody was told of").arg(id)));
+        QCOMPARE(db::Text(q.value(2)), QFileInfo(told.value(id)).fileName());
+        QVERIFY2(data == contents.value(told.value(id)), qPrintable(QStringLiteral("row %1").arg(id)));
+        QCOMPARE(db::Text(q.value(3)), tools::SizeText(tools::SizeMb(data.size())) + QStringLiteral(" Мб"));
+    }
+    QCOMPARE(rows, int(told.size()) + stored(2));
 }
 
 // Workstations save employee cards at once, several on the same cards, each

@@ -15,6 +15,7 @@
 #include "exchange/import/goods_import.h"
 #include "reporting/worktable.h"
 #include "core/login/login.h"
+#include "core/service/filearchiv.h"
 #include "personnel/card/card.h"
 #include "personnel/card/documents.h"
 #include "warehouse/catalogue/catalogue.h"
@@ -662,6 +663,38 @@ int main(int argc, char** argv)
             emitLine(rec);
             ++actions;
             QThread::msleep(5);
+        } while (total.elapsed() < budgetMs);
+        emitLine({{QStringLiteral("summary"), true}, {QStringLiteral("actions"), actions},
+                  {QStringLiteral("ms"), double(total.elapsed())}});
+        return 0;
+    }
+
+    if (mode == QLatin1String("attach")) {
+        // attachments added to one employee card again and again, each as
+        // the attachments window adds it: one insert with its content, committed
+        const qint64 budgetMs = qint64(a.value(QStringLiteral("seconds"), QStringLiteral("15")).toDouble() * 1000);
+        const QJsonArray files = cfg.value(QStringLiteral("files")).toArray();
+        const tools::AttachmentOwner owner{1, cfg.value(QStringLiteral("idkart")).toDouble(), 0};
+        QRandomGenerator rnd(a.value(QStringLiteral("seed"), QStringLiteral("1")).toUInt());
+        QElapsedTimer total;
+        total.start();
+        int actions = 0;
+        do {
+            const QString file = files.at(int(rnd.bounded(quint32(files.size())))).toString();
+            QJsonObject rec{{QStringLiteral("a"), QStringLiteral("attach")}, {QStringLiteral("file"), file}};
+            try {
+                const double id = tools::AddAttachment(s, owner, file, QStringLiteral("вложение"));
+                s.PCommit();
+                rec[QStringLiteral("ok")] = true;
+                rec[QStringLiteral("id")] = id;
+            } catch (const db::Error& e) {
+                s.Rollback();
+                rec[QStringLiteral("ok")] = false;
+                rec[QStringLiteral("busy")] = e.busy();
+                rec[QStringLiteral("msg")] = e.text;
+            }
+            emitLine(rec);
+            ++actions;
         } while (total.elapsed() < budgetMs);
         emitLine({{QStringLiteral("summary"), true}, {QStringLiteral("actions"), actions},
                   {QStringLiteral("ms"), double(total.elapsed())}});

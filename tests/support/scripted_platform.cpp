@@ -39,6 +39,7 @@ void ScriptedPlatform::clear()
     opened.clear();
     waitPositions.clear();
     unanswered.clear();
+    dialogStarts.clear();
     questions_.clear();
     files_.clear();
 }
@@ -69,8 +70,9 @@ bool ScriptedPlatform::question(const QString& text)
     return questions_.takeFirst().second;
 }
 
-QString ScriptedPlatform::openFileName(const QString&, const QString&, const QString&)
+QString ScriptedPlatform::openFileName(const QString&, const QString& startDir, const QString&)
 {
+    dialogStarts << startDir;
     if (files_.isEmpty()) {
         QTest::qFail("unexpected file dialog", __FILE__, __LINE__);
         return {};
@@ -109,7 +111,7 @@ bool ScriptedPlatform::openWithAssociated(const QString& path)
 int ScriptedPlatform::startProgram(const QString& program, const QStringList& args, const platform::StartOptions& opt)
 {
     started.append({program, args, opt});
-    return 0;
+    return startResult;
 }
 
 } // namespace testing

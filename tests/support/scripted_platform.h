@@ -36,6 +36,8 @@ public:
     QStringList opened;
     QList<int> waitPositions;
     QStringList unanswered; // questions asked that the script did not expect
+    QStringList dialogStarts; // where each file dialog opened (folder or proposed file)
+    int startResult = 0;      // what startProgram answers
 
     QStringList texts(const QString& kind = {}) const;
     bool scriptDone() const { return questions_.isEmpty() && files_.isEmpty(); }

@@ -322,6 +322,7 @@ void JournalTab::ZaprosOper(double id)
     const Query t = ZaprosOperTotal(jf, goodsFilter());
     total_->setText(common::FormatMoney(db::Num(s_.scalar(t.sql, t.params))));
     model_->run(q.sql, q.params);
+    if (queryRan) queryRan(q.sql, q.params);
     int row = id != 0 ? model_->findRow(QStringLiteral("idoper"), id) : 0;
     if (row < 0) row = 0;
     if (model_->rowCount() > 0) selectRow(row);

@@ -33,6 +33,9 @@ public:
     // row (a return starts from a picked sale line) and opens its window;
     // returns its id, 0 when the user gave up, -1 for a type it does not make.
     std::function<double(int ttype, int ttype2)> makeOperation;
+    // Told the statement and the values of each query the journal runs (the
+    // service window shows the last one).
+    std::function<void(const QString& sql, const QVariantList& params)> queryRan;
     // The default payment kinds of new receipts and sales.
     std::function<double()> receiptPayKind, salePayKind;
 
