@@ -3,6 +3,7 @@
 // login's "Отмена") ends it. Its exit status is what the test looks at.
 //   exit_probe <database file> exit|cancel
 
+#include "core/platform/console_platform.h"
 #include "core/platform/platform.h"
 #include "core/ui/passw.h"
 #include "core/ui/tskfb.h"
@@ -15,32 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-// Says every message on stderr; no question is expected, and each is answered No.
-class ProbePlatform : public platform::Platform {
-public:
-    void information(const QString& t) override { say("information", t); }
-    void warning(const QString& t) override { say("warning", t); }
-    void error(const QString& t) override { say("error", t); }
-    bool question(const QString& t) override
-    {
-        say("question", t);
-        return false;
-    }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    void waitShow(const QString&, int) override {}
-    void waitProgress(int) override {}
-    void waitHide() override {}
-    bool openWithAssociated(const QString&) override { return true; }
-    int startProgram(const QString&, const QStringList&, const platform::StartOptions&) override { return 0; }
-
-private:
-    static void say(const char* kind, const QString& t) { std::fprintf(stderr, "%s: %s\n", kind, qPrintable(t)); }
-};
-} // namespace
-
 int main(int argc, char** argv)
 {
     if (argc < 3) {
@@ -49,7 +24,7 @@ int main(int argc, char** argv)
     }
     const QString database = QString::fromLocal8Bit(argv[1]);
     const bool viaExit = QByteArray(argv[2]) == "exit";
-    ProbePlatform desktop;
+    platform::ConsolePlatform desktop(false); // no question is expected: each is answered No
     return RunProgram(argc, argv, [&] { return &desktop; }, [&](tskfb& main) {
         auto* step = new QTimer(&main);
         step->setInterval(20);

@@ -7,6 +7,7 @@
 //   manual_shots <database file> <output folder>
 
 #include "core/db/session.h"
+#include "core/platform/console_platform.h"
 #include "core/platform/platform.h"
 #include "warehouse/ledger/ledger.h"
 #include "core/ui/passw.h"
@@ -41,34 +42,6 @@ void fail(const QString& what)
     std::fprintf(stderr, "manual_shots: %s\n", qPrintable(what));
     ++failures;
 }
-
-// Messages go to stderr; a question is answered Yes (closing a window that
-// asks whether to drop its work drops it: the database is a throwaway copy).
-class ShotPlatform : public platform::Platform {
-public:
-    void information(const QString& t) override { say("information", t); }
-    void warning(const QString& t) override { say("warning", t); }
-    void error(const QString& t) override { say("error", t); }
-    bool question(const QString& t) override
-    {
-        say("question", t);
-        return true;
-    }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    void waitShow(const QString&, int) override {}
-    void waitProgress(int) override {}
-    void waitHide() override {}
-    bool openWithAssociated(const QString&) override { return true; }
-    int startProgram(const QString&, const QStringList&, const platform::StartOptions&) override { return 0; }
-
-private:
-    static void say(const char* kind, const QString& t)
-    {
-        std::fprintf(stderr, "%s: %s\n", kind, qPrintable(QString(t).replace(QLatin1Char('\r'), QLatin1Char(' '))));
-    }
-};
 
 void settle()
 {
@@ -379,7 +352,7 @@ int main(int argc, char** argv)
         }
     }
 
-    ShotPlatform desktop;
+    platform::ConsolePlatform desktop(true); // closing a window that asks whether to drop its work drops it: the database is a throwaway copy
     const int rc = RunProgram(argc, argv, [&] { return &desktop; }, [&](tskfb& main) {
         auto* step = new QTimer(&main);
         step->setInterval(50);
