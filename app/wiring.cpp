@@ -12,6 +12,7 @@
 #include "reporting/stock/report_window.h"
 #include "core/service/ui/FileSaveLoad.h"
 #include "core/service/ui/install.h"
+#include "personnel/ui/kandidat.h"
 #include "core/service/ui/service.h"
 #include "core/ui/controls.h"
 #include "warehouse/ui/cards_tab.h"
@@ -66,6 +67,14 @@ void WireService(const tools::Windows& w, const warehouse::Pages& pages)
         };
     if (pages.cards && w.afterService)
         *w.afterService = [cards = pages.cards] { ui::Guarded([&] { cards->ZaprosObrt(); }); };
+    // a candidate's files: the attachments window in its candidate mode, inside
+    // the candidate window's unit
+    if (w.files)
+        personnel::openCandidateFiles() = [files = w.files](double idkand) {
+            files->setMode(2);
+            files->setIds(0, idkand);
+            files->exec();
+        };
 }
 
 void WirePersonnel(const tools::Windows& w)

@@ -131,6 +131,14 @@ void ExcelReport::cell(const QString& address, const QVariant& value)
     sheet_->setValue(address, value);
 }
 
+bool ExcelReport::useSheet(int number)
+{
+    xlsx::Sheet* next = book_ ? book_->sheet(number) : nullptr;
+    if (!next) return false;
+    sheet_ = next;
+    return true;
+}
+
 void ExcelReport::beginRows(int headerRow, int firstDataRow, int columns)
 {
     headerRow_ = headerRow;

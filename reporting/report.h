@@ -53,7 +53,10 @@ public:
     Result start();
     QString workFile() const { return workFile_; }
     xlsx::Workbook& workbook();
-    xlsx::Sheet& sheet(); // the first sheet
+    xlsx::Sheet& sheet(); // the sheet being filled (the first one until useSheet)
+    // Goes on filling sheet `number` (1-based) of the template: cells, rows
+    // and borders from here on go there. False when the template has no such sheet.
+    bool useSheet(int number);
 
     // A single header cell ("A1", "A3" …).
     void cell(const QString& address, const QVariant& value);

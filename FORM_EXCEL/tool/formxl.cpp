@@ -16,6 +16,8 @@
 //   "page": {"landscape": true, "fitToWidth": 1, "fitToHeight": 0},
 //   "gridlines": true
 // }
+// A workbook of several sheets lists their descriptions, each as above, in
+// "sheets": [ {"sheet": "Лист1", ...}, {"sheet": "Лист2", ...} ].
 // "borders" is "all", "outline" or a list of "left", "top", "bottom", "right",
 // "insideVertical", "insideHorizontal". A cell value is a text or a number.
 // A column entry may name a span ("D:R"): every column of it gets the entry.
@@ -122,25 +124,10 @@ bool ReadStyle(const QJsonObject& o, xlsx::StyleChange* ch, QString* error)
     return true;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Builds one sheet from its description; 0 on success.
+int BuildSheet(const QJsonObject& d, xlsx::Sheet* s, const QStringList& args)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 3) return Fail(QStringLiteral("usage: formxl description.json output.xlsx"));
-    QFile f(args[1]);
-    if (!f.open(QIODevice::ReadOnly)) return Fail(QStringLiteral("cannot read ") + args[1]);
-    QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
-    if (!doc.isObject()) return Fail(args[1] + QStringLiteral(": ") + pe.errorString());
-    const QJsonObject d = doc.object();
     QString error;
-
-    xlsx::Workbook wb;
-    wb.create(d.value(QLatin1String("sheet")).toString(QStringLiteral("Лист1")));
-    xlsx::Sheet* s = wb.sheet(1);
-
     xlsx::StyleChange font;
     const QJsonObject fo = d.value(QLatin1String("font")).toObject();
     if (fo.contains(QLatin1String("name"))) font.fontName = fo.value(QLatin1String("name")).toString();
@@ -213,6 +200,33 @@ int main(int argc, char** argv)
         s->setPageSetup(ps);
     }
     if (d.contains(QLatin1String("gridlines"))) s->setShowGridLines(d.value(QLatin1String("gridlines")).toBool());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3) return Fail(QStringLiteral("usage: formxl description.json output.xlsx"));
+    QFile f(args[1]);
+    if (!f.open(QIODevice::ReadOnly)) return Fail(QStringLiteral("cannot read ") + args[1]);
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
+    if (!doc.isObject()) return Fail(args[1] + QStringLiteral(": ") + pe.errorString());
+    const QJsonObject d = doc.object();
+
+    // "sheets" lists one description per sheet; without it the file describes the only sheet
+    QList<QJsonObject> sheets;
+    for (const QJsonValue& v : d.value(QLatin1String("sheets")).toArray()) sheets << v.toObject();
+    if (sheets.isEmpty()) sheets << d;
+    QStringList names;
+    for (const QJsonObject& sd : sheets) names << sd.value(QLatin1String("sheet")).toString(QStringLiteral("Лист%1").arg(names.size() + 1));
+    xlsx::Workbook wb;
+    wb.create(names);
+    for (int i = 0; i < sheets.size(); ++i)
+        if (const int rc = BuildSheet(sheets[i], wb.sheet(i + 1), args)) return rc;
     if (!wb.saveAs(args[2])) return Fail(wb.error());
     return 0;
 }

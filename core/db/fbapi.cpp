@@ -556,6 +556,10 @@ void QueryState::execute()
                                   declared->getSubType(&st.w, i), int(i));
                 if (p.type != SQL_NULL || !p.null) {
                     builder->setType(&st.w, i, p.type | 1u);
+                    // the builder keeps the declared length: a SMALLINT or INTEGER
+                    // parameter sent as a 64-bit number needs its 8 bytes, or the
+                    // next parameter's place overlaps it
+                    if (p.type == SQL_INT64 || p.type == SQL_DOUBLE) builder->setLength(&st.w, i, 8);
                     if (p.type == SQL_INT64) builder->setScale(&st.w, i, p.scale);
                     if (p.type == SQL_VARYING) {
                         builder->setCharSet(&st.w, i, p.charSet);

@@ -335,7 +335,9 @@ CREATE TABLE patobrt (
 
 -- Candidates. iddoljn and idistok point at sprkand. A candidate saved without
 -- a vacancy or a source keeps 0 there and is still listed through the row 0
--- of sprkand.
+-- of sprkand. idkart is the employee card the candidate became (NULL while
+-- none): one card per candidate and one candidate per card, and deleting the
+-- card clears the link.
 CREATE TABLE kandidat (
     id        NUMERIC(12,2) NOT NULL,
     fam       CHAR(50) DEFAULT '',
@@ -357,7 +359,9 @@ CREATE TABLE kandidat (
     rpo       CHAR(250) DEFAULT '',
     stavka0   NUMERIC(15,2) DEFAULT 0,
     note      CHAR(250) DEFAULT '',
-    CONSTRAINT pk_kandidat PRIMARY KEY (id)
+    idkart    NUMERIC(12,2),
+    CONSTRAINT pk_kandidat PRIMARY KEY (id),
+    CONSTRAINT fk_kandidat_kart FOREIGN KEY (idkart) REFERENCES kart (id) ON DELETE SET NULL
 );
 
 -- Candidate directories: vacancies (ttype 1) and sources (ttype 2).

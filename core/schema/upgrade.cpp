@@ -122,6 +122,13 @@ QList<Step> steps()
           createIndex("IX_OBRT_IDMOL2", "CREATE INDEX IX_OBRT_IDMOL2 ON obrt (idmol2)"),
           createIndex("IX_INVENT_IDMOL", "CREATE INDEX IX_INVENT_IDMOL ON invent (idmol)")},
          {}},
+        // a candidate who became an employee names his card: one candidate per
+        // card, and the link is cleared when the card is deleted
+        {{addColumn("kandidat", "IDKART", "numeric(12,2)"),
+          createIndex("FK_KANDIDAT_KART", "ALTER TABLE kandidat ADD CONSTRAINT fk_kandidat_kart FOREIGN KEY (idkart) "
+                                          "REFERENCES kart (id) ON DELETE SET NULL"),
+          createIndex("UX_KANDIDAT_IDKART", "CREATE UNIQUE INDEX UX_KANDIDAT_IDKART ON kandidat (idkart)")},
+         {}},
     };
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/db/session.h"
 #include "core/login/login.h"
 #include "core/platform/platform.h"
+#include "personnel/org/references.h"
 #include "reporting/report.h"
 
 #include <QColor>
@@ -138,22 +139,25 @@ void WriteShortCard(db::Session& s, double id, const ShortCard& c)
 
 QString CheckDeleteEmployee(db::Session& s, double id, DeletePlace place)
 {
+    if (id == 0) return DeleteRefusal(s, Referenced::Employee, id);
     const bool page = place == DeletePlace::EmployeesPage;
-    // a person materially responsible for stock: movement lines on either side, inventories
-    if (anyRow(s, "select first 1 id from obrt2 where idmol = ?", id) ||
-        anyRow(s, "select first 1 id from obrt2 where idmol2 = ?", id) ||
-        anyRow(s, "select first 1 id from invent where idmol = ?", id))
+    // every reference there is, from the one routine that knows them all; the
+    // two places keep their own wording and order for the four they always told
+    const QList<Reference> refs = AllReferences(s, Referenced::Employee, id);
+    auto has = [&](RefKind k) {
+        for (const Reference& r : refs)
+            if (r.kind == k) return true;
+        return false;
+    };
+    const QString seller = QStringLiteral("У данного сотрудника имеются ссылки продажу товара (Продавец)");
+    if (has(RefKind::StockPerson))
         return page ? QStringLiteral("У данного сотрудника имеются ссылки на МОЛ ОС")
                     : QStringLiteral("У данного сотрудника имеются ссылки на МОЛ");
-    const QString seller = QStringLiteral("У данного сотрудника имеются ссылки продажу товара (Продавец)");
-    const QString timesheet = QStringLiteral("У данного сотрудника имеются ссылки в Табеле/Начислениях");
-    const QString contracts = QStringLiteral("У данного сотрудника имеются ссылки на договоры");
-    const bool sells = anyRow(s, "select first 1 id from oper where prodavec = ?", id);
-    if (!page && sells) return seller;
-    if (anyRow(s, "select first 1 id from tabel where idkart = ?", id)) return timesheet;
-    if (anyRow(s, "select first 1 id from dog where idkart = ?", id)) return contracts;
-    if (page && sells) return seller;
-    return {};
+    if (!page && has(RefKind::Seller)) return seller;
+    if (has(RefKind::Timesheet)) return QStringLiteral("У данного сотрудника имеются ссылки в Табеле/Начислениях");
+    if (has(RefKind::Contract)) return QStringLiteral("У данного сотрудника имеются ссылки на договоры");
+    if (has(RefKind::Seller)) return seller;
+    return refs.isEmpty() ? QString() : refs.first().message;
 }
 
 void DeleteEmployee(db::Session& s, double id)

@@ -57,8 +57,9 @@ void WriteShortCard(db::Session& s, double id, const ShortCard& c);
 // and both run every test.
 enum class DeletePlace { EmployeesPage, Picker };
 // The first reason that keeps the employee ("" when it may go): stock
-// movements and inventories naming the person, sales naming the seller,
-// timesheet and accrual rows, contracts. Row 0 is never deleted.
+// cards, movements and inventories naming the person, sales naming the
+// seller, timesheet and accrual rows, contracts, and then every other record
+// of the employee (personnel/org/references.h). Row 0 is never deleted.
 QString CheckDeleteEmployee(db::Session& s, double id, DeletePlace place);
 // Deletes the kart row (never row 0). Not committed.
 void DeleteEmployee(db::Session& s, double id);

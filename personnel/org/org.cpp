@@ -2,6 +2,7 @@
 
 #include "core/common/nametable.h"
 #include "core/db/session.h"
+#include "references.h"
 
 namespace personnel::orgtree {
 
@@ -27,8 +28,34 @@ double AddOrg(db::Session& s)
     return id;
 }
 
+namespace {
+// A no-op update takes the row's lock; 0 rows: the row is gone.
+bool hold(db::Session& s, const QString& sql, double id)
+{
+    return s.exec(sql, {id}).numRowsAffected() > 0;
+}
+
+// The check runs again at the delete itself, on the row held first: another
+// workstation may have committed a reference while the user was reading the
+// question, and one that adds a child holds this row too, so it either
+// committed before (and the check sees its child) or waits for this delete.
+void refuseIfReferenced(db::Session& s, Referenced what, const QString& holdSql, double id)
+{
+    if (!hold(s, holdSql, id)) return; // gone already: the delete deletes nothing
+    const ReferenceCheck c = FindReference(s, what, id);
+    if (c.found) throw db::Error(c.first.message);
+}
+} // namespace
+
+bool HoldDivision(db::Session& s, double idpod)
+{
+    return hold(s, QStringLiteral("update pod set idtt = idtt where id = ?"), idpod);
+}
+
 double AddTt(db::Session& s, double idorg)
 {
+    if (!hold(s, QStringLiteral("update org set name = name where id = ?"), idorg))
+        throw db::Error(QStringLiteral("Работодатель не найден: его удалили на другом рабочем месте"));
     const double id = s.GenId(QStringLiteral("tt"));
     s.exec(QStringLiteral("insert into tt (id, idorg) values (?, ?)"), {id, idorg});
     return id;
@@ -36,6 +63,8 @@ double AddTt(db::Session& s, double idorg)
 
 double AddPod(db::Session& s, double idtt)
 {
+    if (!hold(s, QStringLiteral("update tt set idorg = idorg where id = ?"), idtt))
+        throw db::Error(QStringLiteral("Торговая точка (филиал) не найдена: ее удалили на другом рабочем месте"));
     const double id = s.GenId(QStringLiteral("pod"));
     s.exec(QStringLiteral("insert into pod (id, idtt) values (?, ?)"), {id, idtt});
     return id;
@@ -57,16 +86,19 @@ void WriteOrgName(db::Session& s, double id, const QString& name)
 
 void DeleteOrg(db::Session& s, double id)
 {
+    refuseIfReferenced(s, Referenced::Employer, QStringLiteral("update org set name = name where id = ?"), id);
     s.exec(QStringLiteral("delete from org where id = ?"), {id});
 }
 
 void DeleteTt(db::Session& s, double id)
 {
+    refuseIfReferenced(s, Referenced::TradePoint, QStringLiteral("update tt set idorg = idorg where id = ?"), id);
     s.exec(QStringLiteral("delete from tt where id = ?"), {id});
 }
 
 void DeletePod(db::Session& s, double id)
 {
+    refuseIfReferenced(s, Referenced::Division, QStringLiteral("update pod set idtt = idtt where id = ?"), id);
     s.exec(QStringLiteral("delete from pod where id = ?"), {id});
 }
 

@@ -27,18 +27,29 @@ Query ZaprosTt(double idorg);
 Query ZaprosPod(double idtt);
 
 // New rows hold their id and parent only; their name comes from the window
-// that edits them. Ids from the table's own generator. Not committed.
+// that edits them. Ids from the table's own generator. A trade point or a
+// division holds its parent's row until the commit, so that no other
+// workstation deletes the parent under it; a parent deleted meanwhile is
+// refused as db::Error. Not committed.
 double AddOrg(db::Session& s);
 double AddTt(db::Session& s, double idorg);
 double AddPod(db::Session& s, double idtt);
+
+// Holds the division's row until the commit, for a writer about to name it
+// (a contract, a timesheet row): a delete of the division on another
+// workstation then waits for that commit and sees the new reference. False
+// when there is no such division.
+bool HoldDivision(db::Session& s, double idpod);
 
 // The employer's trimmed name ("" when there is no such row).
 QString ReadOrgName(db::Session& s, double id);
 // Writes the name trimmed and its search twin. Not committed.
 void WriteOrgName(db::Session& s, double id, const QString& name);
 
-// Deletes after the reference check of references.h has passed (the windows
-// ask first). Not committed.
+// Deletes a row nothing refers to (references.h): the row is held first
+// and checked again, so a reference committed after the window's own check,
+// or a child being added on another workstation, is refused with the
+// reference's message (or as busy) as db::Error. Not committed.
 void DeleteOrg(db::Session& s, double id);
 void DeleteTt(db::Session& s, double id);
 void DeletePod(db::Session& s, double id);

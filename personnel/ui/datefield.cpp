@@ -51,13 +51,13 @@ QDateEdit* MakeDateField(QWidget* parent, const QString& objectName)
     return e;
 }
 
-QDate DateOf(const QDateEdit* e)
+QDate FieldDate(const QDateEdit* e)
 {
     const QDate d = e->date();
     return d == none() ? QDate() : d;
 }
 
-void SetDate(QDateEdit* e, const QDate& d)
+void SetFieldDate(QDateEdit* e, const QDate& d)
 {
     e->setDate(d.isValid() && d > none() ? d : none());
 }

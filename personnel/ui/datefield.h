@@ -12,8 +12,8 @@ namespace personnel {
 
 QDateEdit* MakeDateField(QWidget* parent, const QString& objectName);
 // The date shown; invalid when the field is empty.
-QDate DateOf(const QDateEdit* e);
+QDate FieldDate(const QDateEdit* e);
 // An invalid date empties the field.
-void SetDate(QDateEdit* e, const QDate& d);
+void SetFieldDate(QDateEdit* e, const QDate& d);
 
 } // namespace personnel

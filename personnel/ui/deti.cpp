@@ -54,7 +54,7 @@ void deti::showEvent(QShowEvent* e)
         ui::Guarded([&] {
             const std::optional<card::Child> c = card::ReadChild(s_, id_);
             name_->setText(c ? c->name : QString());
-            SetDate(birthday_, c ? c->birthday : QDate());
+            SetFieldDate(birthday_, c ? c->birthday : QDate());
         });
         name_->setEnabled(!ReadOnlyLevel());
         birthday_->setEnabled(!ReadOnlyLevel());
@@ -69,7 +69,7 @@ void deti::ok()
         QDialog::reject();
         return;
     }
-    const QDate b = DateOf(birthday_);
+    const QDate b = FieldDate(birthday_);
     if (!b.isValid() || b < common::MinEntryDate()) {
         birthday_->setFocus();
         return;

@@ -4,6 +4,9 @@
 #include "core/ui/controls.h"
 #include "core/ui/tskfb.h"
 #include "employees_tab.h"
+#include "kandidat_tab.h"
+#include "matcen.h"
+#include "kladr_install.h"
 #include "org_install.h"
 #include "warehouse/ui/cards_tab.h"
 #include "warehouse/ui/pages.h"
@@ -41,7 +44,26 @@ Installed Install(tskfb& main, db::Session& s, const warehouse::Pages& pages)
     }
     EmployeesTab* page = w.page;
     InstallOrg(main, s, page);
+    InstallKladr(main, s);
     main.onLevel.append([page](int level) { page->setReadOnly(level == 4 || level == 5); });
+
+    w.candidates = new KandidatTab(s);
+    main.setPageContent(mainwin::PageInterviews, w.candidates);
+    KandidatTab* candidates = w.candidates;
+    main.onLevel.append([candidates](int level) { candidates->setReadOnly(level == 4 || level == 5); });
+
+    auto* values = new ::matcen(s, &main);
+    w.materialValues = values;
+    // the item stays hidden in this edition, as the main window made it
+    if (auto* a = main.findChild<QAction*>(QStringLiteral("mnuMatcen"))) {
+        a->setEnabled(true);
+        QObject::connect(a, &QAction::triggered, &main, [&main, &s, values, page] {
+            values->exec();
+            ui::Guarded([&] { s.PCommit(); });
+            main.showPage(mainwin::PageEmployees);
+            if (page) ui::Guarded([&] { page->ZaprosKart(); });
+        });
+    }
     return w;
 }
 

@@ -6,6 +6,9 @@
 #include "pasport.h"
 #include "strana.h"
 #include "vyborPod.h"
+#include "kladr_vvod.h"
+#include "matcen.h"
+#include "patent.h"
 
 #include "core/common/dates.h"
 #include "core/db/session.h"
@@ -147,6 +150,10 @@ kart::kart(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(s)
     strana_ = new strana(s_, this);
     deti_ = new deti(s_, this);
     medkn_ = new medkn(s_, this);
+    address_ = new kladr_vvod(s_, this);
+    patent_ = new ::patent(s_, this);
+    values_ = new vybcen(s_, this);
+    issue_ = new ::cenob(s_, this);
 
     auto edit = [&](const char* key, int width) {
         auto* e = new QLineEdit(this);
@@ -433,7 +440,7 @@ void kart::load()
     field("fam")->setText(k->fam);
     field("im")->setText(k->im);
     field("ot")->setText(k->ot);
-    SetDate(birthday_, k->birthday);
+    SetFieldDate(birthday_, k->birthday);
     pol_->setCurrentText(k->pol);
     if (k->pol.isEmpty()) pol_->setCurrentIndex(-1);
     field("phone")->setText(k->phone);
@@ -443,21 +450,21 @@ void kart::load()
     field("inn")->setText(k->inn);
     field("npfr")->setText(k->npfr);
     field("strana")->setText(k->strana.isEmpty() ? QStringLiteral("643") : k->strana);
-    SetDate(datreg_, k->datreg);
+    SetFieldDate(datreg_, k->datreg);
     field("adres")->setText(k->adres);
     field("adres2")->setText(k->adres2);
     status_->setCurrentIndex(k->tuvoln ? 1 : 0);
-    SetDate(datuvoln_, k->datuvoln);
+    SetFieldDate(datuvoln_, k->datuvoln);
     field("pricina")->setText(k->pricina);
     field("nprikaz2")->setText(k->nprikaz2);
-    SetDate(dprikaz2_, k->dprikaz2);
+    SetFieldDate(dprikaz2_, k->dprikaz2);
     field("nprikaz")->setText(k->nprikaz);
-    SetDate(dprikaz_, k->dprikaz);
+    SetFieldDate(dprikaz_, k->dprikaz);
     note_->setPlainText(k->note);
     kontur_->setChecked(k->kontur);
     vysluga_->setChecked(k->vysluga);
     ig_->setChecked(k->ig);
-    SetDate(datstaj_, k->datstaj);
+    SetFieldDate(datstaj_, k->datstaj);
     nls_ = k->nls;
     showNls();
     loaded_ = {k->nls, k->fam, k->im, k->ot, k->birthday};
@@ -497,18 +504,12 @@ void kart::applyLevel()
     for (QPushButton* b : contractButtons_) b->setEnabled(contractsLevel());
     // the windows of other parts come when they are put in place
     const CardWindows& w = cardWindows();
-    adresBtn_->setEnabled(bool(w.address));
-    adres2Btn_->setEnabled(true); // copying the registration address needs no window
     files_->setEnabled(bool(w.files));
     vacations_->setEnabled(bool(w.vacations));
     auto enable = [&](const char* name, bool on) {
         if (auto* b = findChild<QPushButton*>(QString::fromLatin1(name))) b->setEnabled(b->isEnabled() && on);
     };
     enable("dogEdit", bool(w.contract));
-    enable("patentAdd", bool(w.patent));
-    enable("patentEdit", bool(w.patent));
-    enable("cenobAdd", bool(w.pickValue) && bool(w.issue));
-    enable("cenobEdit", bool(w.issue));
 }
 
 // --- field behaviour ---------------------------------------------------------------------------
@@ -554,6 +555,7 @@ void kart::leaveSnils()
 
 void kart::chooseAddress(bool actual)
 {
+    if (!writableLevel()) return;
     QLineEdit* reg = field("adres");
     QLineEdit* target = actual ? field("adres2") : reg;
     if (actual && !reg->text().trimmed().isEmpty() && target->text().trimmed().isEmpty()) {
@@ -562,11 +564,46 @@ void kart::chooseAddress(bool actual)
             return;
         }
     }
-    if (const std::optional<QString> a = ChooseAddress(target->text())) target->setText(a->trimmed());
+    if (const std::optional<QString> a = enterAddress(target->text())) target->setText(a->trimmed());
+}
+
+std::optional<QString> kart::enterAddress(const QString& current)
+{
+    if (cardWindows().address) return cardWindows().address(current);
+    address_->setText(current);
+    address_->exec();
+    if (!address_->chosen()) return std::nullopt;
+    return address_->text();
+}
+
+bool kart::openPatent(double id)
+{
+    if (cardWindows().patent) return cardWindows().patent(id);
+    patent_->setId(id);
+    patent_->exec();
+    return patent_->saved();
+}
+
+std::optional<double> kart::pickValue()
+{
+    if (cardWindows().pickValue) return cardWindows().pickValue();
+    values_->exec();
+    if (!values_->accepted()) return std::nullopt;
+    return values_->chosenId();
+}
+
+bool kart::openIssue(double id, const QString& name)
+{
+    if (cardWindows().issue) return cardWindows().issue(id, name);
+    issue_->setId(id);
+    issue_->setWindowTitle(name);
+    issue_->exec();
+    return issue_->saved();
 }
 
 void kart::chooseCountry()
 {
+    if (!writableLevel()) return;
     QLineEdit* f = field("strana");
     strana_->setKod(f->text().left(3).trimmed().toInt());
     strana_->exec();
@@ -592,13 +629,13 @@ void kart::openFiles()
 
 void kart::openVacations()
 {
-    if (cardWindows().vacations) cardWindows().vacations(id_, DateOf(datstaj_));
+    if (cardWindows().vacations) cardWindows().vacations(id_, FieldDate(datstaj_));
 }
 
 void kart::printSheet()
 {
     const card::SheetResult r = card::WriteClearanceSheet(s_, id_, field("fam")->text(), field("im")->text(),
-                                                          field("ot")->text(), DateOf(birthday_));
+                                                          field("ot")->text(), FieldDate(birthday_));
     if (!r.ok) platform::current().error(r.message);
 }
 
@@ -612,7 +649,7 @@ void kart::checkPayrollLink()
     }
     const QString fam = db::UpperTwin(field("fam")->text()), im = db::UpperTwin(field("im")->text()),
                   ot = db::UpperTwin(field("ot")->text());
-    const QDate b = DateOf(birthday_);
+    const QDate b = FieldDate(birthday_);
     auto four = [](const card::PayrollCard& c) {
         return c.fam.trimmed() + QLatin1Char(' ') + c.im.trimmed() + QLatin1Char(' ') + c.ot.trimmed() + QLatin1Char(' ') +
                (c.birthday.isValid() ? common::DateText(c.birthday) : QString());
@@ -667,8 +704,8 @@ void kart::reloadList(List l, double positionOn)
     if (l != List::Contracts) return;
     // the service figures follow the contracts
     const QList<card::Contract> contracts = card::Contracts(s_, id_);
-    SetDate(datstaj_, card::ServiceStart(contracts));
-    stajText_->setText(card::ServiceText(DateOf(datstaj_), stajOn_));
+    SetFieldDate(datstaj_, card::ServiceStart(contracts));
+    stajText_->setText(card::ServiceText(FieldDate(datstaj_), stajOn_));
     if (card::ContractsUseVysluga(contracts) && !vysluga_->isChecked() &&
         platform::current().question(
             QStringLiteral("На оновании списка Договоров выставить флаг  ВЫСЛУГА ЛЕТ ИСПОЛЬЗУЕТСЯ")))
@@ -699,17 +736,15 @@ void kart::addRecord(List l)
         kept = medkn_->confirmed();
         break;
     case List::Patents:
-        if (!w.patent) return;
         id = card::AddPatent(s_, id_);
-        kept = w.patent(id);
+        kept = openPatent(id);
         break;
     case List::Values: {
-        if (!w.pickValue || !w.issue) return;
-        const std::optional<double> cen = w.pickValue();
+        const std::optional<double> cen = pickValue();
         if (!cen) return;
         id = card::AddValue(s_, id_, *cen);
         const QString name = db::Text(s_.scalar(QStringLiteral("select name from cen where id = ?"), {*cen}));
-        kept = w.issue(id, name);
+        kept = openIssue(id, name);
         break;
     }
     case List::Contracts: {
@@ -749,14 +784,8 @@ void kart::editRecord(List l)
         medkn_->setRecord(id, l == List::Policies ? medkn::Policy : medkn::Book);
         medkn_->exec();
         break;
-    case List::Patents:
-        if (!w.patent) return;
-        w.patent(id);
-        break;
-    case List::Values:
-        if (!w.issue) return;
-        w.issue(id, m->data(m->index(row, 0), Qt::DisplayRole).toString());
-        break;
+    case List::Patents: openPatent(id); break;
+    case List::Values: openIssue(id, m->data(m->index(row, 0), Qt::DisplayRole).toString()); break;
     case List::Contracts:
         if (!contractsLevel() || !w.contract) return;
         w.contract(id);
@@ -813,7 +842,7 @@ card::KartData kart::gather() const
     k.fam = field("fam")->text().trimmed();
     k.im = field("im")->text().trimmed();
     k.ot = field("ot")->text().trimmed();
-    k.birthday = DateOf(birthday_);
+    k.birthday = FieldDate(birthday_);
     k.pol = pol_->currentText().trimmed();
     k.phone = field("phone")->text();
     k.phone2 = field("phone2")->text();
@@ -822,21 +851,21 @@ card::KartData kart::gather() const
     k.inn = field("inn")->text();
     k.npfr = field("npfr")->text();
     k.strana = field("strana")->text();
-    k.datreg = DateOf(datreg_);
+    k.datreg = FieldDate(datreg_);
     k.adres = field("adres")->text();
     k.adres2 = field("adres2")->text();
     k.tuvoln = status_->currentIndex() == 1;
-    k.datuvoln = DateOf(datuvoln_);
+    k.datuvoln = FieldDate(datuvoln_);
     k.pricina = field("pricina")->text();
     k.nprikaz2 = field("nprikaz2")->text();
-    k.dprikaz2 = DateOf(dprikaz2_);
+    k.dprikaz2 = FieldDate(dprikaz2_);
     k.nprikaz = field("nprikaz")->text();
-    k.dprikaz = DateOf(dprikaz_);
+    k.dprikaz = FieldDate(dprikaz_);
     k.note = note_->toPlainText();
     k.kontur = kontur_->isChecked();
     k.vysluga = vysluga_->isChecked();
     k.ig = ig_->isChecked();
-    k.datstaj = DateOf(datstaj_);
+    k.datstaj = FieldDate(datstaj_);
     k.nls = nls_;
     return k;
 }
@@ -869,7 +898,7 @@ void kart::ok()
         return;
     }
     const QList<card::Contract> contracts = card::Contracts(s_, id_);
-    SetDate(datstaj_, card::ServiceStart(contracts));
+    SetFieldDate(datstaj_, card::ServiceStart(contracts));
     const card::KartData k = gather();
     if (const card::Refusal r = card::CheckKart(k, !contracts.isEmpty())) {
         if (!r.message.isEmpty()) platform::current().warning(r.message);

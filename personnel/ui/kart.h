@@ -30,6 +30,12 @@ class pasport;
 class strana;
 class deti;
 class medkn;
+}
+class kladr_vvod;
+class patent;
+class vybcen;
+class cenob;
+namespace personnel {
 
 // A card list as its grid shows it.
 class CardListModel : public QAbstractTableModel {
@@ -52,9 +58,12 @@ private:
 };
 
 // The windows of other parts of the personnel module that the card opens.
-// Each is put in place by the part that owns it; a button whose window is not
-// there stays disabled. (A contract's division comes from the division
-// picker vyborPod, which the card opens itself.)
+// The division picker vyborPod, the address entry kladr_vvod, the patent
+// window and the material value picker and issue window are the card's own;
+// a hook set here takes the place of the address, patent and value windows
+// (a test's, or another window's). The contract, vacation and attachment
+// windows are put in place by their parts; a button whose window is not
+// there stays disabled.
 struct CardWindows {
     // the address entry: the text edited, or nullopt when cancelled
     std::function<std::optional<QString>(const QString& current)> address;
@@ -73,7 +82,7 @@ struct CardWindows {
 };
 CardWindows& cardWindows();
 
-// The address entry behind the card's two address buttons.
+// The address entry set in place of the card's own (nullopt when none is set).
 std::optional<QString> ChooseAddress(const QString& current);
 
 class kart : public ui::UnitDialog {
@@ -136,6 +145,10 @@ public:
     strana* countryWindow() const { return strana_; }
     deti* childWindow() const { return deti_; }
     medkn* medWindow() const { return medkn_; }
+    kladr_vvod* addressWindow() const { return address_; }
+    ::patent* patentWindow() const { return patent_; }
+    vybcen* valuePicker() const { return values_; }
+    ::cenob* issueWindow() const { return issue_; }
     QTabWidget* lists() const { return tabs_; }
 
 protected:
@@ -149,6 +162,10 @@ private:
     void showNls();
     void applyLevel();
     void focusField(card::Field f);
+    std::optional<QString> enterAddress(const QString& current);
+    bool openPatent(double id);
+    std::optional<double> pickValue();
+    bool openIssue(double id, const QString& name);
     QWidget* makeList(card::List l, const QString& key, const QString& addCaption);
 
     db::Session& s_;
@@ -195,6 +212,10 @@ private:
     strana* strana_;
     deti* deti_;
     medkn* medkn_;
+    kladr_vvod* address_;
+    ::patent* patent_;
+    vybcen* values_;
+    ::cenob* issue_;
 };
 
 // The program's one employee card, created on first use.

@@ -109,9 +109,9 @@ void medkn::showEvent(QShowEvent* e)
             const card::Med m = card::ReadMed(s_, id_).value_or(card::Med{});
             ser_->setText(m.ser);
             num_->setText(m.num);
-            SetDate(dat_, m.dat);
-            SetDate(datend_, m.datend);
-            SetDate(dkomis_, m.dkomis);
+            SetFieldDate(dat_, m.dat);
+            SetFieldDate(datend_, m.datend);
+            SetFieldDate(dkomis_, m.dkomis);
             tclose_->setChecked(m.tclose);
             summa_->setValue(m.summa);
             // an exclusive group cannot be emptied by unchecking one button
@@ -136,7 +136,7 @@ void medkn::ok()
         QDialog::reject();
         return;
     }
-    const QDate dat = DateOf(dat_), datend = DateOf(datend_);
+    const QDate dat = FieldDate(dat_), datend = FieldDate(datend_);
     if (!dat.isValid() || dat < common::MinEntryDate()) {
         dat_->setFocus();
         return;
@@ -151,7 +151,7 @@ void medkn::ok()
     m.num = num_->text();
     m.dat = dat;
     m.datend = datend;
-    m.dkomis = DateOf(dkomis_);
+    m.dkomis = FieldDate(dkomis_);
     m.summa = summa_->value();
     m.proc = p100_->isChecked() ? 100 : p50_->isChecked() ? 50 : 0;
     m.mes = mes_->currentIndex() + 1;

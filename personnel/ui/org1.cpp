@@ -41,7 +41,7 @@ bool MayDelete(db::Session& s, personnel::Referenced what, double id)
 
 // --- org ---------------------------------------------------------------------------
 
-org::org(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(s)
+org::org(db::Session& s, QWidget* parent) : QDialog(parent), s_(s)
 {
     setObjectName(QStringLiteral("org"));
     setWindowTitle(QStringLiteral("Работодатель"));
@@ -157,7 +157,6 @@ void org::nameRow(const QString& table, double id)
 {
     if (!nameEntry_->setInput(table, id)) return;
     nameEntry_->exec();
-    // the name stays in this window's unit; the employer list commits it
     s_.PCommit();
 }
 

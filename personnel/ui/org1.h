@@ -8,6 +8,8 @@
 
 #include "core/common/unitdialog.h"
 
+#include <QDialog>
+
 class QLineEdit;
 class QPushButton;
 class vvod_tt_rr;
@@ -15,8 +17,10 @@ namespace grid { class GridView; }
 
 // The employer window for one employer: "Ok !" writes its name; any other
 // way of closing leaves the name as it was. Trade points and divisions are
-// written as they are added, named or deleted.
-class org : public ui::UnitDialog {
+// written as they are added, named or deleted, each step committed at once
+// within the employer list's unit: a named or new row is not held locked
+// against the other workstations while the window stays open.
+class org : public QDialog {
     Q_OBJECT
 public:
     explicit org(db::Session& s, QWidget* parent = nullptr);

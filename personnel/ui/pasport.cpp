@@ -73,7 +73,7 @@ void pasport::showEvent(QShowEvent* e)
                 ser_->setText(p->ser1);
                 num_->setText(p->pass);
                 vydan_->setText(p->vydan);
-                SetDate(datvyd_, p->datvyd);
+                SetFieldDate(datvyd_, p->datvyd);
                 const bool russian = p->koddoc.isEmpty() || p->koddoc == QStringLiteral("21");
                 kind_->setCurrentIndex(russian ? 0 : 1);
             }
@@ -92,7 +92,7 @@ void pasport::ok()
         return;
     }
     const card::Passport p{kind_->currentIndex() == 1 ? QStringLiteral("1") : QStringLiteral("21"), ser_->text(),
-                           num_->text(), vydan_->text(), DateOf(datvyd_)};
+                           num_->text(), vydan_->text(), FieldDate(datvyd_)};
     const QString refusal = card::CheckPassport(p);
     if (!refusal.isEmpty()) {
         platform::current().warning(refusal);

@@ -415,15 +415,29 @@ QString Workbook::path() const
 
 void Workbook::create(const QString& sheetName)
 {
+    create(QStringList{sheetName});
+}
+
+void Workbook::create(const QStringList& sheetNames)
+{
     d_ = std::make_unique<WorkbookData>();
-    std::string name;
-    AppendEscaped(name, sheetName.toUtf8().toStdString());
+    const QStringList names = sheetNames.isEmpty() ? QStringList{QStringLiteral("Лист1")} : sheetNames;
+    std::string overrides, sheets, rels;
+    for (int i = 0; i < names.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        std::string name;
+        AppendEscaped(name, names[i].toUtf8().toStdString());
+        overrides += "<Override PartName=\"/xl/worksheets/sheet" + n + ".xml\" ContentType=\"" + kTypeSheet + "\"/>";
+        sheets += "<sheet name=\"" + name + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+        rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + kRelSheet + "\" Target=\"worksheets/sheet" + n + ".xml\"/>";
+    }
+    const std::string stylesRel = "rId" + std::to_string(names.size() + 1);
     d_->parts.push_back({"[Content_Types].xml",
                          XmlDeclaration() + "<Types xmlns=\"" + kCtNs + "\">"
                              "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
                              "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                             "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + kTypeWorkbook + "\"/>"
-                             "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" + kTypeSheet + "\"/>"
+                             "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + kTypeWorkbook + "\"/>" +
+                             overrides +
                              "<Override PartName=\"/xl/styles.xml\" ContentType=\"" + kTypeStyles + "\"/>"
                              "</Types>"});
     d_->parts.push_back({"_rels/.rels",
@@ -433,21 +447,21 @@ void Workbook::create(const QString& sheetName)
     d_->parts.push_back({"xl/workbook.xml",
                          XmlDeclaration() + "<workbook xmlns=\"" + kMainNs + "\" xmlns:r=\"" + kRelNs + "\">"
                              "<bookViews><workbookView xWindow=\"0\" yWindow=\"0\" windowWidth=\"16384\" windowHeight=\"8192\"/></bookViews>"
-                             "<sheets><sheet name=\"" + name + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
+                             "<sheets>" + sheets + "</sheets>"
                              "</workbook>"});
     d_->parts.push_back({"xl/_rels/workbook.xml.rels",
-                         XmlDeclaration() + "<Relationships xmlns=\"" + kRelsNs + "\">"
-                             "<Relationship Id=\"rId1\" Type=\"" + kRelSheet + "\" Target=\"worksheets/sheet1.xml\"/>"
-                             "<Relationship Id=\"rId2\" Type=\"" + kRelStyles + "\" Target=\"styles.xml\"/>"
+                         XmlDeclaration() + "<Relationships xmlns=\"" + kRelsNs + "\">" + rels +
+                             "<Relationship Id=\"" + stylesRel + "\" Type=\"" + kRelStyles + "\" Target=\"styles.xml\"/>"
                              "</Relationships>"});
     d_->styles.createDefault();
     d_->parts.push_back({"xl/styles.xml", d_->styles.save()});
-    d_->parts.push_back({"xl/worksheets/sheet1.xml",
-                         XmlDeclaration() + "<worksheet xmlns=\"" + kMainNs + "\" xmlns:r=\"" + kRelNs + "\">"
-                             "<sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>"
-                             "<sheetFormatPr defaultRowHeight=\"12.75\"/><sheetData/>"
-                             "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
-                             "</worksheet>"});
+    for (int i = 0; i < names.size(); ++i)
+        d_->parts.push_back({"xl/worksheets/sheet" + std::to_string(i + 1) + ".xml",
+                             XmlDeclaration() + "<worksheet xmlns=\"" + kMainNs + "\" xmlns:r=\"" + kRelNs + "\">"
+                                 "<sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>"
+                                 "<sheetFormatPr defaultRowHeight=\"12.75\"/><sheetData/>"
+                                 "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
+                                 "</worksheet>"});
     d_->loadPackage();
 }
 

@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -169,6 +170,8 @@ public:
 
     // A new workbook with one empty sheet.
     void create(const QString& sheetName = QStringLiteral("Лист1"));
+    // A new workbook with one empty sheet per name, in that order.
+    void create(const QStringList& sheetNames);
     // Opens a workbook file; false with error() when it cannot be read or
     // unpacks to more than the limits allow.
     bool open(const QString& path, const ReadLimits& limits = ReadLimits());

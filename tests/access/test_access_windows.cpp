@@ -11,6 +11,16 @@
 #include "core/ui/passw.h"
 #include "core/ui/puser.h"
 #include "core/ui/tskfb.h"
+#include "personnel/candidates/candidates.h"
+#include "personnel/matcen/matcen.h"
+#include "personnel/ui/filter_kandid.h"
+#include "personnel/ui/install.h"
+#include "personnel/ui/org1.h"
+#include "personnel/ui/kandidat.h"
+#include "personnel/ui/kandidat_tab.h"
+#include "personnel/ui/matcen.h"
+#include "personnel/ui/patent.h"
+#include "personnel/ui/spr_edit2.h"
 #include "tests/operations/op_fixture.h"
 #include "tests/warehouse/catalogue/modal_script.h"
 #include "warehouse/catalogue/VyborT_G.h"
@@ -37,6 +47,7 @@
 #include "personnel/ui/pasport.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -54,6 +65,7 @@ struct Program {
     operations::Installed ops;
     sales::Installed sales;
     puser* users = nullptr;
+    personnel::Installed personnel;
     explicit Program(db::Session& s) : main(s)
     {
         pages = warehouse::InstallPages(main, s);
@@ -62,6 +74,7 @@ struct Program {
         users = users::Install(main, s);
         catalogue::Install(main, s, pages);
         partners::Install(main, s, pages);
+        personnel = personnel::Install(main, s, pages);
     }
     // The login window as the user fills it; true when it let the user in.
     bool logIn(const QString& dbFile, const QString& name, const QString& password)
@@ -142,6 +155,29 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
     const double book = personnel::card::AddMed(f.s, employee, 0);
     f.s.exec(QStringLiteral("update med set dat = '2020-01-01', datend = '2030-01-01' where id = ?"), {book});
     personnel::card::AddContract(f.s, employee, 0);
+    // an employer with a trade point and a division
+    const double idorg = f.s.GenId(QStringLiteral("org"));
+    f.s.exec(QStringLiteral("insert into org (id, name) values (?, 'ООО Ромашка')"), {idorg});
+    const double idtt = f.s.GenId(QStringLiteral("tt"));
+    f.s.exec(QStringLiteral("insert into tt (id, idorg, name) values (?, ?, 'Магазин')"), {idtt, idorg});
+    f.s.exec(QStringLiteral("insert into pod (id, idtt, name) values (?, ?, 'Касса')"), {f.s.GenId(QStringLiteral("pod")), idtt});
+    // a candidate, a patent with a payment, a material value issued
+    const double candidateId = personnel::candidates::AddCandidate(f.s);
+    {
+        personnel::candidates::Candidate c;
+        c.fam = QStringLiteral("до");
+        c.dat = QDate::currentDate();
+        c.birthday = QDate(1990, 1, 1);
+        personnel::candidates::WriteCandidate(f.s, candidateId, c);
+    }
+    const double patentId = f.s.GenId(QStringLiteral("patent"));
+    f.s.exec(QStringLiteral("insert into patent (id, idkart, ser, dat) values (?, 0, 'до', current_date)"), {patentId});
+    const double paymentId = f.s.GenId(QStringLiteral("patobrt"));
+    f.s.exec(QStringLiteral("insert into patobrt (id, idpat, dat, datstart, datend) values (?, ?, current_date, current_date, current_date)"),
+             {paymentId, patentId});
+    const double valueId = personnel::matcen::AddCen(f.s);
+    personnel::matcen::WriteCenName(f.s, valueId, QStringLiteral("до"));
+    const double issueId = personnel::matcen::AddIssue(f.s, 0, valueId);
     f.s.PCommit();
 
     // the administrator adds the user in the users window
@@ -268,7 +304,7 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
                 if (e->window() == card && !e->isReadOnly()) e->setText(QStringLiteral("после"));
             for (const char* b : {"detiAdd", "detiEdit", "detiDelete", "dogAdd", "dogTariff", "dogEdit", "dogDelete",
                                   "bookAdd", "bookEdit", "bookDelete", "policyAdd", "cenobDelete", "passportBtn",
-                                  "checkNls", "resetNls", "adres2Btn"})
+                                  "checkNls", "resetNls", "adresBtn", "adres2Btn", "stranaBtn", "patentAdd", "cenobAdd"})
                 if (QPushButton* button = ModalScript::button(card, b)) button->click();
             ModalScript::click(card, "ok");
         });
@@ -299,6 +335,67 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
         QVERIFY(ModalScript::button(&files, "deleteRow")->isHidden());
         tryEverything(&files);
         QVERIFY(!files.isVisible());
+    }
+    // the interviews page and the candidate window, the directory from the
+    // candidate's filter, the material values reached past the disabled menu,
+    // the patent, payment and issue windows as the employee card opens them
+    {
+        personnel::KandidatTab* page = p.personnel.candidates;
+        p.main.showPage(mainwin::PageInterviews);
+        page->dateFrom()->setDate(QDate::currentDate().addDays(-1));
+        auto pageButton = [page](const char* name) { return page->findChild<QPushButton*>(QString::fromLatin1(name)); };
+        pageButton("apply")->click();
+        QCOMPARE(page->model()->rowCount(), 1);
+        QVERIFY(pageButton("add")->isHidden());
+        QVERIFY(pageButton("delete")->isHidden());
+        pageButton("add")->click();
+        pageButton("delete")->click();
+        ClosingScript script;
+        script.then<kandidat>([](kandidat* k) {
+            k->fam()->setText(QStringLiteral("после"));
+            k->chooseVacancy();
+            ModalScript::click(k, "ok");
+        });
+        script.then<spr_edit2>(tryEverything);
+        script.then<::matcen>(tryEverything);
+        script.then<patent>(tryEverything);
+        script.then<patobrt>(tryEverything);
+        script.then<cenob>(tryEverything);
+        pageButton("edit")->click();
+        page->extra()->directory()->setInput(1, 0);
+        page->extra()->directory()->exec();
+        p.action("mnuMatcen")->trigger();
+        patent pw(s2);
+        pw.setId(patentId);
+        pw.exec();
+        patobrt payment(s2);
+        payment.setId(paymentId);
+        payment.exec();
+        cenob issue(s2);
+        issue.setId(issueId);
+        issue.exec();
+        QVERIFY(script.done());
+        QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ")));
+        // the routines behind them are refused by the session itself
+        QCOMPARE(db::RunAction([&] { personnel::candidates::DeleteCandidate(s2, candidateId); }), db::WriteRefusedText());
+        QCOMPARE(db::RunAction([&] { personnel::matcen::DeleteCen(s2, valueId); }), db::WriteRefusedText());
+    }
+    // the employer list behind its hidden menu item, and the employer window
+    // with every button of its two grids
+    {
+        ClosingScript script;
+        script.then<org1>([](org1* w) {
+            for (const char* name : {"add", "delete", "edit"}) ModalScript::button(w, name)->click();
+            ModalScript::click(w, "exit");
+        });
+        script.then<org>([](org* w) {
+            w->nameEdit()->setText(QStringLiteral("после"));
+            for (const char* name : {"addTt", "editTt", "deleteTt", "addPod", "editPod", "deletePod", "ok"})
+                if (w->isVisible()) ModalScript::button(w, name)->click();
+        });
+        emit p.action("mnuOrg")->triggered(false);
+        QVERIFY(script.done());
+        QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ")));
     }
     QVERIFY(!s2.inTransaction());
     const QStringList changed = Changed(before, DatabaseState(s2));

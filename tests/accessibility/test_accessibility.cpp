@@ -41,7 +41,17 @@
 #include "personnel/ui/medkn.h"
 #include "personnel/ui/pasport.h"
 #include "personnel/ui/strana.h"
+#include "personnel/ui/filter_kandid.h"
+#include "personnel/ui/kandidat.h"
+#include "personnel/ui/kandidat_tab.h"
+#include "personnel/ui/matcen.h"
+#include "personnel/ui/kladr_vvod.h"
 #include "personnel/ui/org1.h"
+#include "personnel/ui/patent.h"
+#include "personnel/ui/spr_edit2.h"
+#include "personnel/candidates/candidates.h"
+#include "personnel/matcen/matcen.h"
+#include "personnel/patents/patents.h"
 #include "personnel/ui/vyborPod.h"
 #include "maintenance/netupd/netupd.h"
 #include "maintenance/update.h"
@@ -49,6 +59,7 @@
 #include <QAccessible>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -101,8 +112,9 @@ enum class Window {
     BatchCard, Receipt, WarehouseDirectory, Sale, SoldLines, Movement, Balances, SkladMol, Monthly, Unreceived,
     WriteOff, Transfer, Inventory, Users, UserCard, GoodsImport, ImportParameters, AtolExport, AtolSettings,
     EmployeeCard, Passport, Child, MedicalBook, MedicalPolicy, Country,
-    Employers, Employer, DivisionPicker, BranchPicker,
-    Service, Files
+    Employers, Employer, DivisionPicker, BranchPicker, Address, AddressPicker,
+    Service, Files, Candidate, CandidateDirectory, CandidateValue,
+    CandidateFilter, Patent, PatentPayment, MaterialValues, MaterialValueName, MaterialValuePicker, MaterialValueIssue
 };
 
 } // namespace
@@ -119,6 +131,7 @@ private slots:
     void fieldsAreNamedByTheirCaptions_data();
     void fieldsAreNamedByTheirCaptions();
     void serverControlIsNamed();
+    void candidatesPageIsNamed();
     void updaterIsNamed();
 };
 
@@ -266,8 +279,27 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions_data()
     QTest::newRow("employer") << Window::Employer << QStringList{"Наименование"};
     QTest::newRow("division picker") << Window::DivisionPicker << QStringList{"Поиск"};
     QTest::newRow("branch picker") << Window::BranchPicker << QStringList{"Поиск"};
+    QTest::newRow("address") << Window::Address
+                             << QStringList{"Индекс", "Регион", "Район", "Город", "Нас. пункт", "Улица", "Дом", "Корпус",
+                                            "№ кв/оф"};
+    QTest::newRow("address picker") << Window::AddressPicker << QStringList{"Поиск"};
     QTest::newRow("service") << Window::Service << QStringList{};
     QTest::newRow("attachments") << Window::Files << QStringList{};
+    QTest::newRow("candidate") << Window::Candidate
+                               << QStringList{"Фамилия", "Дата рождения", "Вакансия", "Источник", "Резюме ОК",
+                                              "Результат собеседования", "Стал сотрудником", "Начальная ставка",
+                                              "Дата стажировки (ФАКТ)", "Причина ухода / не выхода"};
+    QTest::newRow("candidate directory") << Window::CandidateDirectory << QStringList{"Фильтр по ФИО"};
+    QTest::newRow("candidate directory value") << Window::CandidateValue << QStringList{"Значение"};
+    QTest::newRow("candidate filter") << Window::CandidateFilter
+                                      << QStringList{"Вакансия", "Источник", "Результат собеседования", "Стал сотрудником"};
+    QTest::newRow("patent") << Window::Patent << QStringList{"Серия", "Номер", "Дата выдачи", "Оплачен до"};
+    QTest::newRow("patent payment") << Window::PatentPayment
+                                    << QStringList{"Дата оплаты", "Оплачен период с даты", "по дату"};
+    QTest::newRow("material values") << Window::MaterialValues << QStringList{};
+    QTest::newRow("material value name") << Window::MaterialValueName << QStringList{"Наименование"};
+    QTest::newRow("material value picker") << Window::MaterialValuePicker << QStringList{};
+    QTest::newRow("material value issue") << Window::MaterialValueIssue << QStringList{"Дата выдачи", "Дата сдачи"};
 }
 
 void TestAccessibility::fieldsAreNamedByTheirCaptions()
@@ -302,8 +334,23 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     org employer(f.s);
     vyborPod divisions(f.s);
     VyborTt_Pod branches(f.s);
+    personnel::kladr::Classifier noClassifier;
+    kladr_vvod address(f.s);
+    address.setClassifier(&noClassifier);
+    Kladr222 addressPicker;
+    addressPicker.setInput(&noClassifier, personnel::kladr::LevelCity, {}, {});
     service serviceWindow(f.s);
     FileSaveLoad files(f.s);
+    kandidat candidate(f.s);
+    spr_edit2 candidateDirectory(f.s);
+    spr_edit candidateValue(f.s);
+    filter_kandid candidateFilter(f.s);
+    patent patentWindow(f.s);
+    patobrt paymentWindow(f.s);
+    matcen materialValues(f.s);
+    cened materialValueName(f.s);
+    vybcen materialValuePicker(f.s);
+    cenob materialValueIssue(f.s);
 
     QDialog* w = nullptr;
     switch (window) {
@@ -387,6 +434,8 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         break;
     }
     case Window::DivisionPicker: w = &divisions; break;
+    case Window::Address: w = &address; break;
+    case Window::AddressPicker: w = &addressPicker; break;
     case Window::BranchPicker:
         branches.setInput(VyborTt_Pod::Division, 0);
         w = &branches;
@@ -400,6 +449,52 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         files.setIds(3, 0);
         w = &files;
         break;
+    case Window::Candidate: {
+        const double id = personnel::candidates::AddCandidate(f.s);
+        f.s.PCommit();
+        candidate.setId(id);
+        w = &candidate;
+        break;
+    }
+    case Window::CandidateDirectory:
+        candidateDirectory.setInput(1, 0);
+        w = &candidateDirectory;
+        break;
+    case Window::CandidateValue: {
+        const double id = personnel::candidates::AddSprKand(f.s, 1);
+        f.s.PCommit();
+        candidateValue.setId(id);
+        w = &candidateValue;
+        break;
+    }
+    case Window::CandidateFilter: w = &candidateFilter; break;
+    case Window::Patent:
+    case Window::PatentPayment: {
+        const double id = f.s.GenId(QStringLiteral("patent"));
+        f.s.exec(QStringLiteral("insert into patent (id, idkart) values (?, 0)"), {id});
+        const double pay = personnel::patents::AddPayment(f.s, id);
+        f.s.PCommit();
+        patentWindow.setId(id);
+        paymentWindow.setId(pay);
+        w = window == Window::Patent ? static_cast<QDialog*>(&patentWindow) : &paymentWindow;
+        break;
+    }
+    case Window::MaterialValues:
+    case Window::MaterialValueName:
+    case Window::MaterialValuePicker:
+    case Window::MaterialValueIssue: {
+        const double id = personnel::matcen::AddCen(f.s);
+        personnel::matcen::WriteCenName(f.s, id, QStringLiteral("Ключи"));
+        const double issue = personnel::matcen::AddIssue(f.s, 0, id);
+        f.s.PCommit();
+        materialValueName.setId(id);
+        materialValueIssue.setId(issue);
+        w = window == Window::MaterialValues        ? static_cast<QDialog*>(&materialValues)
+            : window == Window::MaterialValueName   ? static_cast<QDialog*>(&materialValueName)
+            : window == Window::MaterialValuePicker ? static_cast<QDialog*>(&materialValuePicker)
+                                                    : static_cast<QDialog*>(&materialValueIssue);
+        break;
+    }
     case Window::WarehouseDirectory:
         QVERIFY(directory.setTable(QStringLiteral("sklad")));
         directory.setMode(gruppa::Browse);
@@ -454,17 +549,55 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         QCOMPARE(t->columnDescription(0), QStringLiteral("Статус"));
         QCOMPARE(t->columnDescription(6), QStringLiteral("Код внешн."));
     }
+    if (int(window) >= int(Window::Candidate)) {
+        // the grids are named; a button by its caption, or one showing a
+        // sign ("+", "...") by its hint or by what it chooses
+        for (QTableView* grid : w->findChildren<QTableView*>()) QVERIFY(!bus(grid)->text(QAccessible::Name).isEmpty());
+        for (QPushButton* b : w->findChildren<QPushButton*>()) {
+            if (b->window() != w) continue;
+            const QString name = bus(b)->text(QAccessible::Name), caption = withoutMnemonic(b->text());
+            const bool sign = !caption.isEmpty() && !caption.at(0).isLetter();
+            if (!sign) QCOMPARE(name, caption);
+            else QVERIFY2(name == b->toolTip() || name.startsWith(QStringLiteral("Выбрать: ")), qPrintable(name));
+            QVERIFY2(!name.isEmpty() && name.at(0).isLetter(), qPrintable(b->objectName()));
+        }
+        if (window == Window::Patent) {
+            QAccessibleTableInterface* t = bus(patentWindow.view())->tableInterface();
+            QCOMPARE(t->columnCount(), 3);
+            QCOMPARE(t->columnDescription(2), QStringLiteral("по дату"));
+        }
+        if (window == Window::MaterialValues)
+            QCOMPARE(bus(materialValues.view())->tableInterface()->columnDescription(0), QStringLiteral("Наименование "));
+        if (window == Window::Candidate) f.s.Rollback();
+    }
     if (window == Window::Employer || window == Window::Employers || window == Window::DivisionPicker ||
-        window == Window::BranchPicker) {
+        window == Window::BranchPicker || window == Window::Address || window == Window::AddressPicker) {
         // the grids are named, and every button by its caption
         for (QTableView* grid : w->findChildren<QTableView*>()) QVERIFY(!bus(grid)->text(QAccessible::Name).isEmpty());
         for (QPushButton* b : w->findChildren<QPushButton*>())
             if (b->window() == w)
-                QCOMPARE(bus(b)->text(QAccessible::Name), b->text().isEmpty() ? b->toolTip() : withoutMnemonic(b->text()));
+                QCOMPARE(bus(b)->text(QAccessible::Name),
+                         b->text().isEmpty() ? b->accessibleName() : withoutMnemonic(b->text()));
+        // and an icon button carries a name at all
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->window() == w && b->text().isEmpty())
+                QVERIFY(!b->toolTip().isEmpty() && b->accessibleName().startsWith(b->toolTip()));
         if (window == Window::DivisionPicker) {
             QAccessibleTableInterface* t = bus(divisions.view())->tableInterface();
             QCOMPARE(t->columnCount(), 3);
             QCOMPARE(t->columnDescription(0), QStringLiteral("Работодатель"));
+        }
+        if (window == Window::Address) {
+            // the five pick buttons say whose list they open
+            QCOMPARE(bus(address.pickButton(personnel::kladr::LevelStreet))->text(QAccessible::Name),
+                     QStringLiteral("Выбор из КЛАДР: Улица"));
+            QCOMPARE(bus(address.pickButton(personnel::kladr::LevelStreet))->text(QAccessible::Description),
+                     QStringLiteral("Выбор из КЛАДР"));
+        }
+        if (window == Window::AddressPicker) {
+            QAccessibleTableInterface* t = bus(addressPicker.view())->tableInterface();
+            QCOMPARE(t->columnCount(), 2);
+            QCOMPARE(t->columnDescription(1), QStringLiteral("Индекс"));
         }
         if (window == Window::BranchPicker)
             QCOMPARE(bus(branches.view())->tableInterface()->columnDescription(1), QStringLiteral("Подразделение"));
@@ -567,6 +700,28 @@ void TestAccessibility::updaterIsNamed()
     }
     QCOMPARE(captions, (QStringList{QStringLiteral("Обновить"), QStringLiteral("Закрыть")}));
     QVERIFY(ui.messages.isEmpty());
+}
+
+void TestAccessibility::candidatesPageIsNamed()
+{
+    OpShop f;
+    QVERIFY(f.ok);
+    personnel::KandidatTab page(f.s);
+    page.show();
+    QCOMPARE(bus(page.dateFrom())->text(QAccessible::Name), QStringLiteral("Дата собеседования с"));
+    QCOMPARE(bus(page.dateTo())->text(QAccessible::Name), QStringLiteral("Дата собеседования по"));
+    QCOMPARE(bus(page.search())->text(QAccessible::Name), QStringLiteral("Фильтр по ФИО"));
+    QCOMPARE(bus(page.sortList())->text(QAccessible::Name), QStringLiteral("Сортировка"));
+    QCOMPARE(bus(page.sortList())->text(QAccessible::Value), QStringLiteral("Дата собеседования"));
+    for (QPushButton* b : page.findChildren<QPushButton*>())
+        if (b->window() == page.window() && b->parentWidget() == &page)
+            QCOMPARE(bus(b)->text(QAccessible::Name), withoutMnemonic(b->text()));
+    QAccessibleTableInterface* t = bus(page.view())->tableInterface();
+    QVERIFY(t);
+    QCOMPARE(t->columnCount(), 16);
+    QCOMPARE(t->columnDescription(0), QStringLiteral("ФИО"));
+    QCOMPARE(t->columnDescription(11), QStringLiteral("Стал сотруд- ником"));
+    QCOMPARE(bus(page.view())->text(QAccessible::Name), QStringLiteral("Собеседование"));
 }
 
 QTEST_MAIN(TestAccessibility)

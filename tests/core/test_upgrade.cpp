@@ -37,6 +37,7 @@ private slots:
     void failingStatementStopsTheUpgrade_data() { addTargetRows(); }
     void failingStatementStopsTheUpgrade();
     void indexStatisticsAreComputed();
+    void candidateLinkIsAdded();
     void markerComparesAsVersion_data();
     void markerComparesAsVersion();
     void scriptSplitting();
@@ -236,6 +237,33 @@ void TestUpgrade::scriptSplitting()
                                                               "INSERT INTO a VALUES (1);\n-- tail\nUPDATE a SET x = 2"));
     QCOMPARE(st, (QStringList{QStringLiteral("CREATE TABLE a (\n  x INT\n)"), QStringLiteral("INSERT INTO a VALUES (1)"),
                               QStringLiteral("UPDATE a SET x = 2")}));
+}
+
+void TestUpgrade::candidateLinkIsAdded()
+{
+    // a database made before candidates were linked to the cards they became
+    WorkDir wd;
+    QVERIFY(wd.ok());
+    db::Session s(QStringLiteral("t"));
+    QVERIFY(openTarget(s, wd.dbFile(), QStringLiteral("embedded")).ok);
+    for (const char* ddl : {"DROP INDEX UX_KANDIDAT_IDKART", "ALTER TABLE kandidat DROP CONSTRAINT FK_KANDIDAT_KART",
+                            "ALTER TABLE kandidat DROP idkart"})
+        schema::SendCommand(s, QString::fromLatin1(ddl));
+    QVERIFY(!schema::FFindPole(s, QStringLiteral("kandidat"), QStringLiteral("idkart")));
+    QCOMPARE(schema::FControlVers(s, {}), 3);
+    QVERIFY(schema::FFindPole(s, QStringLiteral("kandidat"), QStringLiteral("idkart")));
+    QVERIFY(schema::FFindIndex(s, QStringLiteral("FK_KANDIDAT_KART")));
+    QVERIFY(schema::FFindIndex(s, QStringLiteral("UX_KANDIDAT_IDKART")));
+    // the link behaves as in a new database: one candidate per card, cleared with the card
+    s.exec(QStringLiteral("insert into kart (id, fam) values (7001, 'Новый')"));
+    s.exec(QStringLiteral("insert into kandidat (id, idkart) values (7002, 7001)"));
+    s.exec(QStringLiteral("insert into kandidat (id) values (7003)"));
+    s.PCommit();
+    QVERIFY(!db::RunAction([&] { s.exec(QStringLiteral("update kandidat set idkart = 7001 where id = 7003")); }).isEmpty());
+    s.exec(QStringLiteral("delete from kart where id = 7001"));
+    s.PCommit();
+    QVERIFY(s.scalar(QStringLiteral("select idkart from kandidat where id = 7002")).isNull());
+    QCOMPARE(schema::FControlVers(s, {}), 0);
 }
 
 QTEST_GUILESS_MAIN(TestUpgrade)

@@ -28,6 +28,9 @@
 #include "personnel/ui/pasport.h"
 #include "personnel/ui/strana.h"
 #include "personnel/ui/vyborPod.h"
+#include "personnel/ui/kladr_vvod.h"
+#include "personnel/ui/patent.h"
+#include "tests/personnel/kladr_fixture.h"
 #include "reporting/xlsx/workbook.h"
 #include "tests/common/typing.h"
 #include "tests/reporting/package_check.h"
@@ -46,6 +49,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -580,12 +584,25 @@ void TestCard::hireThroughTheWindows()
     f.s.exec(QStringLiteral("insert into pod (id, idtt, name, name2) values (?, ?, 'Приёмка', 'ПРИЁМКА')"), {otherPod, otherTt});
     f.s.PCommit();
     const QString before = f.snapshot();
+    // the test's address classifier
+    QString classifierFile;
+    const QString built = BuildClassifier(f.wd.path(), &classifierFile);
+    QVERIFY2(built.isEmpty(), qPrintable(built));
+    kladr::Classifier classifier;
+    const db::ConnectParams cp =
+        ClassifierParams(classifierFile, serverRunning() ? QStringLiteral("server") : QStringLiteral("embedded"));
+    classifier.setSource([cp] { return cp; });
     tskfb main(f.s);
     const warehouse::Pages pages = warehouse::InstallPages(main, f.s);
     const Installed w = Install(main, f.s, pages);
     EmployeesTab* page = w.page;
     page->resetOnShow();
     kart& card = employeeCard(f.s);
+    card.addressWindow()->setClassifier(&classifier);
+    struct Forget {
+        kart& c;
+        ~Forget() { c.addressWindow()->setClassifier(nullptr); }
+    } forget{card};
 
     QTimer::singleShot(0, &main, [&] {
         QTRY_VERIFY(card.isVisible());
@@ -606,7 +623,28 @@ void TestCard::hireThroughTheWindows()
         leave(card.field("inn"));
         typeText(card.field("npfr"), QStringLiteral("112-233-445 95"));
         leave(card.field("npfr"));
-        typeText(card.field("adres"), QStringLiteral("101000,Москва,,Москва,,Тверская,1,,5"));
+        // the registration address chosen from the classifier
+        kladr_vvod* a = card.addressWindow();
+        auto pickIn = [&](const char* button, const QString& search) {
+            QTimer::singleShot(0, a, [&, search] {
+                Kladr222* p = a->picker();
+                QTRY_VERIFY(p->isVisible());
+                typeText(p->searchField(), search);
+                QCOMPARE(p->model()->rowCount(), 1);
+                press(p, "ok");
+            });
+            press(a, button);
+        };
+        QTimer::singleShot(0, &card, [&] {
+            QTRY_VERIFY(a->isVisible());
+            pickIn("pick_region", QStringLiteral("тве"));
+            pickIn("pick_gorod", QStringLiteral("тве"));
+            pickIn("pick_ulica", QStringLiteral("сов"));
+            typeText(a->field(kladr::House), QStringLiteral("5"));
+            press(a, "ok");
+        });
+        press(&card, "adresBtn");
+        QCOMPARE(card.field("adres")->text(), QStringLiteral("170100,Тверская,,Тверь,,Советская,5,,"));
         // the passport
         QTimer::singleShot(0, &card, [&] {
             pasport* p = card.passportWindow();
@@ -692,7 +730,7 @@ void TestCard::hireThroughTheWindows()
     QCOMPARE(db::Text(look.scalar(QStringLiteral("select strana from kart where id = ?"), {id})),
              QStringLiteral("643   РОССИЯ"));
     QCOMPARE(db::Text(look.scalar(QStringLiteral("select adres from kart where id = ?"), {id})),
-             QStringLiteral("101000,Москва,,Москва,,Тверская,1,,5"));
+             QStringLiteral("170100,Тверская,,Тверь,,Советская,5,,"));
     QCOMPARE(db::Num(look.scalar(QStringLiteral("select nday from kart where id = ?"), {id})), 28.0);
     QCOMPARE(db::Num(look.scalar(QStringLiteral("select idpod from kart where id = ?"), {id})), f.pod);
     QCOMPARE(look.scalar(QStringLiteral("select datstaj from kart where id = ?"), {id}).toDate(), QDate::currentDate());
@@ -740,12 +778,12 @@ void TestCard::innerWindowsStayInsideTheCard()
         QTRY_VERIFY(d->isVisible());
         typeText(d->name(), QStringLiteral("Младший"));
         // the empty date takes typed digits; Ctrl+Delete empties it again
-        QVERIFY(!DateOf(d->birthday()).isValid());
+        QVERIFY(!FieldDate(d->birthday()).isValid());
         d->birthday()->setFocus();
         QTest::keyClicks(d->birthday(), QStringLiteral("31121909"));
-        QCOMPARE(DateOf(d->birthday()), QDate(1909, 12, 31));
+        QCOMPARE(FieldDate(d->birthday()), QDate(1909, 12, 31));
         QTest::keyClick(d->birthday(), Qt::Key_Delete, Qt::ControlModifier);
-        QVERIFY(!DateOf(d->birthday()).isValid());
+        QVERIFY(!FieldDate(d->birthday()).isValid());
         press(d, "ok");
         QVERIFY(d->isVisible());
         d->birthday()->setDate(QDate(1909, 12, 31));
@@ -832,8 +870,25 @@ void TestCard::fieldBehaviour()
     f.ui.expectQuestion(QStringLiteral("Адрес фактический совпадает с адресом регистрации ?"), true);
     press(&card, "adres2Btn");
     QCOMPARE(card.field("adres2")->text(), QStringLiteral("Москва"));
-    // the address entry, once it is in place, is the one behind both buttons
-    QVERIFY(!card.findChild<QPushButton*>(QStringLiteral("adresBtn"))->isEnabled());
+    // the address entry on the registration address: without a classifier every part is typed;
+    // "Отмена" there changes nothing
+    QTimer::singleShot(0, &card, [&] {
+        kladr_vvod* a = card.addressWindow();
+        QTRY_VERIFY(a->isVisible());
+        press(a, "cancel");
+    });
+    press(&card, "adresBtn");
+    QCOMPARE(card.field("adres")->text(), QStringLiteral("Москва"));
+    QTimer::singleShot(0, &card, [&] {
+        kladr_vvod* a = card.addressWindow();
+        QTRY_VERIFY(a->isVisible());
+        a->field(kladr::House)->setText(QStringLiteral("7"));
+        press(a, "ok");
+    });
+    press(&card, "adresBtn");
+    // a text of one part holds the index only
+    QCOMPARE(card.field("adres")->text(), QStringLiteral("Москва,,,,,,7,,"));
+    // an address entry set in its place is the one behind the buttons
     f.ui.expectQuestion(kLeave, true);
     press(&card, "cancel");
     cardWindows().address = [](const QString& current) { return std::optional<QString>(current + QStringLiteral(",Тверская ")); };
@@ -884,7 +939,7 @@ void TestCard::savedDatesAndPersonalData()
              QStringLiteral("Дата увольнения 05.05.2019 раньше даты приема 01.02.2020"));
     // the dismissal date missing: the focus alone says it
     f.ui.clear();
-    SetDate(card.datuvoln(), QDate());
+    SetFieldDate(card.datuvoln(), QDate());
     press(&card, "ok");
     QVERIFY(card.isVisible());
     QVERIFY(f.ui.messages.isEmpty());
@@ -942,7 +997,7 @@ void TestCard::documentWindows()
     QVERIFY(!m.summa()->isVisible() && !m.month()->isVisible());
     m.ser()->setText(QStringLiteral("ОМС"));
     // an end date before 01.01.1910 is not saved
-    SetDate(m.datend(), QDate(1909, 1, 1));
+    SetFieldDate(m.datend(), QDate(1909, 1, 1));
     press(&m, "ok");
     QVERIFY(m.isVisible());
     m.datend()->setDate(QDate(2031, 1, 1));
@@ -1293,8 +1348,15 @@ void TestCard::otherPartsWindows()
     press(&card, "cenobAdd");
     QCOMPARE(issuedName, QStringLiteral("Ключ"));
     QCOMPARE(card.listModel(List::Values)->rowCount(), 1);
-    // the patent window is not there: its buttons stay disabled
-    QVERIFY(!card.findChild<QPushButton*>(QStringLiteral("patentAdd"))->isEnabled());
+    // the card's own patent window: left with "Отмена", its new row goes
+    card.lists()->setCurrentIndex(2);
+    QTimer::singleShot(0, &card, [&] {
+        QTRY_VERIFY(card.patentWindow()->isVisible());
+        press(card.patentWindow(), "cancel");
+    });
+    press(&card, "patentAdd");
+    QCOMPARE(card.listModel(List::Patents)->rowCount(), 0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from patent")), 0.0);
     f.ui.expectQuestion(kLeave, true);
     press(&card, "cancel");
     QCOMPARE(f.count(QStringLiteral("select count(*) from dog")), 1.0);

@@ -260,6 +260,21 @@ void TestEmployees::deleteChecksInBothPlaces_data()
                                << "У данного сотрудника имеются ссылки в Табеле/Начислениях";
     QTest::newRow("contract") << "dog" << "У данного сотрудника имеются ссылки на договоры"
                               << "У данного сотрудника имеются ссылки на договоры";
+    // the employee's other records keep the card in both places
+    const struct {
+        const char* table;
+        const char* message;
+    } own[] = {{"daysdeln", "У данного сотрудника имеются ссылки в ежедневных нарядах"},
+               {"patent", "У данного сотрудника имеются ссылки на патенты"},
+               {"cenob", "У данного сотрудника имеются ссылки на выданные материальные ценности"},
+               {"deti", "У данного сотрудника имеются записи о детях"},
+               {"med", "У данного сотрудника имеются медицинские книжки/полисы"},
+               {"otpusk", "У данного сотрудника имеются записи об отпусках"},
+               {"filearchiv", "У данного сотрудника имеются прикрепленные файлы"}};
+    for (const auto& o : own)
+        QTest::newRow(o.table) << o.table << QString::fromUtf8(o.message) << QString::fromUtf8(o.message);
+    QTest::newRow("person of a stock card") << "obrt" << "У данного сотрудника имеются ссылки на МОЛ ОС"
+                                            << "У данного сотрудника имеются ссылки на МОЛ";
     QTest::newRow("none") << "" << "" << "";
 }
 
@@ -282,6 +297,12 @@ void TestEmployees::deleteChecksInBothPlaces()
     if (reference == u"tabel")
         f.s.exec(QStringLiteral("insert into tabel (id, idkart) values (?, ?)"), {f.s.GenId(QStringLiteral("tabel")), id});
     if (reference == u"dog") f.contract(id, f.pod1, 1);
+    if (reference == u"obrt") f.s.exec(QStringLiteral("update obrt set idmol = ? where id = ?"), {id, b});
+    for (const char* table : {"daysdeln", "patent", "cenob", "deti", "med", "otpusk", "filearchiv"})
+        if (reference == QLatin1String(table))
+            // the table is one of the rows' own names above
+            f.s.exec(QStringLiteral("insert into %1 (id, idkart) values (?, ?)").arg(reference),
+                     {f.s.GenId(QStringLiteral("deti")), id});
     QCOMPARE(CheckDeleteEmployee(f.s, id, DeletePlace::EmployeesPage), onPage);
     QCOMPARE(CheckDeleteEmployee(f.s, id, DeletePlace::Picker), inPicker);
     DeleteEmployee(f.s, 0);

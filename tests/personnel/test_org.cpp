@@ -21,6 +21,7 @@
 #include "warehouse/ui/pages.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -110,6 +111,8 @@ private slots:
     void divisionReferences();
     void treeReferences();
     void allReferencesListsEachKindOnce();
+    void referenceCommittedAfterTheCheck();
+    void twoWorkstationsOnOneTradePoint();
     void checkIndexesExist();
     void pickerLists();
     void paths();
@@ -236,6 +239,98 @@ void TestOrg::allReferencesListsEachKindOnce()
     const ReferenceCheck first = FindReference(f.s, Referenced::Employee, who);
     QVERIFY(first.found);
     QCOMPARE(first.first.kind, RefKind::StockPerson);
+}
+
+// Another workstation names the division in a contract while this one asks
+// "Удалить запись ?": the delete itself still refuses, and keeps the row.
+void TestOrg::referenceCommittedAfterTheCheck()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    const double o = f.org(QStringLiteral("ООО Ромашка"));
+    const double t = f.tt(o, QStringLiteral("Магазин"));
+    const double p = f.pod(t, QStringLiteral("Касса"));
+    const double who = f.kart(QStringLiteral("Иванов"), QStringLiteral("Иван"), {});
+    f.s.PCommit();
+    QCOMPARE(DeleteRefusal(f.s, Referenced::Division, p), QString());
+    QCOMPARE(DeleteRefusal(f.s, Referenced::TradePoint, t), QStringLiteral("В данной Торговой точке имеются Подразделения"));
+
+    db::Session other(QStringLiteral("other"));
+    QVERIFY(openTarget(other, f.wd.dbFile(), serverRunning() ? QStringLiteral("server") : QStringLiteral("embedded")).ok);
+    other.exec(QStringLiteral("insert into dog (id, idkart, idpod) values (?, ?, ?)"), {other.GenId(QStringLiteral("dog")), who, p});
+    other.PCommit();
+
+    const QString failure = db::RunAction([&] { orgtree::DeletePod(f.s, p); });
+    QCOMPARE(failure, QStringLiteral("Имеются ссылки на данное подразделение в договорах\rСотрудник: Иванов Иван"));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from pod where id = ?"), {p}), 1.0);
+    // and a trade point, an employer in the same way
+    QVERIFY(!db::RunAction([&] { orgtree::DeleteTt(f.s, t); }).isEmpty());
+    QVERIFY(!db::RunAction([&] { orgtree::DeleteOrg(f.s, o); }).isEmpty());
+    QCOMPARE(f.count(QStringLiteral("select count(*) from tt where id = ?"), {t}), 1.0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from org where id = ?"), {o}), 1.0);
+    other.close();
+}
+
+// Two workstations on one trade point: one adds a division while the other
+// deletes the trade point. Whoever comes second waits a bounded time, is told
+// the row is busy, and on the retry gets the refusal that fits: the tree is
+// never left with a division under a deleted trade point.
+void TestOrg::twoWorkstationsOnOneTradePoint()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    const double o = f.org(QStringLiteral("ООО Ромашка"));
+    const double t = f.tt(o, QStringLiteral("Магазин"));
+    f.s.PCommit();
+    auto station = [&](db::Session& s) {
+        db::ConnectParams p;
+        p.database = f.wd.dbFile();
+        p.password = serverPassword();
+        p.server = serverRunning() ? QStringLiteral("127.0.0.1") : QString();
+        p.lockTimeoutSec = 1;
+        return s.open(p).ok;
+    };
+    db::Session a(QStringLiteral("a")), b(QStringLiteral("b"));
+    QVERIFY(station(a));
+    QVERIFY(station(b));
+
+    // a adds first: b's delete waits, is refused as busy, then by the division
+    const double p = orgtree::AddPod(a, t);
+    QCOMPARE(DeleteRefusal(b, Referenced::TradePoint, t), QString()); // a's row is not committed yet
+    QElapsedTimer clock;
+    clock.start();
+    QString failure = db::RunAction([&] { orgtree::DeleteTt(b, t); });
+    QCOMPARE(failure, db::BusyMessage());
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    a.PCommit();
+    failure = db::RunAction([&] { orgtree::DeleteTt(b, t); });
+    QCOMPARE(failure, QStringLiteral("В данной Торговой точке имеются Подразделения"));
+    b.Rollback();
+    QCOMPARE(f.count(QStringLiteral("select count(*) from tt where id = ?"), {t}), 1.0);
+
+    // b deletes first (the division gone): a's add waits, then finds the trade point gone
+    QVERIFY(db::RunAction([&] { orgtree::DeletePod(a, p); }).isEmpty());
+    a.PCommit();
+    QVERIFY(db::RunAction([&] { orgtree::DeleteTt(b, t); }).isEmpty());
+    failure = db::RunAction([&] { orgtree::AddPod(a, t); });
+    QCOMPARE(failure, db::BusyMessage());
+    b.PCommit();
+    failure = db::RunAction([&] { orgtree::AddPod(a, t); });
+    QCOMPARE(failure, QStringLiteral("Торговая точка (филиал) не найдена: ее удалили на другом рабочем месте"));
+    a.Rollback();
+    QCOMPARE(f.count(QStringLiteral("select count(*) from pod where idtt = ?"), {t}), 0.0);
+
+    // a writer naming a division holds it against a delete in the same way
+    const double t2 = orgtree::AddTt(a, o);
+    const double p2 = orgtree::AddPod(a, t2);
+    a.PCommit();
+    QVERIFY(orgtree::HoldDivision(a, p2));
+    QCOMPARE(db::RunAction([&] { orgtree::DeletePod(b, p2); }), db::BusyMessage());
+    a.Rollback();
+    QVERIFY(!orgtree::HoldDivision(a, 999999));
+    a.Rollback();
+    a.close();
+    b.close();
 }
 
 // The person checks read the stock cards and inventories by index.

@@ -13,6 +13,8 @@
 #include "core/db/access.h"
 #include "core/db/session.h"
 #include "core/login/login.h"
+#include "personnel/candidates/candidates.h"
+#include "personnel/patents/patents.h"
 #include "core/service/filearchiv.h"
 #include "tests/support/dbfixture.h"
 #include "tests/warehouse/shop_fixture.h"
@@ -25,6 +27,7 @@
 #include "reporting/xlsx/workbook.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -461,6 +464,8 @@ private slots:
     void crashes();
     void goodsImportsAtOnce();
     void attachmentsAtOnce();
+    void personnelRecordsAtOnce();
+    void orgTreeAtOnce();
     void cardsAtOnce();
 };
 
@@ -1011,6 +1016,139 @@ void TestReliability::attachmentsAtOnce()
         QCOMPARE(db::Text(q.value(3)), tools::SizeText(tools::SizeMb(data.size())) + QStringLiteral(" Мб"));
     }
     QCOMPARE(rows, int(told.size()) + stored(2));
+}
+
+void TestReliability::personnelRecordsAtOnce()
+{
+    if (!testing::serverRunning()) QSKIP("no Firebird server answers on 127.0.0.1:3050");
+    testing::WorkDir wd;
+    QVERIFY(wd.ok());
+    login::state().level = 1;
+    db::Session s(QStringLiteral("rel"));
+    QVERIFY(testing::openTarget(s, wd.dbFile(), QStringLiteral("server")).ok);
+    const double idpat = s.GenId(QStringLiteral("patent"));
+    s.exec(QStringLiteral("insert into patent (id, idkart) values (?, 0)"), {idpat});
+    QJsonArray candidates;
+    for (int i = 0; i < 5; ++i) {
+        const double id = personnel::candidates::AddCandidate(s);
+        personnel::candidates::Candidate c;
+        c.fam = QStringLiteral("Кандидат%1").arg(i);
+        c.dat = QDate(2024, 3, 1);
+        personnel::candidates::WriteCandidate(s, id, c);
+        candidates.append(id);
+    }
+    s.PCommit();
+    const double cardsBefore = db::Num(s.scalar(QStringLiteral("select count(*) from kart")));
+    QFile cf(wd.file(QStringLiteral("personnel.json")));
+    QVERIFY(cf.open(QIODevice::WriteOnly));
+    cf.write(QJsonDocument(QJsonObject{{QStringLiteral("patent"), idpat}, {QStringLiteral("candidates"), candidates}}).toJson());
+    cf.close();
+
+    // a workstation killed while it stores payments leaves no payment without its period
+    QProcess killed;
+    killed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList args = workerArgs(QStringLiteral("patent"), cf.fileName(), wd.dbFile(), QStringLiteral("127.0.0.1"), testSeed());
+    args << QStringLiteral("--seconds=60");
+    killed.start(QStringLiteral(RELIABILITY_WORKER), args);
+    QVERIFY(killed.waitForStarted(10000));
+    QElapsedTimer t;
+    t.start();
+    auto stored = [&] {
+        return db::Num(s.scalar(QStringLiteral("select count(*) from patobrt where idpat = ?"), {idpat}, db::Tx::Read));
+    };
+    while (t.elapsed() < 30000 && stored() < 5) QThread::msleep(10);
+    QVERIFY(stored() >= 5);
+    killed.kill();
+    killed.waitForFinished(10000);
+
+    const int seconds = std::min(envInt("TSK_RELIABILITY_SECONDS", 15), 6);
+    const int workers = envInt("TSK_RELIABILITY_WORKERS", 4);
+    for (const QString& mode : {QStringLiteral("patent"), QStringLiteral("candidates")}) {
+        const WorkerRun run = runWorkers(mode, cf.fileName(), wd.dbFile(), workers, seconds);
+        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+        int ok = 0, busy = 0, refused = 0;
+        double slowest = 0;
+        QStringList odd;
+        for (const QJsonObject& o : run.records) {
+            if (o.contains(QStringLiteral("summary"))) continue;
+            slowest = std::max(slowest, o.value(QStringLiteral("ms")).toDouble());
+            const QString msg = o.value(QStringLiteral("msg")).toString();
+            if (o.value(QStringLiteral("ok")).toBool()) ++ok;
+            else if (o.value(QStringLiteral("busy")).toBool()) ++busy;
+            else if (msg.contains(QStringLiteral("уже оплачен")) || msg.contains(QStringLiteral("уже связан"))) ++refused;
+            else odd << msg;
+        }
+        qInfo("  %-10s ok %5d  busy %5d  refused %5d  slowest %.0f ms", qPrintable(mode), ok, busy, refused, slowest);
+        QVERIFY2(odd.isEmpty(), qPrintable(odd.mid(0, 10).join(QLatin1Char('\n'))));
+        QVERIFY(ok >= 2);
+        // a lock wait is bounded by the workstation's setting (3 s in the workers)
+        QVERIFY2(slowest < 15000, qPrintable(QString::number(slowest)));
+    }
+    // the periods paid never overlap and each payment has its period
+    const QList<personnel::patents::Payment> pays = personnel::patents::ZaprosPatObrt(s, idpat);
+    QVERIFY(pays.size() >= 5);
+    QCOMPARE(personnel::patents::FirstIncomplete(pays), -1);
+    for (const personnel::patents::Break& b : personnel::patents::CheckPeriods(pays))
+        QVERIFY2(!b.overlap, qPrintable(b.start.toString()));
+    // every candidate became one employee: one card each, none made for nobody
+    QSet<double> cards;
+    for (const QJsonValue& v : candidates) {
+        const double card = personnel::candidates::EmployeeOf(s, v.toDouble());
+        QVERIFY(card > 0);
+        cards.insert(card);
+    }
+    QCOMPARE(cards.size(), int(candidates.size()));
+    QCOMPARE(db::Num(s.scalar(QStringLiteral("select count(*) from kart"))), cardsBefore + candidates.size());
+}
+
+// Every workstation adds, names and deletes trade points and divisions of one
+// employer: each action ends in bounded time, refusals are the known ones,
+// and no division is left under a trade point that is gone.
+void TestReliability::orgTreeAtOnce()
+{
+    if (!testing::serverRunning()) QSKIP("no Firebird server answers on 127.0.0.1:3050");
+    testing::WorkDir wd;
+    QVERIFY(wd.ok());
+    login::state().level = 1;
+    db::Session s(QStringLiteral("rel"));
+    QVERIFY(testing::openTarget(s, wd.dbFile(), QStringLiteral("server")).ok);
+    const double idorg = s.GenId(QStringLiteral("org"));
+    s.exec(QStringLiteral("insert into org (id, name) values (?, 'ООО Ромашка')"), {idorg});
+    s.PCommit();
+    QFile cf(wd.file(QStringLiteral("org.json")));
+    QVERIFY(cf.open(QIODevice::WriteOnly));
+    cf.write(QJsonDocument(QJsonObject{{QStringLiteral("org"), idorg}}).toJson());
+    cf.close();
+
+    const int seconds = std::min(envInt("TSK_RELIABILITY_SECONDS", 15), 8);
+    const WorkerRun run = runWorkers(QStringLiteral("orgtree"), cf.fileName(), wd.dbFile(),
+                                     envInt("TSK_RELIABILITY_WORKERS", 4), seconds);
+    QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+    const QStringList known{QStringLiteral("В данной Торговой точке имеются Подразделения"),
+                            QStringLiteral("Торговая точка (филиал) не найдена: ее удалили на другом рабочем месте")};
+    int ok = 0, busy = 0;
+    double slowest = 0;
+    QStringList odd;
+    for (const QJsonObject& o : run.records) {
+        slowest = std::max(slowest, o.value(QStringLiteral("ms")).toDouble());
+        if (o.value(QStringLiteral("ok")).toBool())
+            ++ok;
+        else if (o.value(QStringLiteral("busy")).toBool())
+            ++busy;
+        else if (!known.contains(o.value(QStringLiteral("msg")).toString()))
+            odd << o.value(QStringLiteral("msg")).toString();
+    }
+    qInfo("  orgtree          ok %5d  busy %5d  slowest %.0f ms", ok, busy, slowest);
+    QVERIFY2(odd.isEmpty(), qPrintable(odd.mid(0, 10).join(QLatin1Char('\n'))));
+    QVERIFY(ok > 0);
+    QVERIFY2(slowest < (kLockTimeoutSec + 5) * 1000.0, qPrintable(QString::number(slowest)));
+    // no division under a trade point that is gone, every name written with its row
+    QCOMPARE(db::Num(s.scalar(QStringLiteral("select count(*) from pod p where not exists "
+                                             "(select 1 from tt t where t.id = p.idtt)"),
+                              {}, db::Tx::Read)),
+             0.0);
+    QCOMPARE(db::Num(s.scalar(QStringLiteral("select count(*) from tt where name = '' or name2 = ''"), {}, db::Tx::Read)), 0.0);
+    QCOMPARE(db::Num(s.scalar(QStringLiteral("select count(*) from pod where name = '' or name2 = ''"), {}, db::Tx::Read)), 0.0);
 }
 
 // Workstations save employee cards at once, several on the same cards, each

@@ -7,17 +7,23 @@
 //   reliability_worker --mode=crash ...   (saves receipts until killed)
 //   reliability_worker --mode=edit-line --line=ID ...   (one line card's "Ok !")
 //   reliability_worker --mode=sales ...   (sales by allocation, returns, numbers)
+//   reliability_worker --mode=orgtree ... (trade points and divisions of one employer added, named, deleted)
 //
 // Exit code 0 when the work ran to its end; anything escaping an action's
 // guard is a failure (2), as is a connection that cannot be opened (3).
 
+#include "core/common/nametable.h"
 #include "core/db/session.h"
+#include "personnel/org/org.h"
+#include "personnel/org/references.h"
 #include "exchange/import/goods_import.h"
 #include "reporting/worktable.h"
 #include "core/login/login.h"
 #include "core/service/filearchiv.h"
 #include "personnel/card/card.h"
 #include "personnel/card/documents.h"
+#include "personnel/candidates/candidates.h"
+#include "personnel/patents/patents.h"
 #include "warehouse/catalogue/catalogue.h"
 #include "warehouse/ledger/ledger.h"
 #include "warehouse/operations/batch.h"
@@ -695,6 +701,115 @@ int main(int argc, char** argv)
             }
             emitLine(rec);
             ++actions;
+        } while (total.elapsed() < budgetMs);
+        emitLine({{QStringLiteral("summary"), true}, {QStringLiteral("actions"), actions},
+                  {QStringLiteral("ms"), double(total.elapsed())}});
+        return 0;
+    }
+
+    if (mode == QLatin1String("patent") || mode == QLatin1String("candidates")) {
+        // payments of one patent stored from every workstation, some of them
+        // for days another has just paid; or the same candidates made
+        // employees from every workstation at once
+        const qint64 budgetMs = qint64(a.value(QStringLiteral("seconds"), QStringLiteral("15")).toDouble() * 1000);
+        QRandomGenerator rng(a.value(QStringLiteral("seed"), QStringLiteral("1")).toUInt());
+        const double idpat = cfg.value(QStringLiteral("patent")).toDouble();
+        const QList<double> candidates = ids(cfg.value(QStringLiteral("candidates")).toArray());
+        QElapsedTimer total;
+        total.start();
+        int actions = 0;
+        do {
+            QElapsedTimer t;
+            t.start();
+            QJsonObject rec{{QStringLiteral("a"), mode}};
+            try {
+                if (mode == QLatin1String("patent")) {
+                    namespace pat = personnel::patents;
+                    const QDate paid = pat::PaidUntil(pat::ZaprosPatObrt(s, idpat));
+                    // the day after the last one, or a day or two into it
+                    const QDate start = (paid.isValid() ? paid.addDays(1) : QDate(2024, 1, 1)).addDays(-int(rng.bounded(3)));
+                    const double id = pat::AddPayment(s, idpat, start);
+                    QThread::msleep(rng.bounded(5));
+                    pat::WritePayment(s, id, {id, start, start, start.addDays(int(rng.bounded(5, 30)))});
+                    rec[QStringLiteral("ok")] = true;
+                } else {
+                    const double id = candidates.value(int(rng.bounded(qsizetype(candidates.size()))));
+                    const personnel::candidates::LinkResult r = personnel::candidates::MakeEmployee(s, id);
+                    rec[QStringLiteral("ok")] = r.ok;
+                    rec[QStringLiteral("kart")] = r.idkart;
+                    if (!r.ok) throw db::Error(r.message);
+                }
+                s.PCommit();
+            } catch (const db::Error& e) {
+                s.Rollback();
+                rec[QStringLiteral("ok")] = false;
+                rec[QStringLiteral("busy")] = e.busy();
+                rec[QStringLiteral("msg")] = e.text;
+            }
+            rec[QStringLiteral("ms")] = double(t.elapsed());
+            emitLine(rec);
+            ++actions;
+            QThread::msleep(rng.bounded(5));
+        } while (total.elapsed() < budgetMs);
+        emitLine({{QStringLiteral("summary"), true}, {QStringLiteral("actions"), actions},
+                  {QStringLiteral("ms"), double(total.elapsed())}});
+        return 0;
+    }
+
+    if (mode == QLatin1String("orgtree")) {
+        // the employer window on every workstation at once: trade points and
+        // divisions added and named, and deleted where nothing refers to them,
+        // each step committed as the window does
+        namespace orgtree = personnel::orgtree;
+        const double idorg = cfg.value(QStringLiteral("org")).toDouble();
+        const qint64 budgetMs = qint64(a.value(QStringLiteral("seconds"), QStringLiteral("15")).toDouble() * 1000);
+        QRandomGenerator rnd(a.value(QStringLiteral("seed"), QStringLiteral("1")).toUInt());
+        auto pick = [&](const QString& sql, const QVariantList& params) {
+            QList<double> v;
+            db::Query q = s.exec(sql, params, db::Tx::Read);
+            while (q.next()) v << db::Num(q.value(0));
+            return v.isEmpty() ? 0.0 : v.at(int(rnd.bounded(qsizetype(v.size()))));
+        };
+        QElapsedTimer total;
+        total.start();
+        int actions = 0;
+        do {
+            QElapsedTimer t;
+            t.start();
+            const int what = int(rnd.bounded(4));
+            QJsonObject rec{{QStringLiteral("a"), QStringLiteral("orgtree")}, {QStringLiteral("what"), what}};
+            const QString msg = db::RunAction([&] {
+                if (what == 0) {
+                    const double id = orgtree::AddTt(s, idorg);
+                    common::WriteNamedRow(s, common::NameTable::tt, id, QStringLiteral("Точка %1").arg(qint64(id)));
+                } else if (what == 1) {
+                    const double idtt = pick(QStringLiteral("select id from tt where idorg = ?"), {idorg});
+                    if (idtt == 0) return;
+                    const double id = orgtree::AddPod(s, idtt);
+                    common::WriteNamedRow(s, common::NameTable::pod, id, QStringLiteral("Отдел %1").arg(qint64(id)));
+                } else if (what == 2) {
+                    const double idpod = pick(QStringLiteral("select p.id from pod p join tt t on t.id = p.idtt "
+                                                             "where t.idorg = ?"),
+                                              {idorg});
+                    if (idpod == 0 || !personnel::DeleteRefusal(s, personnel::Referenced::Division, idpod).isEmpty())
+                        return;
+                    orgtree::DeletePod(s, idpod);
+                } else {
+                    const double idtt = pick(QStringLiteral("select id from tt where idorg = ?"), {idorg});
+                    if (idtt == 0 || !personnel::DeleteRefusal(s, personnel::Referenced::TradePoint, idtt).isEmpty())
+                        return;
+                    orgtree::DeleteTt(s, idtt);
+                }
+                s.PCommit();
+            });
+            if (!msg.isEmpty()) s.Rollback();
+            rec[QStringLiteral("ok")] = msg.isEmpty();
+            rec[QStringLiteral("busy")] = msg == db::BusyMessage();
+            rec[QStringLiteral("msg")] = msg;
+            rec[QStringLiteral("ms")] = double(t.elapsed());
+            emitLine(rec);
+            ++actions;
+            QThread::msleep(2);
         } while (total.elapsed() < budgetMs);
         emitLine({{QStringLiteral("summary"), true}, {QStringLiteral("actions"), actions},
                   {QStringLiteral("ms"), double(total.elapsed())}});

@@ -21,6 +21,7 @@ using namespace xlsx;
 class TestXlsx : public QObject {
     Q_OBJECT
 private slots:
+    void severalSheets();
     void columnNames_data();
     void columnNames();
     void cellAddresses_data();
@@ -849,6 +850,36 @@ void TestXlsx::sharedFormulaWithoutItsMaster()
     QVERIFY(rd.open(path));
     QCOMPARE(rd.sheet(1)->text(QStringLiteral("B3")), QStringLiteral("6")); // the values stay
     QVERIFY(!rd.sheet(1)->hasFormula(3, 2));
+}
+
+void TestXlsx::severalSheets()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("two.xlsx"));
+    {
+        Workbook wb;
+        wb.create(QStringList{QStringLiteral("Кандидаты"), QStringLiteral("Итоги & счёт")});
+        QCOMPARE(wb.sheetCount(), 2);
+        wb.sheet(1)->setValue(1, 1, QStringLiteral("первый"));
+        wb.sheet(2)->setValue(3, 2, 42.0);
+        wb.sheet(2)->setBorders(Range{3, 1, 4, 2}, BorderAll);
+        QVERIFY2(wb.saveAs(path), qPrintable(wb.error()));
+    }
+    QVERIFY2(testing::CheckPackage(path).isEmpty(), qPrintable(testing::CheckPackage(path).join('\n')));
+    Workbook back;
+    QVERIFY(back.open(path));
+    QCOMPARE(back.sheetCount(), 2);
+    QCOMPARE(back.sheetName(1), QStringLiteral("Кандидаты"));
+    QCOMPARE(back.sheetName(2), QStringLiteral("Итоги & счёт"));
+    QCOMPARE(back.sheet(1)->text(1, 1), QStringLiteral("первый"));
+    QCOMPARE(back.sheet(1)->text(3, 2), QString());
+    QCOMPARE(back.sheet(2)->number(3, 2), 42.0);
+    QCOMPARE(back.sheet(2)->format(4, 1).borders, BorderLeft | BorderTop | BorderBottom | BorderRight);
+    QVERIFY(!back.sheet(3));
+    // one name is the one sheet as before
+    Workbook one;
+    one.create(QStringLiteral("Лист1"));
+    QCOMPARE(one.sheetCount(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestXlsx)

@@ -12,6 +12,8 @@
 #include "core/service/ui/service.h"
 #include "core/ui/tskfb.h"
 #include "oksm_fixture.h"
+#include "personnel/candidates/candidates.h"
+#include "personnel/ui/kandidat.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/warehouse/catalogue/modal_script.h"
@@ -84,6 +86,7 @@ private slots:
     void countriesNotesAndReset();
     void otherLevelsAreRefused();
     void journalQueryReachesTheTextBox();
+    void candidateFilesOpenTheAttachments();
     void attachmentsAddOpenSaveDelete();
     void attachmentsRefusedAndReadOnly();
 };
@@ -227,6 +230,39 @@ void TestServiceWindows::journalQueryReachesTheTextBox()
     // level 1 may not open it
     main.applyLevel(1);
     QVERIFY(!item->isEnabled());
+}
+
+// The candidate window's "Файлы" opens the attachments window on that
+// candidate's files, and counts them again afterwards.
+void TestServiceWindows::candidateFilesOpenTheAttachments()
+{
+    Db d;
+    QVERIFY(d.ok);
+    tskfb main(d.s);
+    const warehouse::Pages pages = warehouse::InstallPages(main, d.s);
+    const tools::Windows tw = tools::Install(main, d.s);
+    WireService(tw, pages);
+    const double id = personnel::candidates::AddCandidate(d.s);
+    const double other = personnel::candidates::AddCandidate(d.s);
+    for (const double idkand : {id, id, other})
+        d.s.exec(QStringLiteral("insert into filearchiv (id, idkart, idkand, filename, note) values (?, 0, ?, 'резюме.pdf', 'резюме')"),
+                 {d.s.GenId(QStringLiteral("deti")), idkand});
+    d.s.PCommit();
+    kandidat k(d.s);
+    k.setId(id);
+    k.show();
+    QPushButton* files = ModalScript::button(&k, "files");
+    QCOMPARE(files->text(), QStringLiteral("Файлы: [2]"));
+    QVERIFY(files->isEnabled());
+    ClosingScript script;
+    script.then<FileSaveLoad>([](FileSaveLoad* w) {
+        QCOMPARE(w->model()->rowCount(), 2);
+        w->reject();
+    });
+    files->click();
+    QVERIFY(script.done());
+    QVERIFY(script.unexpected.isEmpty());
+    k.hide();
 }
 
 void TestServiceWindows::attachmentsAddOpenSaveDelete()
