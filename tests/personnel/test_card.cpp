@@ -30,6 +30,8 @@
 #include "personnel/ui/vyborPod.h"
 #include "personnel/ui/kladr_vvod.h"
 #include "personnel/ui/patent.h"
+#include "personnel/ui/matcen.h"
+#include "personnel/org/org.h"
 #include "tests/personnel/kladr_fixture.h"
 #include "reporting/xlsx/workbook.h"
 #include "tests/common/typing.h"
@@ -218,6 +220,7 @@ private slots:
     void otherPartsWindows();
     void editFromThePage();
     void attachmentsInsideTheCard();
+    void materialValuesThroughTheirWindows();
 };
 
 // --- personal data ---------------------------------------------------------------------
@@ -1440,6 +1443,51 @@ void TestCard::attachmentsInsideTheCard()
     }
     QVERIFY(f.ui.scriptDone());
     QVERIFY2(f.ui.texts(QStringLiteral("error")).isEmpty(), qPrintable(f.ui.texts(QStringLiteral("error")).join(" | ")));
+}
+
+// A material value issued through the picker and the issue window the card
+// opens: the issue window titled with the value's name, all of it kept by
+// "Ok !" and the clearance sheet then listing it.
+void TestCard::materialValuesThroughTheirWindows()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    const double id = f.employee(QStringLiteral("Петров"), QStringLiteral("Пётр"), QString(), QDate(1990, 1, 2));
+    for (const char* name : {"Ноутбук", "Ключ"}) {
+        const double cen = f.s.GenId(QStringLiteral("cen"));
+        f.s.exec(QStringLiteral("insert into cen (id, name) values (?, ?)"), {cen, QString::fromUtf8(name)});
+    }
+    f.s.PCommit();
+    kart& card = employeeCard(f.s);
+    card.setId(id);
+    card.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    card.lists()->setCurrentIndex(5);
+    QString title;
+    QTimer::singleShot(0, &card, [&] {
+        vybcen* picker = card.valuePicker();
+        QTRY_VERIFY(picker->isVisible());
+        QCOMPARE(picker->model()->rowCount(), 2);
+        int row = -1;
+        for (int r = 0; r < picker->model()->rowCount(); ++r)
+            if (picker->model()->index(r, 0).data().toString() == QStringLiteral("Ноутбук")) row = r;
+        QVERIFY(row >= 0);
+        picker->view()->setCurrentIndex(picker->model()->index(row, 0));
+        QTimer::singleShot(0, &card, [&] {
+            ::cenob* issue = card.issueWindow();
+            QTRY_VERIFY(issue->isVisible());
+            title = issue->windowTitle();
+            issue->issued()->setDate(QDate(2024, 2, 3));
+            press(issue, "ok");
+        });
+        press(picker, "ok");
+    });
+    press(&card, "cenobAdd");
+    QCOMPARE(title, QStringLiteral("Ноутбук"));
+    QCOMPARE(card.listModel(List::Values)->rowCount(), 1);
+    QCOMPARE(card.listModel(List::Values)->index(0, 0).data().toString(), QStringLiteral("Ноутбук"));
+    press(&card, "ok");
+    QCOMPARE(f.s.scalar(QStringLiteral("select datvyd from cenob where idkart = ?"), {id}).toDate(), QDate(2024, 2, 3));
 }
 
 QTEST_MAIN(TestCard)
