@@ -1,7 +1,7 @@
 // The hot paths of the warehouse pages on a large shop, each measured with
 // its floor, and the table of both:
 //
-//   bench_shop [--size=large|small] [--dir=<folder>] [--from=<shipped DB1.FDB>]
+//   bench_shop [--size=large|huge|small] [--dir=<folder>] [--from=<shipped DB1.FDB>]
 //              [--reps=N] [--once] [--rebuild] [--plans] [google benchmark options]
 //
 // A list case does what its window does (the journal: the total under
@@ -35,6 +35,10 @@
 #include "warehouse/catalogue/catalogue.h"
 #include "warehouse/catalogue/models.h"
 #include "warehouse/pickers/batches.h"
+#include "warehouse/pickers/pickers.h"
+#include "warehouse/partners/partners.h"
+#include "warehouse/operations/payments.h"
+#include "core/schema/upgrade.h"
 #include "warehouse/sales/sale.h"
 #include "core/common/money.h"
 #include "reporting/sales/sales.h"
@@ -263,12 +267,13 @@ void journalCases(Shop& shop)
             db::Session* s = &shop.s;
             add(std::string("журнал ") + kTypeNames[pos] + what, {total, list},
                 [=] {
-                    s->scalar(total.sql, total.params);
+                    // as the page does: the list, and the total unless the list carries it
                     m->run(list.sql, list.params);
+                    if (!warehouse::JournalCarriesTotal(gf)) s->scalar(total.sql, total.params);
                     return m->rowCount();
                 },
                 [=] {
-                    plainRows(*s, total, 1);
+                    if (!warehouse::JournalCarriesTotal(gf)) plainRows(*s, total, 1);
                     return plainRows(*s, list, db::PagedQueryModel::kPage);
                 });
         }
@@ -289,7 +294,7 @@ void journalCases(Shop& shop)
 void cardsCases(Shop& shop)
 {
     static std::vector<std::unique_ptr<db::PagedQueryModel>> models;
-    enum Filter { None, NonZero, Warehouse, Person, WriteOffs };
+    enum Filter { None, NonZero, Warehouse, Person, WriteOffs, Name };
     struct Variant {
         const char* name;
         warehouse::CardsOrder order;
@@ -304,6 +309,8 @@ void cardsCases(Shop& shop)
         {"карточки, склад", warehouse::CardsOrder::ByName, Warehouse},
         {"карточки, МОЛ", warehouse::CardsOrder::ByName, Person},
         {"карточки, списание за квартал", warehouse::CardsOrder::ByName, WriteOffs},
+        {"карточки по наименованию, товар \"молот\"", warehouse::CardsOrder::ByName, Name},
+        {"карточки по группе, товар \"молот\"", warehouse::CardsOrder::ByGroupName, Name},
     };
     for (const Variant& v : variants) {
         warehouse::CardsFilter cf;
@@ -312,6 +319,7 @@ void cardsCases(Shop& shop)
         cf.nonZeroOnly = v.filter == NonZero;
         if (v.filter == Warehouse) cf.idsklad = shop.shop;
         if (v.filter == Person) cf.idmol = shop.person;
+        if (v.filter == Name) gf.name = QStringLiteral("молот");
         if (v.filter == WriteOffs) {
             gf.dateOn = true;
             gf.dateKind = warehouse::DateRangeKind::WriteOff;
@@ -380,19 +388,94 @@ void catalogueCase(Shop& shop)
     f.kind = catalogue::Goods;
     f.name = QStringLiteral("молот");
     f.allGroups = true;
-    const Query list = catalogue::ItemsQuery(f);
     const Query groupList = catalogue::GroupsQuery(catalogue::Goods);
     db::Session* s = &shop.s;
-    add("справочник товаров, фильтр \"молот\"", {groupList, list},
+    // the filter typed, and the window as it opens (no filter, every group)
+    for (const bool typed : {true, false}) {
+        catalogue::ListFilter lf = f;
+        if (!typed) lf.name.clear();
+        const Query list = catalogue::ItemsQuery(lf);
+        add(typed ? "справочник товаров, фильтр \"молот\"" : "справочник товаров, все группы", {groupList, list},
+            [=] {
+                groups.run(groupList.sql, groupList.params);
+                items.run(list.sql, list.params);
+                return items.rowCount();
+            },
+            [=] {
+                plainRows(*s, groupList, db::PagedQueryModel::kPage);
+                return plainRows(*s, list, db::PagedQueryModel::kPage);
+            });
+    }
+}
+
+// The paged model with nothing of a window's formatting: what every list's model reads.
+class ListModel : public db::PagedQueryModel {
+public:
+    using PagedQueryModel::PagedQueryModel;
+    int columnCount(const QModelIndex&) const override { return 1; }
+    QVariant data(const QModelIndex&, int) const override { return {}; }
+};
+
+// A list of one statement read by a paged model, against the same statement read bare.
+template <class Q>
+void listCase(Shop& shop, const std::string& name, const Q& q)
+{
+    const Query list{q.sql, q.params};
+    static std::vector<std::unique_ptr<db::PagedQueryModel>> models;
+    models.push_back(std::make_unique<ListModel>(shop.s));
+    db::PagedQueryModel* m = models.back().get();
+    db::Session* s = &shop.s;
+    add(name, {list},
         [=] {
-            groups.run(groupList.sql, groupList.params);
-            items.run(list.sql, list.params);
-            return items.rowCount();
+            m->run(list.sql, list.params);
+            return m->rowCount();
         },
-        [=] {
-            plainRows(*s, groupList, db::PagedQueryModel::kPage);
-            return plainRows(*s, list, db::PagedQueryModel::kPage);
-        });
+        [=] { return plainRows(*s, list, db::PagedQueryModel::kPage); });
+}
+
+// The other lists the pages and the operation windows open: the payments
+// journal of the first payment kind (its list and its four figures; on
+// opening the date filter holds today, and with it off every record of the
+// kind), the counterparty and employee pickers, and the stock picker of the
+// write-off and transfer windows (one group, and every group).
+void otherListCases(Shop& shop)
+{
+    db::Session* s = &shop.s;
+    const double kind = operations::FirstPayKind(shop.s);
+    for (const bool dated : {true, false}) {
+        operations::PaymentFilter pf;
+        pf.oplata = kind;
+        pf.dateOn = dated;
+        pf.from = pf.to = shop.last;
+        const Query list = operations::PaymentsQuery(pf);
+        static std::vector<std::unique_ptr<db::PagedQueryModel>> models;
+        models.push_back(std::make_unique<ListModel>(shop.s));
+        db::PagedQueryModel* m = models.back().get();
+        add(dated ? "оплата, вид оплаты, за день" : "оплата, вид оплаты, все даты", {list},
+            [=] {
+                m->run(list.sql, list.params);
+                const operations::PaymentFigures f = operations::PaymentTotals(*s, pf);
+                benchmark::DoNotOptimize(f.closing);
+                return m->rowCount();
+            },
+            [=] {
+                const int n = plainRows(*s, list, db::PagedQueryModel::kPage);
+                const operations::PaymentFigures f = operations::PaymentTotals(*s, pf);
+                benchmark::DoNotOptimize(f.closing);
+                return n;
+            },
+            "тот же список и те же итоги без модели");
+    }
+    listCase(shop, "контрагенты", partners::ZaprosKagent(QString()));
+    listCase(shop, "сотрудники (МОЛ)", pickers::ZaprosMol(QString()));
+    pickers::ItemFilter one;
+    one.idgruppa = s->scalar(QStringLiteral("select first 1 idgruppa from tovar where id <> 0 and usl <> 1 "
+                                            "group by idgruppa order by count(*) desc"))
+                       .toDouble();
+    listCase(shop, "подбор товара, группа", pickers::ZaprosItems(one));
+    pickers::ItemFilter every = one;
+    every.allGroups = true;
+    listCase(shop, "подбор товара, все группы", pickers::ZaprosItems(every));
 }
 
 // The sale window's batch list of the busiest item (the most movement
@@ -839,7 +922,7 @@ int main(int argc, char** argv)
     }
     const shopgen::Size size = shopgen::SizeByName(sizeName);
     if (size.name.isEmpty()) {
-        std::fprintf(stderr, "bench_shop: --size is large or small\n");
+        std::fprintf(stderr, "bench_shop: --size is large, huge or small\n");
         return 2;
     }
     int n = int(rest.size());
@@ -893,6 +976,24 @@ int main(int argc, char** argv)
         }
     }
 
+    // A shop generated by an earlier build is brought up to the program's
+    // schema, as the login does with a user's database of an older version.
+    try {
+        for (db::Session* session : {&s, &empty}) {
+            QElapsedTimer clock;
+            clock.start();
+            const int ran = schema::FControlVers(*session, {});
+            if (ran == 0) continue;
+            schema::ComputeIndexStatistics(*session);
+            std::printf("upgraded %s: %d statements in %.1f s\n", qPrintable(session == &s ? shopFile : emptyFile), ran,
+                        clock.elapsed() / 1000.0);
+            std::fflush(stdout);
+        }
+    } catch (const db::Error& e) {
+        std::fprintf(stderr, "bench_shop: upgrade: %s\n", e.what());
+        return 1;
+    }
+
     QString title;
     try {
         Shop shop{s, empty, size.first.addDays(size.days - 1),
@@ -907,6 +1008,7 @@ int main(int argc, char** argv)
         cardsCases(shop);
         setOiCases(shop);
         catalogueCase(shop);
+        otherListCases(shop);
         saleCase(shop);
         reportCases(shop);
         salesReportCases(shop);

@@ -41,9 +41,25 @@ Size Small()
     return z;
 }
 
+Size Huge()
+{
+    // five times the large shop over the same five years: the ledger grows,
+    // the kinds of goods (and so the groups) stay those of the word lists
+    Size z;
+    z.name = QStringLiteral("huge");
+    z.items = 250000;
+    z.services = 2500;
+    z.warehouses = 100;
+    z.counterparties = 2500;
+    z.employees = 1000;
+    z.operations = 1000000;
+    return z;
+}
+
 Size SizeByName(const QString& name)
 {
     if (name == QLatin1String("large")) return Large();
+    if (name == QLatin1String("huge")) return Huge();
     if (name == QLatin1String("small")) return Small();
     return Size{QString()};
 }

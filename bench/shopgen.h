@@ -33,7 +33,8 @@ struct Size {
 };
 Size Large();
 Size Small();
-// "large" or "small"; an empty Size name for anything else.
+Size Huge();
+// "large", "small" or "huge"; an empty Size name for anything else.
 Size SizeByName(const QString& name);
 
 // What was written, for the summary line.

@@ -1,6 +1,6 @@
 // Builds the database of a shop for the benchmarks:
 //
-//   shopgen [--from=<shipped DB1.FDB>] [--size=large|small|empty] [--seed=N] [--if-missing] <out.fdb>
+//   shopgen [--from=<shipped DB1.FDB>] [--size=large|small|huge|empty] [--seed=N] [--if-missing] <out.fdb>
 //
 // The output is a copy of the shipped database (by default the one the build
 // made beside this program, ../dist/DB/DB1.FDB) filled by the generator; it
@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     }
     const shopgen::Size size = shopgen::SizeByName(sizeName);
     if (out.isEmpty() || (size.name.isEmpty() && sizeName != QLatin1String("empty"))) {
-        std::fprintf(stderr, "usage: shopgen [--from=<DB1.FDB>] [--size=large|small|empty] [--seed=N] [--if-missing] <out.fdb>\n");
+        std::fprintf(stderr, "usage: shopgen [--from=<DB1.FDB>] [--size=large|small|huge|empty] [--seed=N] [--if-missing] <out.fdb>\n");
         return 2;
     }
     out = QFileInfo(out).absoluteFilePath();

@@ -86,8 +86,13 @@ void Session::Impl::attach(const QString& target, const QString& user, const QSt
         // The columns are WIN1251; the server translates to UTF-8 for us.
         dpb->insertString(&st.w, isc_dpb_lc_ctype, "UTF8");
         dpb->insertInt(&st.w, isc_dpb_sql_dialect, 3);
-        // the file in this process, never through a server that happens to start meanwhile
-        if (embedded) dpb->insertString(&st.w, isc_dpb_config, "Providers=Engine12");
+        // The file in this process, never through a server that happens to
+        // start meanwhile. The engine's default cache of 2,048 pages (8 MB)
+        // holds a small part of a shop's ledger of years, and a list that
+        // reads a few thousand lines then reads most of their pages again from
+        // the file on every run; 32,768 pages (128 MB, taken as pages are
+        // read) keep them. A server's cache is its administrator's setting.
+        if (embedded) dpb->insertString(&st.w, isc_dpb_config, "Providers=Engine12\nDefaultDbCachePages=32768");
         att = provider->attachDatabase(&st.w, target.toUtf8().constData(), dpb->getBufferLength(&st.w),
                                        dpb->getBuffer(&st.w));
         dpb->dispose();

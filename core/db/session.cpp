@@ -22,6 +22,9 @@ Error::Error(const QString& message, QList<qint64> engineCodes)
 bool Error::busy() const
 {
     if (has(isc_lock_conflict) || has(isc_update_conflict) || has(isc_deadlock) || has(isc_lock_timeout)) return true;
+    // A locking read that waited for a row another workstation then deleted
+    // finds no record to fetch: the same conflict, seen from a select.
+    if (has(isc_no_cur_rec)) return true;
     // A read-committed write that waited for a row another workstation then
     // deleted: Firebird 3 reports it with no conflict code, only this text.
     return has(isc_random) && text.contains(QLatin1String("cannot update erased record"));

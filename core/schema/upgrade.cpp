@@ -83,10 +83,171 @@ Guarded createIndex(const QString& name, const QString& statement)
     return {statement, [=](Session& s) { return !FFindIndex(s, name); }};
 }
 
+// Counts the upgrade steps a database has been through.
+constexpr const char* kRevisionGenerator = "SCHEMA_REV";
+
 struct Step {
     QList<Guarded> statements;
     QString message;
 };
+
+bool triggerExists(Session& s, const QString& name)
+{
+    return s.scalar(QStringLiteral("select count(*) from rdb$triggers where rdb$trigger_name = ?"), {name.toUpper()})
+               .toInt() == 1;
+}
+
+Guarded createTrigger(const QString& name, const QString& statement)
+{
+    return {statement, [=](Session& s) { return !triggerExists(s, name); }};
+}
+
+// The goods cards sort their batches by the item's name (and the group's)
+// and the name filters of the lists look for a piece of a name anywhere in
+// it. Both used to read every batch or every item before the first row
+// showed. The batch now carries its item's and group's upper-case names
+// (tname2, gname2), which its own trigger reads on every insert and update
+// and the triggers of the item and the group renew when they change, so
+// that an index orders the batches. The trigrams of every item's name2 live
+// in tovar_tri, kept by the item's trigger: a filter text of three letters or
+// more finds its candidate items there and the LIKE still decides.
+// Everything is kept in the statement that changes its source, so it can
+// never be out of step, whichever program or window writes.
+Step listSearchStep()
+{
+    // Each distinct trigram of s once (at its first place in s): a plain
+    // insert is half the work of an update-or-insert, which an import of
+    // thousands of items feels.
+    auto eachTrigram = [](const char* statement) {
+        return QStringLiteral("    i = 1;\n"
+                              "    WHILE (i <= CHAR_LENGTH(s) - 2) DO\n"
+                              "    BEGIN\n"
+                              "      t = SUBSTRING(s FROM i FOR 3);\n"
+                              "      IF (POSITION(t, s) = i) THEN\n"
+                              "        ")
+               + QLatin1String(statement)
+               + QStringLiteral(";\n"
+                                "      i = i + 1;\n"
+                                "    END\n");
+    };
+    const QString trigrams = eachTrigram("INSERT INTO tovar_tri (tri, idtovar) VALUES (:t, :tid)");
+    const QString oldTrigrams = eachTrigram("DELETE FROM tovar_tri WHERE tri = :t AND idtovar = :tid");
+    Guarded fillNames{QStringLiteral("UPDATE obrt SET idtovar = idtovar"), [](Session& s) {
+                          // any batch whose kept names differ from its item's and group's
+                          return s.scalar(QStringLiteral(
+                                              "select count(*) from (select first 1 1 as x from obrt b "
+                                              "left join tovar t on t.id = b.idtovar "
+                                              "left join gruppat g on g.id = t.idgruppa "
+                                              "where b.tname2 is distinct from t.name2 "
+                                              "or b.gname2 is distinct from g.name2)"))
+                                     .toInt() > 0;
+                      }};
+    Guarded fillTrigrams{QStringLiteral("EXECUTE BLOCK AS\n"
+                                        "DECLARE tid NUMERIC(12,2);\n"
+                                        "DECLARE s VARCHAR(101);\n"
+                                        "DECLARE t VARCHAR(3);\n"
+                                        "DECLARE i INTEGER;\n"
+                                        "BEGIN\n"
+                                        "  DELETE FROM tovar_tri;\n"
+                                        "  FOR SELECT id, TRIM(name2) FROM tovar INTO :tid, :s DO\n"
+                                        "  BEGIN\n")
+                             + trigrams
+                             + QStringLiteral("  END\n"
+                                              "END"),
+                         [](Session& s) {
+                             // an item with a name of three letters or more without its first trigram
+                             return s.scalar(QStringLiteral(
+                                                 "select count(*) from (select first 1 1 as x from tovar t "
+                                                 "where char_length(trim(t.name2)) >= 3 and not exists "
+                                                 "(select 1 from tovar_tri x where x.tri = substring(trim(t.name2) "
+                                                 "from 1 for 3) and x.idtovar = t.id))"))
+                                        .toInt() > 0;
+                         }};
+    return {{addColumn("OBRT", "TNAME2", "CHAR(101)"), addColumn("OBRT", "GNAME2", "CHAR(100)"),
+             {QStringLiteral("CREATE TABLE tovar_tri (tri CHAR(3) NOT NULL, idtovar NUMERIC(12,2) NOT NULL, "
+                             "CONSTRAINT pk_tovar_tri PRIMARY KEY (tri, idtovar))"),
+              [](Session& s) {
+                  return s.scalar(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'TOVAR_TRI'"))
+                             .toInt() == 0;
+              }},
+             createTrigger("OBRT_NAMES",
+                           "CREATE TRIGGER obrt_names FOR obrt ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS\n"
+                           "BEGIN\n"
+                           "  new.tname2 = NULL;\n"
+                           "  new.gname2 = NULL;\n"
+                           "  SELECT t.name2, g.name2 FROM tovar t LEFT JOIN gruppat g ON g.id = t.idgruppa\n"
+                           "    WHERE t.id = new.idtovar INTO new.tname2, new.gname2;\n"
+                           "END"),
+             createTrigger("TOVAR_KEEP",
+                           QStringLiteral(
+                               "CREATE TRIGGER tovar_keep FOR tovar ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS\n"
+                               "DECLARE tid NUMERIC(12,2);\n"
+                               "DECLARE s VARCHAR(101);\n"
+                               "DECLARE t VARCHAR(3);\n"
+                               "DECLARE i INTEGER;\n"
+                               "BEGIN\n"
+                               "  IF (UPDATING) THEN\n"
+                               "    IF (new.id = old.id AND new.name2 IS NOT DISTINCT FROM old.name2\n"
+                               "        AND new.idgruppa IS NOT DISTINCT FROM old.idgruppa) THEN EXIT;\n"
+                               "  -- the batches read the names afresh in their own trigger\n"
+                               "  IF (DELETING OR (UPDATING AND new.id <> old.id)) THEN\n"
+                               "    UPDATE obrt SET idtovar = idtovar WHERE idtovar = old.id;\n"
+                               "  IF (NOT DELETING) THEN\n"
+                               "    UPDATE obrt SET idtovar = idtovar WHERE idtovar = new.id;\n"
+                               "  IF (UPDATING) THEN\n"
+                               "    IF (new.id = old.id AND new.name2 IS NOT DISTINCT FROM old.name2) THEN EXIT;\n"
+                               "  IF (NOT INSERTING) THEN\n"
+                               "  BEGIN\n"
+                               "    tid = old.id;\n"
+                               "    s = TRIM(old.name2);\n")
+                               + oldTrigrams
+                               + QStringLiteral("  END\n"
+                                                "  IF (NOT DELETING) THEN\n"
+                                                "  BEGIN\n"
+                                                "    tid = new.id;\n"
+                                                "    s = TRIM(new.name2);\n")
+                               + trigrams
+                               + QStringLiteral("  END\n"
+                                                "END")),
+             createTrigger("GRUPPAT_KEEP",
+                           "CREATE TRIGGER gruppat_keep FOR gruppat ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS\n"
+                           "DECLARE tid NUMERIC(12,2);\n"
+                           "BEGIN\n"
+                           "  IF (UPDATING) THEN\n"
+                           "    IF (new.id = old.id AND new.name2 IS NOT DISTINCT FROM old.name2) THEN EXIT;\n"
+                           "  IF (DELETING OR (UPDATING AND new.id <> old.id)) THEN\n"
+                           "    FOR SELECT id FROM tovar WHERE idgruppa = old.id INTO :tid DO\n"
+                           "      UPDATE obrt SET idtovar = idtovar WHERE idtovar = :tid;\n"
+                           "  IF (NOT DELETING) THEN\n"
+                           "    FOR SELECT id FROM tovar WHERE idgruppa = new.id INTO :tid DO\n"
+                           "      UPDATE obrt SET idtovar = idtovar WHERE idtovar = :tid;\n"
+                           "END"),
+             fillNames, fillTrigrams,
+             // the goods cards by name and by group, read along these without a sort
+             createIndex("IX_OBRT_TNAME2", "CREATE INDEX IX_OBRT_TNAME2 ON obrt (tname2, id)"),
+             createIndex("IX_OBRT_GNAME2", "CREATE INDEX IX_OBRT_GNAME2 ON obrt (gname2, tname2, id)"),
+             // the catalogue window by name and price with VAT, both ways
+             addColumn("TOVAR", "PRICEVAT", "NUMERIC(18,4)"),
+             createTrigger("TOVAR_PRICEVAT",
+                           "CREATE TRIGGER tovar_pricevat FOR tovar ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS\n"
+                           "BEGIN\n"
+                           "  new.pricevat = new.cenar + new.cenar * new.stnds / 100;\n"
+                           "END"),
+             {QStringLiteral("UPDATE tovar SET pricevat = cenar + cenar * stnds / 100 "
+                             "WHERE pricevat IS DISTINCT FROM cenar + cenar * stnds / 100"),
+              [](Session& s) {
+                  return s.scalar(QStringLiteral("select count(*) from (select first 1 1 as x from tovar "
+                                                 "where pricevat is distinct from cenar + cenar * stnds / 100)"))
+                             .toInt() > 0;
+              }},
+             // the payments journal of one kind, newest first
+             createIndex("IX_OBOPLATA_JOURNAL",
+                         "CREATE DESCENDING INDEX IX_OBOPLATA_JOURNAL ON oboplata (oplata, dat, id)"),
+             createIndex("IX_TOVAR_NAME2", "CREATE INDEX IX_TOVAR_NAME2 ON tovar (name2, pricevat, id)"),
+             createIndex("IX_TOVAR_NAME2_DESC",
+                         "CREATE DESCENDING INDEX IX_TOVAR_NAME2_DESC ON tovar (name2, pricevat, id)")},
+            {}};
+}
 
 QList<Step> steps()
 {
@@ -129,6 +290,7 @@ QList<Step> steps()
                                           "REFERENCES kart (id) ON DELETE SET NULL"),
           createIndex("UX_KANDIDAT_IDKART", "CREATE UNIQUE INDEX UX_KANDIDAT_IDKART ON kandidat (idkart)")},
          {}},
+        listSearchStep(),
     };
 }
 } // namespace
@@ -211,6 +373,25 @@ void ComputeIndexStatistics(Session& s)
     s.PCommit();
 }
 
+int ProgramSchemaRevision()
+{
+    return int(steps().size());
+}
+
+int SchemaRevision(Session& s)
+{
+    if (!FFindGenerator(s, QString::fromLatin1(kRevisionGenerator))) return 0;
+    const int r = s.scalar(QStringLiteral("select gen_id(%1, 0) from rdb$database").arg(QString::fromLatin1(kRevisionGenerator)),
+                           {}, db::Tx::Read)
+                      .toInt();
+    return r;
+}
+
+bool SchemaBehind(Session& s)
+{
+    return SchemaRevision(s) < ProgramSchemaRevision();
+}
+
 int FControlVers(Session& s, const std::function<void(const QString&)>& inform)
 {
     int ran = 0;
@@ -226,6 +407,15 @@ int FControlVers(Session& s, const std::function<void(const QString&)>& inform)
         ran += ranHere;
         if (ranHere > 0 && !step.message.isEmpty() && inform) inform(step.message);
     }
+    // the steps this database has been through, whatever its version marker
+    // says: a database made by an earlier build of the same version lacks
+    // the steps added since, and is upgraded for them
+    const QString gen = QString::fromLatin1(kRevisionGenerator);
+    const bool had = FFindGenerator(s, gen);
+    s.PCommit();
+    if (!had) SendCommand(s, QStringLiteral("CREATE GENERATOR %1").arg(gen));
+    if (SchemaRevision(s) < ProgramSchemaRevision())
+        SendCommand(s, QStringLiteral("SET GENERATOR %1 TO %2").arg(gen).arg(ProgramSchemaRevision()));
     return ran;
 }
 

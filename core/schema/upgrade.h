@@ -36,7 +36,16 @@ QString DatabaseNewerText(const QString& marker, const QString& programVersion);
 // the data there is (an index made on an empty table starts from 0). Commits.
 void ComputeIndexStatistics(db::Session& s);
 
-// Adds whatever columns and generators of the six upgrade steps are missing.
+// The number of upgrade steps this program knows, and how many of them the
+// database has been through (0 for a database that never recorded it). A
+// database behind the program is upgraded even when its version marker is
+// the program's: an earlier build of the same version made it.
+int ProgramSchemaRevision();
+int SchemaRevision(db::Session& s);
+bool SchemaBehind(db::Session& s);
+
+// Adds whatever columns and generators of the upgrade steps are missing, and
+// records the steps as done.
 // Each statement is guarded by its own probe, so a step that stopped half-way
 // is finished by the next run. `inform` receives the messages of the steps
 // that ran, in order. Returns the number of statements run.

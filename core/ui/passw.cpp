@@ -234,17 +234,23 @@ void passw::start()
             ui.error(schema::DatabaseNewerText(marker, app::programVersion()));
             return;
         }
-        if (schema::NeedsUpgrade(marker, app::programVersion())) {
+        if (schema::NeedsUpgrade(marker, app::programVersion()) || schema::SchemaBehind(session_)) {
+            // same version, older build: the version alone would read as equal
+            const QString dbVersion = schema::NeedsUpgrade(marker, app::programVersion())
+                                          ? marker
+                                          : marker + QStringLiteral(" (ред. структуры %1, нужна %2)")
+                                                         .arg(schema::SchemaRevision(session_))
+                                                         .arg(schema::ProgramSchemaRevision());
             // the upgrade changes the database for everyone: not for a user who may change nothing
             if (!developer && login::IsReadOnlyLevel(m.level)) {
                 session_.Rollback();
                 ui.error(QStringLiteral("Версия программы ") + app::programVersion() + QStringLiteral("\r")
-                         + QStringLiteral("не совпадает с версией базы данных ") + marker + QStringLiteral("\r")
+                         + QStringLiteral("не совпадает с версией базы данных ") + dbVersion + QStringLiteral("\r")
                          + db::WriteRefusedText());
                 return;
             }
             if (!ui.question(QStringLiteral("Версия программы ") + app::programVersion() + QStringLiteral("\r")
-                             + QStringLiteral("не совпадает с версией базы данных ") + marker + QStringLiteral("\r")
+                             + QStringLiteral("не совпадает с версией базы данных ") + dbVersion + QStringLiteral("\r")
                              + QStringLiteral("Провести Контроль версий ?") + QStringLiteral("\r")
                              + QStringLiteral("Все пользователи должны закрыть программу перед Контролем версий"))) {
                 session_.Rollback();

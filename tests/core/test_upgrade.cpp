@@ -38,6 +38,8 @@ private slots:
     void failingStatementStopsTheUpgrade();
     void indexStatisticsAreComputed();
     void candidateLinkIsAdded();
+    void sameVersionOlderBuildIsUpgraded_data() { addTargetRows(); }
+    void sameVersionOlderBuildIsUpgraded();
     void markerComparesAsVersion_data();
     void markerComparesAsVersion();
     void scriptSplitting();
@@ -55,7 +57,8 @@ void TestUpgrade::previousShapeIsUpgraded()
     QCOMPARE(charLength(s, QStringLiteral("TOVAR"), QStringLiteral("NAME")), 100);
     // an operation and a goods name that exist before the upgrade
     s.exec(QStringLiteral("insert into oper (id, ttype, dat) values (5001, 1, '2022-03-01')"));
-    s.exec(QStringLiteral("insert into tovar (id, name, name2) values (5002, 'Чай', 'ЧАЙ')"));
+    s.exec(QStringLiteral("insert into tovar (id, name, name2, cenar, stnds) values (5002, 'Чай', 'ЧАЙ', 10.01, 18)"));
+    s.exec(QStringLiteral("insert into obrt (id, idtovar, ttype) values (5003, 5002, 1)"));
     s.PCommit();
 
     QStringList shown;
@@ -84,6 +87,17 @@ void TestUpgrade::previousShapeIsUpgraded()
     QVERIFY(schema::FFindGenerator(s, QStringLiteral("atol")));
     QCOMPARE(s.GenId(QStringLiteral("atol")), 1.0);
     QCOMPARE(db::Text(s.scalar(QStringLiteral("select name from tovar where id = 5002"))), QStringLiteral("Чай"));
+    // the names, price and trigrams the lists read are there for the rows that were there
+    QCOMPARE(db::Text(s.scalar(QStringLiteral("select tname2 from obrt where id = 5003"))), QStringLiteral("ЧАЙ"));
+    QCOMPARE(s.scalar(QStringLiteral("select pricevat from tovar where id = 5002")).toString(), QStringLiteral("11.8118"));
+    QCOMPARE(s.scalar(QStringLiteral("select count(*) from tovar_tri where idtovar = 5002 and tri = 'ЧАЙ'")).toInt(), 1);
+    for (const char* index : {"IX_OBRT_TNAME2", "IX_OBRT_GNAME2", "IX_TOVAR_NAME2", "IX_OBOPLATA_JOURNAL"})
+        QVERIFY2(schema::FFindIndex(s, QString::fromLatin1(index)), index);
+    // and follow what is written afterwards
+    s.exec(QStringLiteral("update tovar set name2 = 'ЧАЙ ЗЕЛЕНЫЙ' where id = 5002"));
+    QCOMPARE(db::Text(s.scalar(QStringLiteral("select tname2 from obrt where id = 5003"))), QStringLiteral("ЧАЙ ЗЕЛЕНЫЙ"));
+    QCOMPARE(s.scalar(QStringLiteral("select count(*) from tovar_tri where idtovar = 5002")).toInt(), 9);
+    s.PCommit();
     // the upgrade does not touch the marker; the login sets it
     QCOMPARE(schema::VersionMarker(s), QStringLiteral("22.11"));
 
@@ -264,6 +278,35 @@ void TestUpgrade::candidateLinkIsAdded()
     s.PCommit();
     QVERIFY(s.scalar(QStringLiteral("select idkart from kandidat where id = 7002")).isNull());
     QCOMPARE(schema::FControlVers(s, {}), 0);
+}
+
+// A database with the program's version marker made by an earlier build,
+// before the newest steps: it records fewer steps than the program knows, is
+// behind, and the upgrade adds what it lacks and records the steps.
+void TestUpgrade::sameVersionOlderBuildIsUpgraded()
+{
+    QFETCH(QString, target);
+    WorkDir wd;
+    QVERIFY(wd.ok());
+    db::Session s(QStringLiteral("t"));
+    const db::ConnectResult r = openTarget(s, wd.dbFile(), target);
+    if (!r.ok && target == QLatin1String("server")) QSKIP("no Firebird server answers on 127.0.0.1:3050");
+    QVERIFY2(r.ok, qPrintable(r.error));
+    // the built database is up to date
+    QCOMPARE(schema::SchemaRevision(s), schema::ProgramSchemaRevision());
+    QVERIFY(!schema::SchemaBehind(s));
+    // as an earlier build left it: no record of its steps, the newest index missing
+    schema::SendCommand(s, QStringLiteral("DROP GENERATOR SCHEMA_REV"));
+    schema::SendCommand(s, QStringLiteral("DROP INDEX UX_KANDIDAT_IDKART"));
+    QCOMPARE(schema::VersionMarker(s), QStringLiteral("23.02"));
+    QCOMPARE(schema::SchemaRevision(s), 0);
+    QVERIFY(schema::SchemaBehind(s));
+    QCOMPARE(schema::FControlVers(s, {}), 1);
+    QVERIFY(schema::FFindIndex(s, QStringLiteral("UX_KANDIDAT_IDKART")));
+    QCOMPARE(schema::SchemaRevision(s), schema::ProgramSchemaRevision());
+    QVERIFY(!schema::SchemaBehind(s));
+    QCOMPARE(schema::FControlVers(s, {}), 0);
+    QCOMPARE(schema::SchemaRevision(s), schema::ProgramSchemaRevision());
 }
 
 QTEST_GUILESS_MAIN(TestUpgrade)

@@ -20,15 +20,16 @@ private slots:
 
 void TestBackupReliability::backupWhileAnotherWorkstationSaves()
 {
+    constexpr int kGoods = 10000;
     if (!serverRunning()) QSKIP("no Firebird server on 127.0.0.1");
     WorkDir w;
     QVERIFY(w.ok());
     db::Session shop(QStringLiteral("shop"));
     QVERIFY(openTarget(shop, w.dbFile(), QStringLiteral("server")).ok);
     {
-        // enough goods that gbak runs for a while
+        // enough goods (with their name trigrams) that gbak runs for a while
         db::Query ins = shop.prepare(QStringLiteral("insert into tovar (id, name, name2, kod) values (?, ?, ?, ?)"));
-        for (int i = 0; i < 40000; ++i) {
+        for (int i = 0; i < kGoods; ++i) {
             const QString name = QStringLiteral("Товар для архива с длинным названием %1").arg(i);
             ins.addBindValue(shop.GenId(QStringLiteral("deti")));
             ins.addBindValue(name);
@@ -90,7 +91,7 @@ void TestBackupReliability::backupWhileAnotherWorkstationSaves()
     QVERIFY2(r.ok, qPrintable(r.reason));
     db::Session copy(QStringLiteral("copy"));
     QVERIFY(openTarget(copy, restored, QStringLiteral("server")).ok);
-    QCOMPARE(copy.scalar(QStringLiteral("select count(*) from tovar where kod = 'BASE'")).toInt(), 40000);
+    QCOMPARE(copy.scalar(QStringLiteral("select count(*) from tovar where kod = 'BASE'")).toInt(), kGoods);
     QSet<QString> a, bs;
     db::Query q = copy.exec(QStringLiteral("select trim(kod) from tovar where kod <> 'BASE' and kod <> ''"));
     while (q.next()) {

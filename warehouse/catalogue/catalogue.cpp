@@ -257,22 +257,41 @@ warehouse::Query ItemsQuery(const ListFilter& f)
     like("g.name2", f.group);
     like("r.name2", f.section);
     if (!f.allGroups && f.hasGroup) c.add(QStringLiteral("t.idgruppa = ?"), {f.idgruppa});
+    // By name and price both ways alike (the window's default: both
+    // ascending) the kept price with VAT lets the index of the same three
+    // columns give the rows in order; the id only settles equal names and
+    // prices, which the list leaves in no particular order.
     QStringList order;
-    if (f.nameSort != Sort::Off) order << (f.nameSort == Sort::Asc ? QStringLiteral("t.name2") : QStringLiteral("t.name2 desc"));
-    if (f.priceSort != Sort::Off)
-        order << (f.priceSort == Sort::Asc ? QStringLiteral("pricevat") : QStringLiteral("pricevat desc"));
+    const bool together = f.nameSort != Sort::Off && (f.priceSort == Sort::Off || f.priceSort == f.nameSort);
+    const QString way = f.nameSort == Sort::Desc ? QStringLiteral(" desc") : QString();
+    // One group's items are fewer than the catalogue: found by the group's
+    // index and sorted they come sooner than by walking the whole name index
+    // for them, which "+ 0" keeps the engine from doing.
+    const QString id = !f.allGroups && f.hasGroup ? QStringLiteral("t.id + 0") : QStringLiteral("t.id");
+    if (together) {
+        order << QStringLiteral("t.name2") + way << QStringLiteral("t.pricevat") + way << id + way;
+    } else {
+        if (f.nameSort != Sort::Off)
+            order << (f.nameSort == Sort::Asc ? QStringLiteral("t.name2") : QStringLiteral("t.name2 desc"));
+        if (f.priceSort != Sort::Off)
+            order << (f.priceSort == Sort::Asc ? QStringLiteral("pricevat") : QStringLiteral("pricevat desc"));
+        if (!order.isEmpty()) order << QStringLiteral("t.id");
+    }
+    // a name filter starts from the items that hold its trigrams
+    const warehouse::NameLead lead = warehouse::NameCandidates(f.name);
     warehouse::Query q;
     // row 0 is the placeholder "no item", not a thing to pick or edit
     q.sql = QStringLiteral("select t.id, t.stnds, t.kod, t.atolok, t.kod5, t.atolkod, t.edizm, t.cenar, t.price,"
                            " t.idgruppa, t.usl, g.name as nameg, t.name, r.name as namer,"
-                           " (t.cenar + t.cenar * t.stnds / 100) as pricevat"
-                           " from tovar t"
-                           " left join gruppat g on g.id = t.idgruppa"
-                           " left join razdel r on r.id = g.idrazdel"
-                           " where t.id <> 0")
+                           " (t.cenar + t.cenar * t.stnds / 100) as pricevat")
+            + (lead.ok() ? QStringLiteral(" from (") + lead.sql + QStringLiteral(") xn join tovar t on t.id = xn.idtovar")
+                         : QStringLiteral(" from tovar t"))
+            + QStringLiteral(" left join gruppat g on g.id = t.idgruppa"
+                             " left join razdel r on r.id = g.idrazdel"
+                             " where t.id <> 0")
             + c.sql();
     if (!order.isEmpty()) q.sql += QStringLiteral(" order by ") + order.join(QStringLiteral(", "));
-    q.params = c.params;
+    q.params = lead.params + c.params;
     return q;
 }
 

@@ -69,6 +69,44 @@ QString Conditions::sql() const
     return s;
 }
 
+QStringList NameTrigrams(const QString& typed)
+{
+    const QString text = db::UpperTwin(typed);
+    QStringList all;
+    if (text.size() < 3 || text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_'))) return all;
+    // only letters the column can hold can be in it; anything else goes the long way and finds what it finds there
+    if (!db::FirstUnstorable(text).isEmpty()) return all;
+    for (qsizetype i = 0; i + 3 <= text.size(); ++i) {
+        const QString t = text.mid(i, 3);
+        if (!all.contains(t)) all << t;
+    }
+    // A few spread over the text narrow the candidates about as well as all of
+    // them, and each one more is a list of items to read.
+    constexpr qsizetype kMost = 5;
+    if (all.size() <= kMost) return all;
+    QStringList some;
+    for (qsizetype k = 0; k < kMost; ++k) some << all.at(k * (all.size() - 1) / (kMost - 1));
+    return some;
+}
+
+NameLead NameCandidates(const QString& typed)
+{
+    const QStringList tri = NameTrigrams(typed);
+    NameLead lead;
+    if (tri.isEmpty()) return lead;
+    QStringList marks;
+    for (const QString& t : tri) {
+        marks << QStringLiteral("?");
+        lead.params << t;
+    }
+    // "+ 0": grouped along the index of idtovar the engine would walk the
+    // trigrams of every item; so it reads only the ones asked for and sorts them
+    lead.sql = QStringLiteral("select x.idtovar + 0 as idtovar from tovar_tri x where x.tri in (")
+               + marks.join(QStringLiteral(", "))
+               + QStringLiteral(") group by x.idtovar + 0 having count(*) = %1").arg(tri.size());
+    return lead;
+}
+
 namespace {
 void addItemTexts(Conditions& c, const GoodsFilter& f, const QString& t, const QString& g, const QString& r)
 {

@@ -53,6 +53,20 @@ struct Conditions {
     QString sql() const; // " and c1 and c2 ..." or ""
 };
 
+// The candidates of a name filter from the items' trigrams (tovar_tri): a
+// select of `idtovar` of the items whose name2 holds every trigram taken from
+// the typed text, so a superset of the items the LIKE on name2 accepts. The
+// LIKE must still be applied. Empty when the text cannot be looked up so (it
+// is shorter than three letters, or holds a LIKE wildcard).
+struct NameLead {
+    QString sql;
+    QVariantList params;
+    bool ok() const { return !sql.isEmpty(); }
+};
+NameLead NameCandidates(const QString& typed);
+// The trigrams that NameCandidates looks up, for the tests.
+QStringList NameTrigrams(const QString& typed);
+
 // Conditions on an item, its group and section for a query that has the item
 // as `t`, its group as `g` and the group's section as `r`.
 void AddItemConditions(Conditions& c, const GoodsFilter& f);

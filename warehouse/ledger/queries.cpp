@@ -41,32 +41,73 @@ Conditions journalConditions(const JournalFilter& jf, const GoodsFilter& gf, boo
 
 // Left joins: an operation whose counterparty or warehouse row has gone is
 // still listed, with an empty name.
-const char* const kJournalFrom = " from oper o"
-                                 " left join post p on p.id = o.idpost"
-                                 " left join kart k on k.id = o.prodavec"
-                                 " left join sklad s1 on s1.id = o.idsklad"
-                                 " left join sklad s2 on s2.id = o.idsklad2"
-                                 " where 1 = 1";
+const char* const kJournalJoins = " left join post p on p.id = o.idpost"
+                                  " left join kart k on k.id = o.prodavec"
+                                  " left join sklad s1 on s1.id = o.idsklad"
+                                  " left join sklad s2 on s2.id = o.idsklad2"
+                                  " where 1 = 1";
+
+// The operations whose lines name an item that passes the goods filter, as
+// a select of distinct `idoper`, led by the items themselves: those that hold
+// the name filter's trigrams, or the picked item or group. Empty when the
+// filter has none of these, so that only a walk of the catalogue could start it.
+Query itemOperations(const GoodsFilter& gf)
+{
+    const NameLead lead = NameCandidates(gf.name);
+    if (!lead.ok() && gf.idtovar == 0 && gf.idgruppa == 0) return {};
+    Conditions items;
+    AddItemConditions(items, gf);
+    const bool needR = !gf.section.trimmed().isEmpty();
+    const bool needG = needR || !gf.group.trimmed().isEmpty() || gf.idrazdel != 0;
+    QString sql = QStringLiteral("select distinct l.idoper from ");
+    sql += lead.ok() ? QStringLiteral("(") + lead.sql + QStringLiteral(") xn join tovar t on t.id = xn.idtovar")
+                     : QStringLiteral("tovar t");
+    if (needG) sql += QStringLiteral(" left join gruppat g on g.id = t.idgruppa");
+    if (needR) sql += QStringLiteral(" left join razdel r on r.id = g.idrazdel");
+    sql += QStringLiteral(" join obrt b on b.idtovar = t.id join obrt2 l on l.idobrt = b.id where 1 = 1") + items.sql();
+    return {sql, lead.params + items.params};
+}
+
+// The journal's statement for the given columns. With an item filter that
+// can lead, the matching operations are found from their items' lines and
+// sorted, and the total comes with them; a walk of the journal testing each
+// operation's lines read half a second of lines before the first page of a
+// name filter was full on the large shop, and "Итого сумма" had to find the
+// same operations from their items all the same.
+Query journalQuery(const QString& columns, const JournalFilter& jf, const GoodsFilter& gf, bool withTotal = false)
+{
+    const Query ops = gf.hasItemConditions() ? itemOperations(gf) : Query();
+    const bool led = !ops.sql.isEmpty();
+    const Conditions c = journalConditions(jf, gf, !led);
+    Query q;
+    // Led by the items, every row is read and sorted before the first one
+    // comes, so the total of them all comes with it at no cost: the same
+    // operations need not be found a second time for "Итого сумма".
+    q.sql = QStringLiteral("select ") + columns + (led && withTotal ? QStringLiteral(", sum(o.summa) over () as itogo") : QString())
+            + (led ? QStringLiteral(" from (") + ops.sql + QStringLiteral(") xi join oper o on o.id = xi.idoper")
+                   : QStringLiteral(" from oper o"))
+            + QLatin1String(kJournalJoins) + c.sql() + QStringLiteral(" order by o.dat desc, o.id desc");
+    q.params = ops.params + c.params;
+    return q;
+}
 } // namespace
 
 Query ZaprosOper(const JournalFilter& jf, const GoodsFilter& gf)
 {
-    const Conditions c = journalConditions(jf, gf);
-    Query q;
-    q.sql = QStringLiteral("select o.*, o.id as idoper, p.name as namep, k.fio2, "
-                           "(select first 1 op.name from oplata op where op.id = o.oplata) as opname, "
-                           "s1.name as names, s2.name as names2")
-            + QLatin1String(kJournalFrom) + c.sql() + QStringLiteral(" order by o.dat desc, o.id desc");
-    q.params = c.params;
-    return q;
+    return journalQuery(QStringLiteral("o.*, o.id as idoper, p.name as namep, k.fio2, "
+                                       "(select first 1 op.name from oplata op where op.id = o.oplata) as opname, "
+                                       "s1.name as names, s2.name as names2"),
+                        jf, gf, true);
+}
+
+bool JournalCarriesTotal(const GoodsFilter& gf)
+{
+    return gf.hasItemConditions() && !itemOperations(gf).sql.isEmpty();
 }
 
 Query ZaprosOperIds(const JournalFilter& jf, const GoodsFilter& gf)
 {
-    const Conditions c = journalConditions(jf, gf);
-    return {QStringLiteral("select o.id as idoper") + QLatin1String(kJournalFrom) + c.sql()
-                + QStringLiteral(" order by o.dat desc, o.id desc"),
-            c.params};
+    return journalQuery(QStringLiteral("o.id as idoper"), jf, gf);
 }
 
 Query ZaprosOperTotal(const JournalFilter& jf, const GoodsFilter& gf)
@@ -85,7 +126,11 @@ Query ZaprosOperTotal(const JournalFilter& jf, const GoodsFilter& gf)
         AddItemConditions(items, gf);
         const bool needR = !gf.section.trimmed().isEmpty();
         const bool needG = needR || !gf.group.trimmed().isEmpty() || gf.idrazdel != 0;
-        from += QStringLiteral(" join (select distinct l.idoper from tovar t");
+        const NameLead lead = NameCandidates(gf.name);
+        from += QStringLiteral(" join (select distinct l.idoper from ")
+                + (lead.ok() ? QStringLiteral("(") + lead.sql + QStringLiteral(") xn join tovar t on t.id = xn.idtovar")
+                             : QStringLiteral("tovar t"));
+        params << lead.params;
         if (needG) from += QStringLiteral(" left join gruppat g on g.id = t.idgruppa");
         if (needR) from += QStringLiteral(" left join razdel r on r.id = g.idrazdel");
         // left joins fix that order: with inner ones the engine, not knowing
@@ -151,24 +196,34 @@ Query ZaprosObrt(const CardsFilter& cf, const GoodsFilter& gf)
     QString order;
     switch (cf.order) {
     case CardsOrder::ByDate: order = QStringLiteral("b.dat, b.id"); break;
-    case CardsOrder::ByName: order = QStringLiteral("t.name2, b.id"); break;
-    case CardsOrder::ByGroupName: order = QStringLiteral("g.name2, t.name2, b.id"); break;
+    // the batch keeps its item's and group's name2 for these two (see the schema)
+    case CardsOrder::ByName: order = QStringLiteral("b.tname2, b.id"); break;
+    case CardsOrder::ByGroupName: order = QStringLiteral("b.gname2, b.tname2, b.id"); break;
     case CardsOrder::ByDateDesc: order = QStringLiteral("b.dat desc, b.id desc"); break;
     }
 
     // the inner select joins a directory only when a condition or the order
     // names it (the group g, its section r, the supplier p, the ownership so)
     const bool needR = !gf.section.trimmed().isEmpty();
-    const bool needG = needR || cf.order == CardsOrder::ByGroupName || !gf.group.trimmed().isEmpty() || gf.idrazdel != 0;
+    const bool needG = needR || !gf.group.trimmed().isEmpty() || gf.idrazdel != 0;
     // Without a filter on the lines the batches drive the list and the item
     // comes second (an outer join keeps that order): with real index
     // statistics the engine would otherwise start from the whole catalogue and
     // sort, where the date index gives the first page at once. Every batch
     // names an item (row 0 at least). With a filter on the lines, the matching
     // lines drive it.
-    QString inner = QStringLiteral("select b.id as idsel from obrt b ")
-        + (lineJoins.isEmpty() ? QStringLiteral("left join") : QStringLiteral("join"))
-        + QStringLiteral(" tovar t on t.id = b.idtovar") + lineJoins;
+    // With a name filter that has trigrams, the batches of the items holding
+    // them lead and are sorted (a few thousand at most), instead of reading
+    // every batch in order to test its item's name.
+    const NameLead lead = NameCandidates(gf.name);
+    QString inner = QStringLiteral("select b.id as idsel from ");
+    if (lead.ok())
+        inner += QStringLiteral("(") + lead.sql
+                 + QStringLiteral(") xn join obrt b on b.idtovar = xn.idtovar join tovar t on t.id = b.idtovar");
+    else
+        inner += QStringLiteral("obrt b ") + (lineJoins.isEmpty() ? QStringLiteral("left join") : QStringLiteral("join"))
+                 + QStringLiteral(" tovar t on t.id = b.idtovar");
+    inner += lineJoins;
     if (needG) inner += QStringLiteral(" left join gruppat g on g.id = t.idgruppa");
     if (needR) inner += QStringLiteral(" left join razdel r on r.id = g.idrazdel");
     if (!gf.counterparty.trimmed().isEmpty()) inner += QStringLiteral(" left join post p on p.id = b.idpost");
@@ -192,7 +247,7 @@ Query ZaprosObrt(const CardsFilter& cf, const GoodsFilter& gf)
                              " left join sklad s1 on s1.id = b.idsklad1"
                              " left join sklad s2 on s2.id = b.idsklad2"
                              " left join kart m on m.id = b.idmol2");
-    q.params = lineParams + c.params;
+    q.params = lead.params + lineParams + c.params;
     return q;
 }
 

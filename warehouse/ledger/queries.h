@@ -34,6 +34,9 @@ struct JournalFilter {
 Query ZaprosOper(const JournalFilter& jf, const GoodsFilter& gf);
 // The ids of the same operations in the same order (the journal's idoper).
 Query ZaprosOperIds(const JournalFilter& jf, const GoodsFilter& gf);
+// Whether ZaprosOper's rows carry `itogo`, the total of summa over all its
+// rows (the same as ZaprosOperTotal's), so that the page need not run that.
+bool JournalCarriesTotal(const GoodsFilter& gf);
 // The total of summa over the same conditions.
 Query ZaprosOperTotal(const JournalFilter& jf, const GoodsFilter& gf);
 

@@ -45,72 +45,93 @@ warehouse::Query PaymentsQuery(const PaymentFilter& f)
     return {QStringLiteral("select a.*, p.name as namep, (select name from oplata where id = a.oplata) as nameop, "
                            "case when a.ttype = 1 then a.summa end as summa1, "
                            "case when a.ttype = 2 then a.summa end as summa2 "
-                           "from oboplata a join post p on p.id = a.idpost")
-                + where + QStringLiteral(" order by a.dat desc, a.id desc"),
+                           // a record without its counterparty row is not listed, as with an inner join;
+                           // the left join keeps the records leading, so that the index of kind, date
+                           // and id gives them newest first without sorting every record of the kind
+                           "from oboplata a left join post p on p.id = a.idpost")
+                + where + QStringLiteral(" and p.id is not null order by a.dat desc, a.id desc"),
             params};
 }
+
+namespace {
+// The statement of the period's figures: per counterparty (grouped), or one
+// row for all of them. Each record's amount is rounded before it is added.
+QString balancesSql(std::optional<double> oplata, double idpost, const QDate& from, const QDate& to, bool grouped,
+                    QVariantList* params)
+{
+    QString sql = QStringLiteral("select ") + (grouped ? QStringLiteral("a.idpost, ") : QStringLiteral("0, "))
+                  + QStringLiteral(
+                      "sum(case when a.dat < ? then (case when a.ttype = 1 then round(a.summa, 2) when a.ttype = 2 "
+                      "then -round(a.summa, 2) else 0 end) else 0 end), "
+                      "sum(case when a.dat >= ? and a.ttype = 1 then round(a.summa, 2) else 0 end), "
+                      "sum(case when a.dat >= ? and a.ttype = 2 then round(a.summa, 2) else 0 end) "
+                      "from oboplata a where a.dat <= ?");
+    *params = {from, from, from, to};
+    if (oplata) {
+        sql += QStringLiteral(" and a.oplata = ?");
+        *params << *oplata;
+    }
+    if (idpost != 0) {
+        sql += QStringLiteral(" and a.idpost = ?");
+        *params << idpost;
+    }
+    if (grouped) sql += QStringLiteral(" group by a.idpost");
+    return sql;
+}
+
+CounterpartyPayments balanceRow(db::Query& q)
+{
+    CounterpartyPayments c;
+    c.idpost = db::Num(q.value(0));
+    c.figures.opening = Kopecks::of(db::Num(q.value(1)));
+    c.figures.incoming = Kopecks::of(db::Num(q.value(2)));
+    c.figures.outgoing = Kopecks::of(db::Num(q.value(3)));
+    c.figures.closing = c.figures.opening + c.figures.incoming - c.figures.outgoing;
+    return c;
+}
+} // namespace
 
 QList<CounterpartyPayments> PaymentBalances(db::Session& s, std::optional<double> oplata, double idpost,
                                             const QDate& from, const QDate& to)
 {
-    // each record's amount is rounded before it is added
-    QString sql = QStringLiteral(
-        "select a.idpost, "
-        "sum(case when a.dat < ? then (case when a.ttype = 1 then round(a.summa, 2) when a.ttype = 2 "
-        "then -round(a.summa, 2) else 0 end) else 0 end), "
-        "sum(case when a.dat >= ? and a.ttype = 1 then round(a.summa, 2) else 0 end), "
-        "sum(case when a.dat >= ? and a.ttype = 2 then round(a.summa, 2) else 0 end) "
-        "from oboplata a where a.dat <= ?");
-    QVariantList params{from, from, from, to};
-    if (oplata) {
-        sql += QStringLiteral(" and a.oplata = ?");
-        params << *oplata;
-    }
-    if (idpost != 0) {
-        sql += QStringLiteral(" and a.idpost = ?");
-        params << idpost;
-    }
-    sql += QStringLiteral(" group by a.idpost");
+    QVariantList params;
+    const QString sql = balancesSql(oplata, idpost, from, to, true, &params);
     QList<CounterpartyPayments> out;
     db::Query q = s.exec(sql, params);
-    while (q.next()) {
-        CounterpartyPayments c;
-        c.idpost = db::Num(q.value(0));
-        c.figures.opening = Kopecks::of(db::Num(q.value(1)));
-        c.figures.incoming = Kopecks::of(db::Num(q.value(2)));
-        c.figures.outgoing = Kopecks::of(db::Num(q.value(3)));
-        c.figures.closing = c.figures.opening + c.figures.incoming - c.figures.outgoing;
-        out << c;
-    }
+    while (q.next()) out << balanceRow(q);
     return out;
 }
 
 PaymentFigures PaymentTotals(db::Session& s, const PaymentFilter& f)
 {
     PaymentFigures r;
-    QVariantList params;
-    const QString where = conditions(f, &params);
-    db::Query q = s.exec(QStringLiteral("select coalesce(sum(case when a.ttype = 1 then a.summa else 0 end), 0), "
-                                        "coalesce(sum(case when a.ttype = 2 then a.summa else 0 end), 0) "
-                                        "from oboplata a")
-                             + where,
-                         params);
-    if (q.next()) {
-        r.incoming = Kopecks::of(db::Num(q.value(0)));
-        r.outgoing = Kopecks::of(db::Num(q.value(1)));
-    }
-    q.finish();
     if (f.dateOn) {
-        // the period's figures as the settlements report counts them
-        PaymentFigures period;
-        for (const CounterpartyPayments& c : PaymentBalances(s, f.oplata, f.idpost, f.from, f.to)) {
-            period.opening += c.figures.opening;
-            period.incoming += c.figures.incoming;
-            period.outgoing += c.figures.outgoing;
+        // The period's figures as the settlements report counts them, summed
+        // over every counterparty at once: the same sums without sorting the
+        // records of years into counterparties first.
+        QVariantList params;
+        const QString sql = balancesSql(f.oplata, f.idpost, f.from, f.to, false, &params);
+        db::Query q = s.exec(sql, params);
+        if (q.next()) {
+            const CounterpartyPayments all = balanceRow(q);
+            r.opening = all.figures.opening;
+            r.incoming = all.figures.incoming;
+            r.outgoing = all.figures.outgoing;
         }
-        r.opening = period.opening;
-        r.incoming = period.incoming;
-        r.outgoing = period.outgoing;
+        q.finish();
+    } else {
+        QVariantList params;
+        const QString where = conditions(f, &params);
+        db::Query q = s.exec(QStringLiteral("select coalesce(sum(case when a.ttype = 1 then a.summa else 0 end), 0), "
+                                            "coalesce(sum(case when a.ttype = 2 then a.summa else 0 end), 0) "
+                                            "from oboplata a")
+                                 + where,
+                             params);
+        if (q.next()) {
+            r.incoming = Kopecks::of(db::Num(q.value(0)));
+            r.outgoing = Kopecks::of(db::Num(q.value(1)));
+        }
+        q.finish();
     }
     r.closing = r.opening + r.incoming - r.outgoing;
     return r;

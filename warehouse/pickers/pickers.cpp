@@ -3,6 +3,7 @@
 #include "core/common/money.h"
 #include "core/db/session.h"
 #include "core/mainwin/shared.h"
+#include "warehouse/ledger/goods_filter.h"
 
 #include <QColor>
 
@@ -26,18 +27,34 @@ Query ZaprosGroups()
 Query ZaprosItems(const ItemFilter& f)
 {
     Query q;
-    QString stock = QStringLiteral("select sum(f.oi) from foi f join obrt b on b.id = f.idobrt where b.idtovar = t.id");
+    QString stock = QStringLiteral("coalesce((select sum(f.oi) from foi f join obrt b on b.id = f.idobrt "
+                                   "where b.idtovar = t.id");
+    QVariantList stockParams;
     if (f.idsklad >= 0) {
         stock += QStringLiteral(" and f.idsklad = ?");
-        q.params << f.idsklad;
+        stockParams << f.idsklad;
     }
-    q.sql = QStringLiteral("select * from (select t.id, t.name, t.name2, t.kod, t.kod5, t.edizm, t.cenar, t.stnds, "
-                           "g.name as gname, r.name as rname, coalesce((") +
-            stock +
-            QStringLiteral("), 0) as oi, t.cenar + t.cenar * t.stnds / 100 as cenands "
-                           "from tovar t join gruppat g on g.id = t.idgruppa "
-                           "left join razdel r on r.id = g.idrazdel "
-                           "where t.usl <> 1 and t.id <> 0");
+    stock += QStringLiteral("), 0)");
+    // One flat select: wrapped in a derived table (for the stock test) the
+    // engine summed the stock of every item and sorted them all before the
+    // first row; flat, the index gives the order and the stock is summed for
+    // the rows read.
+    q.sql = QStringLiteral("select t.id, t.name, t.name2, t.kod, t.kod5, t.edizm, t.cenar, t.stnds, "
+                           "t.pricevat, g.name as gname, r.name as rname, ")
+            + stock + QStringLiteral(" as oi, t.cenar + t.cenar * t.stnds / 100 as cenands from ");
+    q.params << stockParams;
+    // a name filter starts from the items that hold its trigrams
+    const warehouse::NameLead lead = warehouse::NameCandidates(f.name);
+    if (lead.ok()) {
+        q.sql += QStringLiteral("(") + lead.sql + QStringLiteral(") xn join ");
+        q.params << lead.params;
+    }
+    q.sql += QStringLiteral("tovar t") + (lead.ok() ? QStringLiteral(" on t.id = xn.idtovar") : QString())
+             // an item whose group row is missing is not listed, as with an inner join; the left join
+             // keeps the items leading so that their index gives the order
+             + QStringLiteral(" left join gruppat g on g.id = t.idgruppa "
+                              "left join razdel r on r.id = g.idrazdel "
+                              "where g.id is not null and t.usl <> 1 and t.id <> 0");
     if (!f.allGroups) {
         q.sql += QStringLiteral(" and t.idgruppa = ?");
         q.params << f.idgruppa;
@@ -51,12 +68,29 @@ Query ZaprosItems(const ItemFilter& f)
     like(QStringLiteral("g.name2"), f.group);
     like(QStringLiteral("t.kod2"), f.code);
     like(QStringLiteral("t.kod52"), f.producer);
-    q.sql += QStringLiteral(") x");
-    if (f.nonZero) q.sql += QStringLiteral(" where x.oi <> 0");
+    if (f.nonZero) {
+        q.sql += QStringLiteral(" and ") + stock + QStringLiteral(" <> 0");
+        q.params << stockParams;
+    }
+    // By name and price the same way (the default: both ascending) the
+    // item's kept price with VAT (equal to cenands) and the index of name2,
+    // pricevat and id give the rows in order. The id settles what the list
+    // leaves in no particular order.
+    const QString cenands = QStringLiteral("(t.cenar + t.cenar * t.stnds / 100)");
     QStringList order;
-    if (f.byName != Sort::Off) order << (f.byName == Sort::Asc ? QStringLiteral("x.name2") : QStringLiteral("x.name2 desc"));
-    if (f.byPrice != Sort::Off)
-        order << (f.byPrice == Sort::Asc ? QStringLiteral("x.cenands") : QStringLiteral("x.cenands desc"));
+    const bool together = f.byName != Sort::Off && (f.byPrice == Sort::Off || f.byPrice == f.byName);
+    const QString way = f.byName == Sort::Desc ? QStringLiteral(" desc") : QString();
+    // one group's items are found by the group's index and sorted, not by
+    // walking the whole name index for them ("+ 0" keeps the engine from it)
+    const QString id = f.allGroups ? QStringLiteral("t.id") : QStringLiteral("t.id + 0");
+    if (together) {
+        order << QStringLiteral("t.name2") + way << QStringLiteral("t.pricevat") + way << id + way;
+    } else {
+        if (f.byName != Sort::Off)
+            order << (f.byName == Sort::Asc ? QStringLiteral("t.name2") : QStringLiteral("t.name2 desc"));
+        if (f.byPrice != Sort::Off) order << cenands + (f.byPrice == Sort::Asc ? QString() : QStringLiteral(" desc"));
+        if (!order.isEmpty()) order << QStringLiteral("t.id");
+    }
     if (!order.isEmpty()) q.sql += QStringLiteral(" order by ") + order.join(QStringLiteral(", "));
     return q;
 }

@@ -319,10 +319,16 @@ void JournalTab::ZaprosOper(double id)
 {
     const JournalFilter jf = filter();
     const Query q = warehouse::ZaprosOper(jf, goodsFilter());
-    const Query t = ZaprosOperTotal(jf, goodsFilter());
-    total_->setText(common::FormatMoney(db::Num(s_.scalar(t.sql, t.params))));
     model_->run(q.sql, q.params);
     if (queryRan) queryRan(q.sql, q.params);
+    double total = 0;
+    if (JournalCarriesTotal(goodsFilter())) {
+        total = db::Num(model_->field(0, QStringLiteral("itogo"))); // no rows: 0
+    } else {
+        const Query t = ZaprosOperTotal(jf, goodsFilter());
+        total = db::Num(s_.scalar(t.sql, t.params));
+    }
+    total_->setText(common::FormatMoney(total));
     int row = id != 0 ? model_->findRow(QStringLiteral("idoper"), id) : 0;
     if (row < 0) row = 0;
     if (model_->rowCount() > 0) selectRow(row);
