@@ -86,7 +86,9 @@ int RunProgram(int& argc, char** argv, const std::function<platform::Platform*()
         users::Install(w, db::Session::main());
         exchange::Install(w, db::Session::main());
         maintenance::Install(*w.loginWindow(), db::Session::main());
-        WireService(tools::Install(w, db::Session::main()), pages);
+        const tools::Windows service = tools::Install(w, db::Session::main());
+        WireService(service, pages);
+        WirePersonnel(service);
         payroll::Install(w, db::Session::main());
         if (started) started(w);
         w.show();

@@ -18,6 +18,7 @@
 #include "warehouse/ui/cards_tab.h"
 #include "warehouse/ui/journal_tab.h"
 #include "warehouse/ui/pages.h"
+#include "personnel/ui/kart.h"
 
 #include <QLineEdit>
 
@@ -74,4 +75,15 @@ void WireService(const tools::Windows& w, const warehouse::Pages& pages)
             files->setIds(0, idkand);
             files->exec();
         };
+}
+
+void WirePersonnel(const tools::Windows& w)
+{
+    if (!w.files) return;
+    // inside the card's unit: the files stored stay with the card's "Ok !" or "Отмена"
+    personnel::cardWindows().files = [files = w.files](double idkart) {
+        files->setMode(1);
+        files->setIds(idkart, 0);
+        files->exec();
+    };
 }

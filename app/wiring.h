@@ -12,3 +12,5 @@ void WireCatalogue(db::Session& s, const catalogue::Windows& w);
 // The journal writes each query it runs into the service window's text box;
 // closing the service window reruns the goods cards' query.
 void WireService(const tools::Windows& w, const warehouse::Pages& pages);
+// The employee card's "Файлы" opens the attachments window on the employee.
+void WirePersonnel(const tools::Windows& w);

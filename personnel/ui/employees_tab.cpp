@@ -1,5 +1,7 @@
 #include "employees_tab.h"
 
+#include "kart.h"
+
 #include "core/common/numberedit.h"
 #include "core/db/session.h"
 #include "core/platform/platform.h"
@@ -195,12 +197,10 @@ EmployeesTab::EmployeesTab(db::Session& s, QWidget* parent) : QWidget(parent), s
     delete_ = ui::MakeButton(this, QStringLiteral("delete"), QStringLiteral("Удалить запись"));
     QPushButton* excel = ui::MakeButton(this, QStringLiteral("excel"), QStringLiteral("Excel"),
                                         QStringLiteral("Экспорт отчета в Excel"));
-    // adding and editing open the full employee card, which comes with its own window
-    add_->setEnabled(false);
-    edit_->setEnabled(false);
-
     connect(apply, &QPushButton::clicked, this, [this] { ui::Guarded([&] { ZaprosKart(currentId()); }); });
     connect(extra, &QPushButton::clicked, this, [this] { ui::Guarded([&] { extraFilter(); }); });
+    connect(add_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { addEmployee(); }); });
+    connect(edit_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { editEmployee(); }); });
     connect(delete_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { removeEmployee(); }); });
     connect(excel, &QPushButton::clicked, this, [this] { ui::Guarded([&] { exportExcel(); }); });
     connect(fio_, &QLineEdit::returnPressed, this, [this] { ui::Guarded([&] { ZaprosKart(); }); });
@@ -230,6 +230,7 @@ EmployeesTab::EmployeesTab(db::Session& s, QWidget* parent) : QWidget(parent), s
     view_->setObjectName(QStringLiteral("grid"));
     view_->setAccessibleName(QStringLiteral("Сотрудники"));
     view_->setModel(model_);
+    connect(view_, &QAbstractItemView::doubleClicked, this, [this] { ui::Guarded([&] { editEmployee(); }); });
     const int widths[] = {230, 85, 150, 200, 85, 85, 110, 60, 60, 40, 90, 90};
     for (int c = 0; c < KartModel::ColumnCount; ++c) view_->setColumnWidth(c, widths[c]);
 
@@ -286,6 +287,37 @@ void EmployeesTab::extraFilter()
 {
     extra_->exec();
     ZaprosKart(currentId());
+}
+
+void EmployeesTab::openCard(double id)
+{
+    kart& card = employeeCard(s_);
+    if (id > 0) card.setId(id);
+    else card.setNew();
+    card.setStajOn(staj_->date());
+    card.exec();
+    const double shown = card.id();
+    // the payroll program follows what was saved; a card left with "Отмена" changed nothing
+    if (card.saved() && shown > 0) {
+        for (const QString& w : {card::PayrollUpdateCard(s_, shown), card::PayrollUpdateContracts(s_, shown)})
+            if (!w.isEmpty()) platform::current().warning(w);
+    }
+    ZaprosKart(card.saved() ? shown : currentId());
+}
+
+void EmployeesTab::addEmployee()
+{
+    if (ReadOnlyLevel()) return;
+    if (!platform::current().question(QStringLiteral("Добавить нового Сотрудника"))) return;
+    openCard(0);
+}
+
+void EmployeesTab::editEmployee()
+{
+    if (model_->rowCount() == 0) return;
+    const double id = currentId();
+    if (id <= 0) return;
+    openCard(id);
 }
 
 void EmployeesTab::removeEmployee()

@@ -74,6 +74,10 @@ public:
     // Runs the list positioned on `id` (0: the first row).
     void ZaprosKart(double id = 0);
     void resetOnShow();
+    // Add and edit open the employee card; afterwards the payroll program
+    // follows what the card saved, and the list shows the employee.
+    void addEmployee();
+    void editEmployee();
     void removeEmployee();
     void exportExcel();
     void extraFilter();
@@ -89,6 +93,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void openCard(double id);
     db::Session& s_;
     KartModel* model_;
     grid::GridView* view_;

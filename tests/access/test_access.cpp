@@ -9,6 +9,8 @@
 #include "core/service/filearchiv.h"
 #include "core/users/users.h"
 #include "payroll/timesheet/timesheet.h"
+#include "personnel/card/card.h"
+#include "personnel/card/documents.h"
 #include "personnel/employees/employees.h"
 #include "tests/operations/op_fixture.h"
 #include "warehouse/catalogue/catalogue.h"
@@ -174,6 +176,33 @@ const QList<Case>& cases()
              inventory::CreateInvent(c.f.s, c.f.a, c.f.mol, QDate::currentDate(), &id);
          }},
         {"employee", [](Scene& c) { personnel::AddEmployee(c.f.s); }},
+        {"employee card",
+         [](Scene& c) {
+             personnel::card::KartData k = personnel::card::ReadKart(c.f.s, c.f.mol).value_or(personnel::card::KartData{});
+             k.id = c.f.mol;
+             k.fam = QStringLiteral("Другой");
+             personnel::card::WriteKart(c.f.s, k, {});
+         }},
+        {"passport",
+         [](Scene& c) {
+             personnel::card::WritePassport(c.f.s, c.f.mol,
+                                            {QStringLiteral("21"), QStringLiteral("4506"), QStringLiteral("123456"),
+                                             QStringLiteral("ОВД"), QDate(2005, 1, 2)});
+         }},
+        {"child",
+         [](Scene& c) {
+             const double id = personnel::card::AddChild(c.f.s, c.f.mol);
+             personnel::card::WriteChild(c.f.s, id, {QStringLiteral("Сын"), QDate(2015, 1, 1)});
+         }},
+        {"medical record",
+         [](Scene& c) {
+             personnel::card::Med m;
+             m.dat = QDate(2020, 1, 1);
+             m.datend = QDate(2030, 1, 1);
+             personnel::card::WriteMed(c.f.s, personnel::card::AddMed(c.f.s, c.f.mol, 1), m);
+         }},
+        {"contract", [](Scene& c) { personnel::card::AddContract(c.f.s, c.f.mol, 0); }},
+        {"tariff change", [](Scene& c) { personnel::card::AddTariffChange(c.f.s, c.f.mol, {}); }},
         {"user", [](Scene& c) { users::AddUser(c.f.s); }},
         {"period", [](Scene& c) { mainwin::SavePeriod(c.f.s, {3, 2024}); }},
         {"timesheet row", [](Scene& c) { payroll::AddRow(c.f.s, c.worker, c.pod, 4, 2024); }},

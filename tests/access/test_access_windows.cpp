@@ -12,6 +12,13 @@
 #include "core/ui/puser.h"
 #include "core/ui/tskfb.h"
 #include "personnel/candidates/candidates.h"
+#include "personnel/card/card.h"
+#include "personnel/employees/employees.h"
+#include "personnel/ui/deti.h"
+#include "personnel/ui/employees_tab.h"
+#include "personnel/ui/kart.h"
+#include "personnel/ui/medkn.h"
+#include "personnel/ui/pasport.h"
 #include "personnel/matcen/matcen.h"
 #include "personnel/ui/filter_kandid.h"
 #include "personnel/ui/install.h"
@@ -160,6 +167,14 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
         f.s.exec(QStringLiteral("insert into dog (id, idkart, idpod, dat, tvyvod) values (?, ?, ?, '2000-01-01', 1)"),
                  {f.s.GenId(QStringLiteral("dog")), k2, pod});
     }
+    // an employee with a record in each of the card's own lists
+    const double employee = personnel::AddEmployee(f.s);
+    f.s.exec(QStringLiteral("update kart set fam = 'До', birthday = '1990-01-01' where id = ?"), {employee});
+    const double child = personnel::card::AddChild(f.s, employee);
+    f.s.exec(QStringLiteral("update deti set name = 'До', birthday = '2015-01-01' where id = ?"), {child});
+    const double book = personnel::card::AddMed(f.s, employee, 0);
+    f.s.exec(QStringLiteral("update med set dat = '2020-01-01', datend = '2030-01-01' where id = ?"), {book});
+    personnel::card::AddContract(f.s, employee, 0);
     // an employer with a trade point and a division
     const double idorg = f.s.GenId(QStringLiteral("org"));
     f.s.exec(QStringLiteral("insert into org (id, name) values (?, 'ООО Ромашка')"), {idorg});
@@ -329,6 +344,38 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
         p.action("ctlAll")->trigger();
         QVERIFY(script.done());
         QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ")));
+    }
+    // the employee card through the employees page, and its inner windows
+    {
+        personnel::EmployeesTab tab(s2);
+        tab.ZaprosKart(employee);
+        ModalScript::button(&tab, "add")->click(); // hidden, pressed all the same
+        ClosingScript script;
+        script.then<personnel::kart>([&](personnel::kart* card) {
+            for (QLineEdit* e : card->findChildren<QLineEdit*>())
+                if (e->window() == card && !e->isReadOnly()) e->setText(QStringLiteral("после"));
+            for (const char* b : {"detiAdd", "detiEdit", "detiDelete", "dogAdd", "dogTariff", "dogEdit", "dogDelete",
+                                  "bookAdd", "bookEdit", "bookDelete", "policyAdd", "cenobDelete", "passportBtn",
+                                  "checkNls", "resetNls", "adresBtn", "adres2Btn", "stranaBtn", "patentAdd", "cenobAdd"})
+                if (QPushButton* button = ModalScript::button(card, b)) button->click();
+            ModalScript::click(card, "ok");
+        });
+        ModalScript::click(&tab, "edit");
+        QVERIFY(script.done());
+        QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ")));
+        personnel::pasport passport(s2);
+        personnel::deti childWindow(s2);
+        personnel::medkn med(s2);
+        passport.setId(employee);
+        childWindow.setId(child);
+        med.setRecord(book, personnel::medkn::Book);
+        for (QDialog* d : std::initializer_list<QDialog*>{&passport, &childWindow, &med}) {
+            d->show();
+            for (QLineEdit* e : d->findChildren<QLineEdit*>()) e->setText(QStringLiteral("после"));
+            ModalScript::click(d, "ok");
+            if (d->isVisible()) d->reject();
+            QVERIFY2(!d->isVisible(), d->metaObject()->className());
+        }
     }
     // the attachments window of an employee: its add and delete pressed though hidden
     {

@@ -36,6 +36,12 @@
 #include "exchange/ui/dir_atol.h"
 #include "exchange/ui/import_xls.h"
 #include "exchange/ui/import_xls_conf.h"
+#include "personnel/employees/employees.h"
+#include "personnel/ui/deti.h"
+#include "personnel/ui/kart.h"
+#include "personnel/ui/medkn.h"
+#include "personnel/ui/pasport.h"
+#include "personnel/ui/strana.h"
 #include "personnel/ui/filter_kandid.h"
 #include "personnel/ui/kandidat.h"
 #include "personnel/ui/kandidat_tab.h"
@@ -110,6 +116,7 @@ struct Program {
 enum class Window {
     BatchCard, Receipt, WarehouseDirectory, Sale, SoldLines, Movement, Balances, SkladMol, Monthly, Unreceived,
     WriteOff, Transfer, Inventory, Users, UserCard, GoodsImport, ImportParameters, AtolExport, AtolSettings,
+    EmployeeCard, Passport, Child, MedicalBook, MedicalPolicy, Country,
     Employers, Employer, DivisionPicker, BranchPicker, Address, AddressPicker,
     Service, Files, Candidate, CandidateDirectory, CandidateValue,
     CandidateFilter, Patent, PatentPayment, MaterialValues, MaterialValueName, MaterialValuePicker, MaterialValueIssue
@@ -260,6 +267,20 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions_data()
                        "Остаток (номер столбца)", "Внутренний код товара (номер столбца)"};
     QTest::newRow("export to the cash registers") << Window::AtolExport << QStringList{};
     QTest::newRow("exchange settings") << Window::AtolSettings << QStringList{"Папка обмена", "Имя файла для выгрузки"};
+    QTest::newRow("employee card")
+        << Window::EmployeeCard
+        << QStringList{"Фамилия", "Имя", "Отчество", "Дата рождения", "Пол", "Телефон", "Телефон2", "E-Mail", "Образование",
+                       "ИНН", "СНИЛС", "Гражданство", "Срок регистрации", "Адрес регистрации", "Адрес фактический",
+                       "Статус", "Дата увольнения", "Причина увольнения", "Приказ", "Приказ о приеме",
+                       "Характеристика сотрудника, примечания", "Стаж в организации с", "Паспорт", "ID kart.nls="};
+    QTest::newRow("passport") << Window::Passport << QStringList{"Вид документа", "Серия", "Номер", "Выдан кем", "Выдан когда"};
+    QTest::newRow("child") << Window::Child << QStringList{"ФИО", "Дата рождения"};
+    QTest::newRow("medical book") << Window::MedicalBook
+                                  << QStringList{"Серия", "Номер", "Дата выдачи", "Дата окончания действия",
+                                                 "Дата направления на комиссию", "Месяц Акта", "Сумма по Акту"};
+    QTest::newRow("medical policy") << Window::MedicalPolicy
+                                    << QStringList{"Серия", "Номер", "Дата выдачи", "Дата окончания действия"};
+    QTest::newRow("country") << Window::Country << QStringList{"Наименование"};
     QTest::newRow("employers") << Window::Employers << QStringList{};
     QTest::newRow("employer") << Window::Employer << QStringList{"Наименование"};
     QTest::newRow("division picker") << Window::DivisionPicker << QStringList{"Поиск"};
@@ -307,6 +328,14 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     import_xls_conf importParameters;
     Atol_export atolExport(f.s);
     dir_atol atolSettings(f.s);
+    personnel::kart employeeCard(f.s);
+    personnel::pasport passport(f.s);
+    personnel::deti child(f.s);
+    personnel::medkn medical(f.s);
+    personnel::strana country(f.s);
+    login::state().level = 1;
+    const double employee = personnel::AddEmployee(f.s);
+    f.s.PCommit();
     org1 employers(f.s);
     org employer(f.s);
     vyborPod divisions(f.s);
@@ -386,6 +415,21 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     case Window::ImportParameters: w = &importParameters; break;
     case Window::AtolExport: w = &atolExport; break;
     case Window::AtolSettings: w = &atolSettings; break;
+    case Window::EmployeeCard:
+        employeeCard.setId(employee);
+        w = &employeeCard;
+        break;
+    case Window::Passport:
+        passport.setId(employee);
+        w = &passport;
+        break;
+    case Window::Child: w = &child; break;
+    case Window::MedicalBook:
+    case Window::MedicalPolicy:
+        medical.setRecord(0, window == Window::MedicalBook ? personnel::medkn::Book : personnel::medkn::Policy);
+        w = &medical;
+        break;
+    case Window::Country: w = &country; break;
     case Window::Employers: w = &employers; break;
     case Window::Employer: {
         const double id = f.s.GenId(QStringLiteral("org"));
@@ -592,6 +636,20 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         // buttons carry their captions
         for (QPushButton* b : atolExport.findChildren<QPushButton*>())
             if (b->window() == &atolExport) QCOMPARE(bus(b)->text(QAccessible::Name), withoutMnemonic(b->text()));
+    }
+    if (window == Window::EmployeeCard) {
+        // the six lists name their columns; the buttons carry their captions, "..." buttons their purpose
+        QCOMPARE(bus(employeeCard.listView(personnel::card::List::Contracts))->tableInterface()->columnDescription(0),
+                 QStringLiteral("Должность, № дог."));
+        int lists = 0;
+        for (QTableView* g : employeeCard.findChildren<QTableView*>()) lists += g->window() == &employeeCard;
+        QCOMPARE(lists, 6);
+        for (QPushButton* b : employeeCard.findChildren<QPushButton*>()) {
+            if (b->window() != &employeeCard) continue;
+            const QString name = bus(b)->text(QAccessible::Name);
+            QVERIFY2(!name.isEmpty() && name != QStringLiteral("..."), qPrintable(b->objectName()));
+            if (b->text() != QStringLiteral("...")) QCOMPARE(name, withoutMnemonic(b->text()));
+        }
     }
     w->hide();
 }

@@ -600,8 +600,9 @@ void TestEmployees::employeesPage()
     QCOMPARE(m->index(1, KartModel::ColUvolen).data().toString(), QStringLiteral("30.06.2023"));
     QCOMPARE(m->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
     QVERIFY(!m->index(0, 0).data(Qt::ForegroundRole).isValid());
-    QVERIFY(!page->findChild<QPushButton*>(QStringLiteral("add"))->isEnabled());
-    QVERIFY(!page->findChild<QPushButton*>(QStringLiteral("edit"))->isEnabled());
+    // adding and editing go through the employee card
+    QVERIFY(page->findChild<QPushButton*>(QStringLiteral("add"))->isEnabled());
+    QVERIFY(page->findChild<QPushButton*>(QStringLiteral("edit"))->isEnabled());
     // the filters through their controls
     page->findChild<QComboBox*>(QStringLiteral("uvoln"))->setCurrentIndex(1);
     click(page, "apply");

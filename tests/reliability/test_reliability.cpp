@@ -467,6 +467,7 @@ private slots:
     void personnelRecordsAtOnce();
     void orgTreeAtOnce();
     void timesheetAtOnce();
+    void cardsAtOnce();
 };
 
 void TestReliability::workstations()
@@ -1265,6 +1266,120 @@ void TestReliability::timesheetAtOnce()
     QVERIFY(refused > 0);
     QCOMPARE(count(QStringLiteral("select count(*) from tabel")), rowsBefore);
     QCOMPARE(count(QStringLiteral("select cast(sum(itogo) * 100 as integer) from tabel")), hoursBefore);
+}
+
+// Workstations save employee cards at once, several on the same cards, each
+// save a child, a medical book (sometimes a contract) and the card's row in
+// one unit; one workstation is killed again and again in the middle of its
+// saves. Every save is all there or not at all: a child without its book, or
+// a card row naming a save that left no child, is a half-written card.
+void TestReliability::cardsAtOnce()
+{
+    if (!testing::serverRunning()) QSKIP("no Firebird server answers on 127.0.0.1:3050");
+    testing::WorkDir wd;
+    QVERIFY(wd.ok());
+    login::state().level = 1;
+    QJsonArray employees;
+    double pod = 0;
+    {
+        db::Session s(QStringLiteral("rel"));
+        QVERIFY(testing::openTarget(s, wd.dbFile(), QStringLiteral("server")).ok);
+        for (int i = 0; i < 3; ++i) {
+            const double id = s.GenId(QStringLiteral("kart"));
+            s.exec(QStringLiteral("insert into kart (id, fam, fio2, birthday, nday) values (?, ?, ?, '1980-01-01', 28)"),
+                   {id, QStringLiteral("Сотрудник %1").arg(i), QStringLiteral("СОТРУДНИК %1").arg(i)});
+            employees.append(id);
+        }
+        pod = s.GenId(QStringLiteral("pod"));
+        s.exec(QStringLiteral("insert into pod (id, idtt, name, name2) values (?, 0, 'Касса', 'КАССА')"), {pod});
+        s.PCommit();
+    }
+    QFile cf(wd.file(QStringLiteral("cards.json")));
+    QVERIFY(cf.open(QIODevice::WriteOnly));
+    cf.write(QJsonDocument(QJsonObject{{QStringLiteral("employees"), employees}, {QStringLiteral("pod"), pod}}).toJson());
+    cf.close();
+
+    QSet<QString> committed, refused, killedSeeds;
+    auto take = [&](const QList<QJsonObject>& records, QStringList* odd) {
+        for (const QJsonObject& o : records) {
+            const QString tag = o.value(QStringLiteral("tag")).toString();
+            if (o.value(QStringLiteral("ok")).toBool()) committed.insert(tag);
+            else {
+                refused.insert(tag);
+                if (!o.value(QStringLiteral("busy")).toBool()) *odd << o.value(QStringLiteral("msg")).toString();
+            }
+        }
+    };
+    QStringList odd;
+    // a workstation killed in the middle of its saves, again and again
+    QRandomGenerator rng(testSeed() ^ 0xca7du);
+    for (int k = 0; k < 4; ++k) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const quint32 seed = testSeed() + 100000u + quint32(k);
+        QStringList args = workerArgs(QStringLiteral("cards"), cf.fileName(), wd.dbFile(), QStringLiteral("127.0.0.1"), seed);
+        args << QStringLiteral("--seconds=60");
+        p.start(QStringLiteral(RELIABILITY_WORKER), args);
+        QVERIFY(p.waitForStarted(10000));
+        QByteArray out;
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains('\n') && p.state() == QProcess::Running && t.elapsed() < 20000) {
+            p.waitForReadyRead(100);
+            out += p.readAllStandardOutput();
+        }
+        QVERIFY2(out.contains('\n'), "the card worker saved nothing within 20 s");
+        QThread::msleep(20 + rng.bounded(300));
+        p.kill();
+        QVERIFY(p.waitForFinished(10000));
+        out += p.readAllStandardOutput();
+        take(jsonLines(out), &odd);
+        killedSeeds.insert(QStringLiteral("W%1-").arg(seed));
+    }
+    const int seconds = std::min(envInt("TSK_RELIABILITY_SECONDS", 15), 8);
+    const WorkerRun run = runWorkers(QStringLiteral("cards"), cf.fileName(), wd.dbFile(), envInt("TSK_RELIABILITY_WORKERS", 4), seconds);
+    QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+    take(run.records, &odd);
+    QVERIFY2(odd.isEmpty(), qPrintable(odd.mid(0, 10).join(QLatin1Char('\n'))));
+    int busy = 0;
+    for (const QJsonObject& o : run.records) busy += o.value(QStringLiteral("busy")).toBool();
+    qInfo("  cards            ok %5lld  busy %5d  (4 workstations on 3 cards, one killed 4 times)",
+          qint64(committed.size()), busy);
+    QVERIFY(committed.size() > 20);
+
+    db::Session check(QStringLiteral("check"));
+    QVERIFY(testing::openTarget(check, wd.dbFile(), QStringLiteral("server")).ok);
+    auto tags = [&](const char* sql) {
+        QMultiMap<QString, double> m;
+        db::Query q = check.exec(QString::fromLatin1(sql), {}, db::Tx::Read);
+        while (q.next()) m.insert(db::Text(q.value(0)), db::Num(q.value(1)));
+        return m;
+    };
+    const QMultiMap<QString, double> children = tags("select name, idkart from deti");
+    const QMultiMap<QString, double> books = tags("select ser, idkart from med");
+    QStringList broken;
+    for (const QString& tag : children.keys() + books.keys()) {
+        if (children.count(tag) != 1 || books.count(tag) != 1 || children.value(tag) != books.value(tag))
+            broken << tag + QStringLiteral(": ") + QString::number(children.count(tag)) + QStringLiteral(" children, ") +
+                          QString::number(books.count(tag)) + QStringLiteral(" books");
+        else if (!committed.contains(tag)) {
+            // committed but not reported: only a killed workstation's last save, killed before it could say so
+            bool killed = false;
+            for (const QString& k : killedSeeds) killed |= tag.startsWith(k);
+            if (!killed) broken << tag + QStringLiteral(": stored but never reported");
+        }
+    }
+    for (const QString& tag : committed)
+        if (!children.contains(tag)) broken << tag + QStringLiteral(": reported saved, missing");
+    for (const QString& tag : refused)
+        if (children.contains(tag) || books.contains(tag)) broken << tag + QStringLiteral(": refused, yet stored");
+    // each card's row was written by a save whose records are all there
+    for (const QJsonValue& e : employees) {
+        const QString phone = db::Text(check.scalar(QStringLiteral("select phone from kart where id = ?"), {e.toDouble()}, db::Tx::Read));
+        if (!phone.isEmpty() && children.value(phone) != e.toDouble())
+            broken << QStringLiteral("card %1 names the save %2, which left no child of it").arg(e.toDouble()).arg(phone);
+    }
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.mid(0, 20).join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestReliability)

@@ -23,6 +23,8 @@
 #include "reporting/worktable.h"
 #include "core/login/login.h"
 #include "core/service/filearchiv.h"
+#include "personnel/card/card.h"
+#include "personnel/card/documents.h"
 #include "personnel/candidates/candidates.h"
 #include "personnel/patents/patents.h"
 #include "warehouse/catalogue/catalogue.h"
@@ -876,6 +878,58 @@ int main(int argc, char** argv)
             QThread::msleep(rng.bounded(10));
         } while (total.elapsed() < budgetMs);
         emitLine({{QStringLiteral("summary"), true}, {QStringLiteral("actions"), actions},
+                  {QStringLiteral("ms"), double(total.elapsed())}});
+        return 0;
+    }
+
+    if (mode == QLatin1String("cards")) {
+        // the employee card's "Ok !" after a child and a medical book were
+        // added in its lists, all of it one unit, on cards other workstations
+        // edit at the same time; each record tagged so the test can find its parts
+        const quint32 seed = a.value(QStringLiteral("seed"), QStringLiteral("1")).toUInt();
+        QRandomGenerator rng(seed);
+        const QList<double> cards = ids(cfg.value(QStringLiteral("employees")).toArray());
+        const double pod = cfg.value(QStringLiteral("pod")).toDouble();
+        const qint64 budgetMs = qint64(a.value(QStringLiteral("seconds"), QStringLiteral("15")).toDouble() * 1000);
+        QElapsedTimer total;
+        total.start();
+        int n = 0;
+        do {
+            const double id = cards.at(int(rng.bounded(quint32(cards.size()))));
+            const QString tag = QStringLiteral("W%1-%2").arg(seed).arg(++n);
+            QJsonObject rec{{QStringLiteral("a"), QStringLiteral("card")}, {QStringLiteral("tag"), tag},
+                            {QStringLiteral("card"), id}};
+            QElapsedTimer t;
+            t.start();
+            {
+                db::Unit card(s);
+                const QString failure = db::RunAction([&] {
+                    const double child = personnel::card::AddChild(s, id);
+                    personnel::card::WriteChild(s, child, {tag, QDate(2015, 1, 1)});
+                    QThread::msleep(rng.bounded(15));
+                    personnel::card::Med m;
+                    m.ser = tag;
+                    m.dat = QDate(2020, 1, 1);
+                    m.datend = QDate(2030, 1, 1);
+                    personnel::card::WriteMed(s, personnel::card::AddMed(s, id, 0), m);
+                    if (rng.bounded(4) == 0) personnel::card::AddContract(s, id, pod);
+                    QThread::msleep(rng.bounded(15));
+                    personnel::card::KartData k = *personnel::card::ReadKart(s, id);
+                    k.phone = tag;
+                    const QList<personnel::card::Contract> contracts = personnel::card::Contracts(s, id);
+                    k.datstaj = personnel::card::ServiceStart(contracts);
+                    personnel::card::WriteKart(s, k, personnel::card::Latest(contracts));
+                    s.PCommit();
+                });
+                if (!failure.isEmpty()) s.Rollback();
+                rec[QStringLiteral("ok")] = failure.isEmpty();
+                rec[QStringLiteral("busy")] = failure == db::BusyMessage();
+                rec[QStringLiteral("msg")] = failure;
+            }
+            rec[QStringLiteral("ms")] = double(t.elapsed());
+            emitLine(rec);
+        } while (total.elapsed() < budgetMs);
+        emitLine({{QStringLiteral("summary"), true}, {QStringLiteral("actions"), n},
                   {QStringLiteral("ms"), double(total.elapsed())}});
         return 0;
     }

@@ -1,0 +1,70 @@
+#pragma once
+// The one way the personnel windows reach the payroll program's tables. The
+// program carries no payroll exchange yet: the link in place does nothing and
+// reports that the payroll tables are not open, which is what every caller
+// tells the user. The exchange, when it comes, puts its own link in place.
+//
+// Each follow-up returns the warning to show ("" when there is none); none of
+// them undoes the local save.
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace db { class Session; }
+
+namespace personnel::card {
+
+struct PayrollCard {
+    double nls = 0;
+    QString fam, im, ot; // upper case, as the payroll program keeps them
+    QDate birthday;
+};
+
+class PayrollLink {
+public:
+    virtual ~PayrollLink() = default;
+    // Is the payroll employee table open (kart.dbf)? the service records (staj.dbf)?
+    virtual bool cardsOpen() const = 0;
+    virtual bool serviceOpen() const = 0;
+    virtual std::optional<PayrollCard> findCard(double nls) = 0;
+    // The last card with these upper-case names and this birth date.
+    virtual std::optional<PayrollCard> findPerson(const QString& fam, const QString& im, const QString& ot,
+                                                  const QDate& birthday) = 0;
+    // A new payroll card; stores its number in nls of the employee (committed when asked). Its number.
+    virtual double createCard(db::Session& s, const QString& fam, const QString& im, const QString& ot,
+                              const QDate& birthday, double idkart, bool commit) = 0;
+    virtual void writeNames(double nls, const QString& fam, const QString& im, const QString& ot,
+                            const QDate& birthday) = 0;
+    virtual void updateCard(db::Session& s, double idkart) = 0;
+    virtual void updateContracts(db::Session& s, double idkart) = 0;
+    virtual void deleteServiceRecord(double idpn3) = 0;
+};
+
+// The link in place (the one that does nothing, until another is set).
+PayrollLink& payrollLink();
+// Puts `link` in place (nullptr: back to the one that does nothing). The caller keeps it alive.
+void SetPayrollLink(PayrollLink* link);
+
+// Warnings of the follow-ups.
+QString CardsNotOpenText();     // "Ошибка синхронизации с основной базой Картотека сотрудников"
+QString ServiceNotOpenText();   // "Ошибка синхронизации с основной базой Стаж"
+QString ContractDeleteText();   // "Ощибка синхронизации удаления договора в ORVEK ЗПиК\rУдалите вручную в ORVEK ЗПиК"
+
+// A new employee gets a payroll card.
+QString PayrollCreateCard(db::Session& s, double idkart, bool commit);
+// After the card closes: the card, then its contracts as service records.
+QString PayrollUpdateCard(db::Session& s, double idkart);
+QString PayrollUpdateContracts(db::Session& s, double idkart);
+// A deleted contract takes its service record (`nls` of the contract) with it.
+QString PayrollDeleteContract(double nls);
+
+// After "Ok !" saved new names or birth date of a linked card: the payroll
+// card follows when it still holds what the card held at opening.
+struct NamesFollowUp {
+    enum Kind { Nothing, NotOpen, Changed, Mismatch } kind = Nothing;
+    QString text;
+};
+NamesFollowUp PayrollFollowNames(double nls, const PayrollCard& loaded, const PayrollCard& saved);
+
+} // namespace personnel::card
