@@ -689,6 +689,9 @@ void TestCard::hireThroughTheWindows()
         QCOMPARE(card.listModel(List::Contracts)->rowCount(), 1);
         QCOMPARE(card.listModel(List::Contracts)->index(0, 2).data(grid::SecondLineRole).toString(),
                  QStringLiteral("Магазин/Касса"));
+        // TSK_SHOTS=<folder> keeps a picture of the filled card, to look at
+        if (const QString shots = qEnvironmentVariable("TSK_SHOTS"); !shots.isEmpty())
+            card.grab().save(QDir(shots).filePath(QStringLiteral("kart.png")));
         if (keep) {
             press(&card, "ok");
         } else {
