@@ -31,7 +31,10 @@ std::optional<Hours> ParseHours(const QString& text)
 {
     const std::optional<double> v = common::ParseNumber(text);
     if (!v) return std::nullopt;
-    return Hours::of(*v);
+    // a number too large for the column is refused like any other bad cell
+    qint64 scaled = 0;
+    if (!db::ToScaled(*v, 2, &scaled)) return std::nullopt;
+    return Hours{scaled};
 }
 
 } // namespace
@@ -136,11 +139,15 @@ tabel::tabel(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(s)
             dkod_[d - 1] = cell("dkod", 2, true);
             m_[d - 1] = cell("m", 3, false);
             for (QLineEdit* e : {n_[d - 1], m_[d - 1]})
-                connect(e, &QLineEdit::textEdited, this, [this] { if (!loading_) recompute(); });
+                connect(e, &QLineEdit::textEdited, this, [this] {
+                    if (!loading_) ui::Guarded([&] { recompute(); });
+                });
         }
     }
     for (common::NumberEdit* e : {tarif_, tarif2_, tarif3_, norma4_})
-        connect(e, &QLineEdit::textEdited, this, [this] { if (!loading_) recompute(); });
+        connect(e, &QLineEdit::textEdited, this, [this] {
+            if (!loading_) ui::Guarded([&] { recompute(); });
+        });
     connect(tariffBtn_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { checkTariff(); }); });
     connect(contractsBtn_, &QPushButton::clicked, this, [this] {
         if (showContracts) ui::Guarded([&] { showContracts(card_.idkart); });

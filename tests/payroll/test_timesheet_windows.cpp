@@ -221,6 +221,11 @@ void TestTimesheetWindows::cardRefusesWhatIsNotANumber()
     card.hoursCell(6)->setText(QStringLiteral("8ч"));
     QVERIFY(!card.recompute());
     QCOMPARE(card.findChild<QLineEdit*>(QStringLiteral("itogo"))->text(), QStringLiteral("8")); // the totals stay
+    // a number too large for the column, typed key by key, is a bad cell too
+    card.hoursCell(7)->clear();
+    typeText(card.hoursCell(7), QStringLiteral("99999999999999999999"));
+    QVERIFY(!card.recompute());
+    card.hoursCell(7)->clear();
     QTest::mouseClick(f.button(&card, "ok"), Qt::LeftButton);
     QVERIFY(card.isVisible());
     QCOMPARE(QApplication::focusWidget() == card.hoursCell(6) || card.focusWidget() == card.hoursCell(6), true);
