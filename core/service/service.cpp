@@ -209,8 +209,10 @@ const QList<GeneratorUse>& ResetGenerators()
         {"deti", 2,
          {"userp", "filearchiv", "deti", "otpusk", "sprkand", "daysdeln", "tovar", "gruppat", "razdel", "sklad", "post",
           "sobstv", "doljnost", "oplata", "obrt", "obrt2", "oper", "oboplata", "invent", "invobrt"}},
-        {"patent", 0, {"patent", "cenar"}},
-        {"kart", 2, {"kart", "kandidat"}},
+        {"patent", 0, {"patent", "cenar"}, {"patobrt.idpat"}},
+        {"kart", 2, {"kart", "kandidat"},
+         {"filearchiv.idkart", "deti.idkart", "med.idkart", "dog.idkart", "otpusk.idkart", "cenob.idkart",
+          "patent.idkart", "kandidat.idkart", "tabel.idkart", "daysdeln.idkart"}},
         {"obuser", 2, {"obuser"}},
         {"atol", 0, {}}, // the cash-register codes of tovar (atolkod, a text of digits)
     };
@@ -223,6 +225,10 @@ qint64 HighestId(db::Session& s, const GeneratorUse& g)
     // table names are the program's own list, never user text
     for (const char* t : g.tables)
         parts << QStringLiteral("select max(id) as m from %1").arg(QString::fromLatin1(t));
+    for (const char* r : g.references) {
+        const QStringList tc = QString::fromLatin1(r).split(QLatin1Char('.'));
+        parts << QStringLiteral("select max(%2) as m from %1").arg(tc.at(0), tc.at(1));
+    }
     if (QByteArray(g.generator) == "atol")
         parts << QStringLiteral("select max(cast(trim(atolkod) as bigint)) as m from tovar "
                                 "where trim(atolkod) similar to '[0-9]{1,18}'");

@@ -83,9 +83,12 @@ struct GeneratorUse {
     const char* generator;
     qint64 resetTo;             // the value the reset gives it at least
     QList<const char*> tables;  // tables whose id column it numbers
+    // columns of the rows the reset keeps that name such ids ("table.column"):
+    // a new row must not take the id of a deleted one they still point at
+    QList<const char*> references = {};
 };
 const QList<GeneratorUse>& ResetGenerators();
-// The greatest id any of the generator's tables holds (0 when none).
+// The greatest id any of the generator's tables holds, or any kept row names (0 when none).
 qint64 HighestId(db::Session& s, const GeneratorUse& g);
 
 // Empties the business data as one transaction, whole or not at all, and

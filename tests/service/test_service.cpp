@@ -382,7 +382,9 @@ void TestService::resetKeepsIdsUnique()
 
     // the values named for the reset where nothing is above them, else just above the highest id kept
     QCOMPARE(d.gen("deti"), highestDeti);
-    QCOMPARE(d.gen("kart"), qint64(kand));
+    // the deleted employee's patent is kept and still names him: a new card
+    // must not take his id and inherit the patent
+    QCOMPARE(d.gen("kart"), qint64(emp));
     QCOMPARE(d.gen("patent"), qint64(patent));
     QCOMPARE(d.gen("obuser"), qint64(2));
     QCOMPARE(d.gen("atol"), qint64(0));
