@@ -2,6 +2,7 @@
 
 #include "core/common/dates.h"
 #include "core/db/session.h"
+#include "personnel/org/org.h"
 #include "core/login/login.h"
 #include "core/mainwin/shared.h"
 
@@ -197,6 +198,9 @@ double FindRow(db::Session& s, double idkart, double idpod, int month, int year)
 double AddRow(db::Session& s, double idkart, double idpod, int month, int year)
 {
     LockOpenMonth(s, month, year);
+    // the division is held so that a workstation deleting it meanwhile sees the row
+    if (idpod > 0 && !personnel::orgtree::HoldDivision(s, idpod))
+        throw db::Error(QStringLiteral("Подразделение не найдено: его удалили на другом рабочем месте"));
     // after the month's lock: a row another workstation added meanwhile is seen
     if (const double existing = FindRow(s, idkart, idpod, month, year); existing > 0) return existing;
     const double id = s.GenId(QStringLiteral("tabel"));

@@ -3,6 +3,7 @@
 #include "core/common/dates.h"
 #include "core/common/money.h"
 #include "core/db/session.h"
+#include "personnel/org/org.h"
 #include "reporting/report.h"
 
 #include <QRegularExpression>
@@ -481,8 +482,19 @@ double AddValue(db::Session& s, double idkart, double idcen)
     return id;
 }
 
+namespace {
+// The division is held until the contract's unit ends, so that a workstation
+// deleting it meanwhile waits and then sees the contract.
+void holdDivision(db::Session& s, double idpod)
+{
+    if (idpod > 0 && !orgtree::HoldDivision(s, idpod))
+        throw db::Error(QStringLiteral("Подразделение не найдено: его удалили на другом рабочем месте"));
+}
+} // namespace
+
 double AddContract(db::Session& s, double idkart, double idpod)
 {
+    holdDivision(s, idpod);
     const double id = s.GenId(QStringLiteral("dog"));
     s.exec(QStringLiteral("insert into dog (id, idkart, idpod, tvyvod) values (?, ?, ?, 1)"), {id, idkart, idpod});
     return id;
@@ -490,6 +502,7 @@ double AddContract(db::Session& s, double idkart, double idpod)
 
 double AddTariffChange(db::Session& s, double idkart, const Contract& latest)
 {
+    holdDivision(s, latest.idpod);
     const double id = s.GenId(QStringLiteral("dog"));
     s.exec(QStringLiteral("insert into dog (id, idkart, idpod, tvyvod, ttype, num, doljn) values (?, ?, ?, 1, 1, ?, ?)"),
            {id, idkart, latest.idpod, latest.num.trimmed(), latest.doljn.trimmed()});

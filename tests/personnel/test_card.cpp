@@ -447,6 +447,10 @@ void TestCard::cardRowAndLatestContract()
     const double old = AddContract(f.s, id, f.pod);
     f.s.exec(QStringLiteral("update dog set dat = '2020-01-01', doljn = 'продавец', tarif = 100 where id = ?"), {old});
     const double pod2 = f.s.GenId(QStringLiteral("pod"));
+    // a division deleted meanwhile takes no contract
+    QCOMPARE(db::RunAction([&] { AddContract(f.s, id, pod2); }),
+             QStringLiteral("Подразделение не найдено: его удалили на другом рабочем месте"));
+    f.s.exec(QStringLiteral("insert into pod (id, idtt, name, name2) values (?, ?, 'Склад', 'СКЛАД')"), {pod2, f.tt});
     const double now = AddContract(f.s, id, pod2);
     f.s.exec(QStringLiteral("update dog set dat = '2023-01-01', doljn = ' старший кассир ', tarif = 150.5, "
                             "tarif3 = 12.25, norma4 = 8 where id = ?"),
