@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 
 #include <climits>
@@ -66,7 +67,9 @@ private:
 };
 
 // A legacy sheet is read whole into memory once: freexl hands cells out by
-// index, and the import reads each one at most a few times.
+// index, and the import reads each one at most a few times. Only filled
+// cells are kept, so a sheet that declares a huge size but holds little
+// costs little.
 class XlsSheet : public SheetSource {
 public:
     struct Cell {
@@ -75,14 +78,16 @@ public:
         QString text;
     };
     int rows = 0, cols = 0;
-    std::vector<Cell> cells;
+    QHash<quint64, Cell> cells;
 
     int lastRow() const override { return rows; }
     int lastColumn() const override { return cols; }
+    static quint64 key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
     const Cell* at(int row, int col) const
     {
         if (row < 1 || col < 1 || row > rows || col > cols) return nullptr;
-        return &cells[size_t(row - 1) * size_t(cols) + size_t(col - 1)];
+        const auto it = cells.constFind(key(row, col));
+        return it == cells.cend() ? nullptr : &*it;
     }
     CellKind kind(int row, int col) const override
     {
@@ -260,7 +265,6 @@ OpenedSheet ReadXlsStream(const QByteArray& bytes, int number)
     auto sheet = std::make_unique<XlsSheet>();
     sheet->rows = int(rows);
     sheet->cols = int(cols);
-    sheet->cells.resize(size_t(rows) * cols);
     while (true) {
         const quint32 row = c.le<quint32>();
         if (!c.ok) return {nullptr, broken, r.sheetCount};
@@ -270,7 +274,7 @@ OpenedSheet ReadXlsStream(const QByteArray& bytes, int number)
         const double num = c.le<double>();
         const QByteArray text = c.bytes(c.le<quint32>());
         if (!c.ok || row >= rows || col >= cols) return {nullptr, broken, r.sheetCount};
-        XlsSheet::Cell& cell = sheet->cells[size_t(row) * cols + col];
+        XlsSheet::Cell& cell = sheet->cells[XlsSheet::key(int(row) + 1, int(col) + 1)];
         switch (kind) {
         case xlsstream::Int:
             cell.kind = CellKind::Number;
