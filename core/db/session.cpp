@@ -122,7 +122,21 @@ ConnectResult Session::open(const ConnectParams& p)
     else
         target = QFileInfo(p.database).isAbsolute() ? p.database : QFileInfo(p.database).absoluteFilePath();
     try {
-        d_->attach(target, p.user, p.password, want == ConnectMode::Embedded);
+        try {
+            d_->attach(target, p.user, p.password, want == ConnectMode::Embedded);
+        } catch (const Error& e) {
+            // A local server that answers but cannot open a file of this
+            // computer (a Debian server runs as the firebird account, which may
+            // not read the user's own folder): the file is opened in-process,
+            // as when no server answers.
+            if (want != ConnectMode::Server || p.server != QLatin1String("127.0.0.1") || !QFileInfo(p.database).isFile()
+                || !e.has(isc_io_error))
+                throw;
+            d_->detach();
+            want = ConnectMode::Embedded;
+            target = QFileInfo(p.database).absoluteFilePath();
+            d_->attach(target, p.user, p.password, true);
+        }
     } catch (const Error& e) {
         r.error = e.text.isEmpty() ? QStringLiteral("Нет соединения с сервером базы данных") : e.text;
         r.serverUnreachable = e.has(isc_network_error) || e.has(isc_net_connect_err) || e.has(isc_net_connect_listen_err)
