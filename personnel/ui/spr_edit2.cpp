@@ -1,5 +1,7 @@
 #include "spr_edit2.h"
 
+#include "windowparts.h"
+
 #include "core/db/session.h"
 #include "core/platform/platform.h"
 #include "core/ui/controls.h"
@@ -16,14 +18,7 @@
 
 namespace cand = personnel::candidates;
 
-namespace {
-
-void OnClick(QPushButton* b, QWidget* w, std::function<void()> handler)
-{
-    QObject::connect(b, &QPushButton::clicked, w, [handler = std::move(handler)] { ui::Guarded(handler); });
-}
-
-} // namespace
+using personnel::OnClick;
 
 // --- spr_edit ----------------------------------------------------------------------
 
