@@ -59,6 +59,15 @@ QColor blue()
     return QColor(0, 0, 200);
 }
 
+// A new row under the next id of `generator`: the id binds first, then `values`.
+double InsertRow(db::Session& s, const QString& generator, const QString& insert, QVariantList values)
+{
+    const double id = s.GenId(generator);
+    values.prepend(id);
+    s.exec(insert, values);
+    return id;
+}
+
 } // namespace
 
 std::optional<KartData> ReadKart(db::Session& s, double id)
@@ -455,45 +464,38 @@ QList<ListRow> ZaprosList(db::Session& s, List l, double idkart, const QDate& to
 
 double AddChild(db::Session& s, double idkart)
 {
-    const double id = s.GenId(QStringLiteral("deti"));
-    s.exec(QStringLiteral("insert into deti (id, idkart) values (?, ?)"), {id, idkart});
-    return id;
+    return InsertRow(s, QStringLiteral("deti"), QStringLiteral("insert into deti (id, idkart) values (?, ?)"), {idkart});
 }
 
 double AddMed(db::Session& s, double idkart, int typemed)
 {
-    const double id = s.GenId(QStringLiteral("med"));
-    s.exec(QStringLiteral("insert into med (id, idkart, typemed) values (?, ?, ?)"), {id, idkart, typemed == 1 ? 1 : 0});
-    return id;
+    return InsertRow(s, QStringLiteral("med"), QStringLiteral("insert into med (id, idkart, typemed) values (?, ?, ?)"),
+                     {idkart, typemed == 1 ? 1 : 0});
 }
 
 double AddPatent(db::Session& s, double idkart)
 {
-    const double id = s.GenId(QStringLiteral("patent"));
-    s.exec(QStringLiteral("insert into patent (id, idkart) values (?, ?)"), {id, idkart});
-    return id;
+    return InsertRow(s, QStringLiteral("patent"), QStringLiteral("insert into patent (id, idkart) values (?, ?)"),
+                     {idkart});
 }
 
 double AddValue(db::Session& s, double idkart, double idcen)
 {
-    const double id = s.GenId(QStringLiteral("cen"));
-    s.exec(QStringLiteral("insert into cenob (id, idkart, idcen, tclose) values (?, ?, ?, 0)"), {id, idkart, idcen});
-    return id;
+    return InsertRow(s, QStringLiteral("cen"),
+                     QStringLiteral("insert into cenob (id, idkart, idcen, tclose) values (?, ?, ?, 0)"), {idkart, idcen});
 }
 
 double AddContract(db::Session& s, double idkart, double idpod)
 {
-    const double id = s.GenId(QStringLiteral("dog"));
-    s.exec(QStringLiteral("insert into dog (id, idkart, idpod, tvyvod) values (?, ?, ?, 1)"), {id, idkart, idpod});
-    return id;
+    return InsertRow(s, QStringLiteral("dog"),
+                     QStringLiteral("insert into dog (id, idkart, idpod, tvyvod) values (?, ?, ?, 1)"), {idkart, idpod});
 }
 
 double AddTariffChange(db::Session& s, double idkart, const Contract& latest)
 {
-    const double id = s.GenId(QStringLiteral("dog"));
-    s.exec(QStringLiteral("insert into dog (id, idkart, idpod, tvyvod, ttype, num, doljn) values (?, ?, ?, 1, 1, ?, ?)"),
-           {id, idkart, latest.idpod, latest.num.trimmed(), latest.doljn.trimmed()});
-    return id;
+    return InsertRow(s, QStringLiteral("dog"),
+                     QStringLiteral("insert into dog (id, idkart, idpod, tvyvod, ttype, num, doljn) values (?, ?, ?, 1, 1, ?, ?)"),
+                     {idkart, latest.idpod, latest.num.trimmed(), latest.doljn.trimmed()});
 }
 
 void DeleteListRow(db::Session& s, List l, double idkart, double id)
