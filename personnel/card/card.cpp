@@ -370,6 +370,15 @@ QList<ListRow> ZaprosList(db::Session& s, List l, double idkart, const QDate& to
         const QDate d = datend.toDate();
         return d.isValid() && d <= today && db::Num(tclose) != 1;
     };
+    // a patent's and a medical document's row: its columns id, dat, ser, num, datend, tclose come first
+    auto documentRow = [&](const db::Query& q) {
+        ListRow r;
+        r.id = db::Num(q.value(0));
+        r.cells = {recordDate(q.value(1)), db::Text(q.value(2)) + QStringLiteral(" № ") + db::Text(q.value(3)),
+                   recordDate(q.value(4)), db::Num(q.value(5)) == 1 ? QStringLiteral("архив") : QString()};
+        if (expired(q.value(4), q.value(5))) r.color = red();
+        return r;
+    };
     switch (l) {
     case List::Children: {
         db::Query q = s.exec(QStringLiteral("select id, birthday, name from deti where idkart = ? order by id"), {idkart});
@@ -415,14 +424,7 @@ QList<ListRow> ZaprosList(db::Session& s, List l, double idkart, const QDate& to
         db::Query q = s.exec(QStringLiteral("select id, dat, ser, num, datend, tclose from patent where idkart = ? "
                                             "order by tclose, dat, id"),
                              {idkart});
-        while (q.next()) {
-            ListRow r;
-            r.id = db::Num(q.value(0));
-            r.cells = {recordDate(q.value(1)), db::Text(q.value(2)) + QStringLiteral(" № ") + db::Text(q.value(3)),
-                       recordDate(q.value(4)), db::Num(q.value(5)) == 1 ? QStringLiteral("архив") : QString()};
-            if (expired(q.value(4), q.value(5))) r.color = red();
-            rows << r;
-        }
+        while (q.next()) rows << documentRow(q);
         break;
     }
     case List::Books:
@@ -433,16 +435,12 @@ QList<ListRow> ZaprosList(db::Session& s, List l, double idkart, const QDate& to
                                  .arg(books ? QStringLiteral("typemed <> 1") : QStringLiteral("typemed = 1")),
                              {idkart});
         while (q.next()) {
-            ListRow r;
-            r.id = db::Num(q.value(0));
-            r.cells = {recordDate(q.value(1)), db::Text(q.value(2)) + QStringLiteral(" № ") + db::Text(q.value(3)),
-                       recordDate(q.value(4)), db::Num(q.value(5)) == 1 ? QStringLiteral("архив") : QString()};
+            ListRow r = documentRow(q);
             if (books) {
                 const int mes = int(db::Num(q.value(9)));
                 r.cells << common::FormatMoney(db::Num(q.value(6))) << number(db::Num(q.value(7))) + QStringLiteral("%")
                         << recordDate(q.value(8)) << common::MonthName(mes).left(3);
             }
-            if (expired(q.value(4), q.value(5))) r.color = red();
             rows << r;
         }
         break;
