@@ -115,6 +115,16 @@ spr_edit2::spr_edit2(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent
     lay->addLayout(buttons);
 }
 
+void spr_edit2::pickInto(int kind, double& id, QString& name, QLineEdit* field)
+{
+    setInput(kind, id);
+    exec();
+    if (!chosen()) return;
+    id = chosenId();
+    name = chosenName().trimmed();
+    field->setText(name.left(40));
+}
+
 void spr_edit2::showEvent(QShowEvent* e)
 {
     if (!e->spontaneous()) {

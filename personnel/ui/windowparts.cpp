@@ -1,5 +1,6 @@
 #include "windowparts.h"
 
+#include "core/platform/platform.h"
 #include "core/ui/controls.h"
 #include "core/ui/grid.h"
 
@@ -13,6 +14,15 @@ namespace personnel {
 void OnClick(QPushButton* b, QWidget* w, std::function<void()> handler)
 {
     QObject::connect(b, &QPushButton::clicked, w, [handler = std::move(handler)] { ui::Guarded(handler); });
+}
+
+bool LeaveUnsaved(db::Session& s)
+{
+    if (!platform::current().question(
+            QStringLiteral("Выйти без сохранения. Все изменения в карточке сотрудника будут утеряны.")))
+        return false;
+    if (s.inTransaction()) s.Rollback();
+    return true;
 }
 
 EditListButtons MakeEditList(QDialog* w, grid::GridView* view, std::function<void()> add,

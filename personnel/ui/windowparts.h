@@ -17,6 +17,10 @@ namespace personnel {
 // `handler` runs through Guarded on each click of `b`, as one user action.
 void OnClick(QPushButton* b, QWidget* w, std::function<void()> handler);
 
+// "Отмена" of an employee's card: asked first, then the card's pending work
+// rolled back. False when the user stays in the card.
+bool LeaveUnsaved(db::Session& s);
+
 struct EditListButtons {
     QPushButton* add = nullptr;
     QPushButton* edit = nullptr;
