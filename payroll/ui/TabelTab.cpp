@@ -224,6 +224,13 @@ void TabelTab::reloadClosed()
     closed_ = IsClosed(s_, month(), year());
 }
 
+bool TabelTab::monthOpen()
+{
+    reloadClosed();
+    if (closed_) platform::current().warning(ClosedText());
+    return !closed_;
+}
+
 Filter TabelTab::filter() const
 {
     Filter f;
@@ -297,11 +304,7 @@ void TabelTab::pickDivision()
 void TabelTab::add()
 {
     if (ReadOnlyLevel()) return;
-    reloadClosed();
-    if (closed_) {
-        platform::current().warning(ClosedText());
-        return;
-    }
+    if (!monthOpen()) return;
     if (!mainwin::SavePeriod(s_, {month(), year()})) platform::current().warning(QStringLiteral("Ошибка сервера"));
     const std::optional<double> kart = chooseEmployee ? chooseEmployee() : std::nullopt;
     if (!kart || *kart <= 0) return;
@@ -324,11 +327,7 @@ void TabelTab::add()
 
 void TabelTab::edit()
 {
-    reloadClosed();
-    if (closed_) {
-        platform::current().warning(ClosedText());
-        return;
-    }
+    if (!monthOpen()) return;
     const double id = currentId();
     if (model_->rowCount() == 0 || id <= 0) return;
     card_->setId(id);
@@ -339,11 +338,7 @@ void TabelTab::edit()
 void TabelTab::remove()
 {
     if (ReadOnlyLevel()) return;
-    reloadClosed();
-    if (closed_) {
-        platform::current().warning(ClosedText());
-        return;
-    }
+    if (!monthOpen()) return;
     const double id = currentId();
     if (model_->rowCount() == 0 || id <= 0) return;
     if (!platform::current().question(QStringLiteral("Удалить запись ?"))) return;
@@ -355,11 +350,7 @@ void TabelTab::remove()
 void TabelTab::fill()
 {
     if (ReadOnlyLevel()) return;
-    reloadClosed();
-    if (closed_) {
-        platform::current().warning(ClosedText());
-        return;
-    }
+    if (!monthOpen()) return;
     if (!platform::current().question(FillQuestion(month(), year()))) return;
     platform::Platform& p = platform::current();
     p.waitShow(QStringLiteral("Ожидайте"), 100);

@@ -44,6 +44,8 @@ public:
     void resetOnShow();
     void periodChanged();
     void reloadClosed();
+    // Reads the month's state again; a closed month is refused with its message.
+    bool monthOpen();
     bool closed() const { return closed_; }
 
     void add();

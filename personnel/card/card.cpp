@@ -60,6 +60,15 @@ QColor blue()
     return QColor(0, 0, 200);
 }
 
+// A new row under the next id of `generator`: the id binds first, then `values`.
+double InsertRow(db::Session& s, const QString& generator, const QString& insert, QVariantList values)
+{
+    const double id = s.GenId(generator);
+    values.prepend(id);
+    s.exec(insert, values);
+    return id;
+}
+
 } // namespace
 
 std::optional<KartData> ReadKart(db::Session& s, double id)
@@ -362,6 +371,15 @@ QList<ListRow> ZaprosList(db::Session& s, List l, double idkart, const QDate& to
         const QDate d = datend.toDate();
         return d.isValid() && d <= today && db::Num(tclose) != 1;
     };
+    // a patent's and a medical document's row: its columns id, dat, ser, num, datend, tclose come first
+    auto documentRow = [&](const db::Query& q) {
+        ListRow r;
+        r.id = db::Num(q.value(0));
+        r.cells = {recordDate(q.value(1)), db::Text(q.value(2)) + QStringLiteral(" № ") + db::Text(q.value(3)),
+                   recordDate(q.value(4)), db::Num(q.value(5)) == 1 ? QStringLiteral("архив") : QString()};
+        if (expired(q.value(4), q.value(5))) r.color = red();
+        return r;
+    };
     switch (l) {
     case List::Children: {
         db::Query q = s.exec(QStringLiteral("select id, birthday, name from deti where idkart = ? order by id"), {idkart});
@@ -407,14 +425,7 @@ QList<ListRow> ZaprosList(db::Session& s, List l, double idkart, const QDate& to
         db::Query q = s.exec(QStringLiteral("select id, dat, ser, num, datend, tclose from patent where idkart = ? "
                                             "order by tclose, dat, id"),
                              {idkart});
-        while (q.next()) {
-            ListRow r;
-            r.id = db::Num(q.value(0));
-            r.cells = {recordDate(q.value(1)), db::Text(q.value(2)) + QStringLiteral(" № ") + db::Text(q.value(3)),
-                       recordDate(q.value(4)), db::Num(q.value(5)) == 1 ? QStringLiteral("архив") : QString()};
-            if (expired(q.value(4), q.value(5))) r.color = red();
-            rows << r;
-        }
+        while (q.next()) rows << documentRow(q);
         break;
     }
     case List::Books:
@@ -425,16 +436,12 @@ QList<ListRow> ZaprosList(db::Session& s, List l, double idkart, const QDate& to
                                  .arg(books ? QStringLiteral("typemed <> 1") : QStringLiteral("typemed = 1")),
                              {idkart});
         while (q.next()) {
-            ListRow r;
-            r.id = db::Num(q.value(0));
-            r.cells = {recordDate(q.value(1)), db::Text(q.value(2)) + QStringLiteral(" № ") + db::Text(q.value(3)),
-                       recordDate(q.value(4)), db::Num(q.value(5)) == 1 ? QStringLiteral("архив") : QString()};
+            ListRow r = documentRow(q);
             if (books) {
                 const int mes = int(db::Num(q.value(9)));
                 r.cells << common::FormatMoney(db::Num(q.value(6))) << number(db::Num(q.value(7))) + QStringLiteral("%")
                         << recordDate(q.value(8)) << common::MonthName(mes).left(3);
             }
-            if (expired(q.value(4), q.value(5))) r.color = red();
             rows << r;
         }
         break;
@@ -456,30 +463,25 @@ QList<ListRow> ZaprosList(db::Session& s, List l, double idkart, const QDate& to
 
 double AddChild(db::Session& s, double idkart)
 {
-    const double id = s.GenId(QStringLiteral("deti"));
-    s.exec(QStringLiteral("insert into deti (id, idkart) values (?, ?)"), {id, idkart});
-    return id;
+    return InsertRow(s, QStringLiteral("deti"), QStringLiteral("insert into deti (id, idkart) values (?, ?)"), {idkart});
 }
 
 double AddMed(db::Session& s, double idkart, int typemed)
 {
-    const double id = s.GenId(QStringLiteral("med"));
-    s.exec(QStringLiteral("insert into med (id, idkart, typemed) values (?, ?, ?)"), {id, idkart, typemed == 1 ? 1 : 0});
-    return id;
+    return InsertRow(s, QStringLiteral("med"), QStringLiteral("insert into med (id, idkart, typemed) values (?, ?, ?)"),
+                     {idkart, typemed == 1 ? 1 : 0});
 }
 
 double AddPatent(db::Session& s, double idkart)
 {
-    const double id = s.GenId(QStringLiteral("patent"));
-    s.exec(QStringLiteral("insert into patent (id, idkart) values (?, ?)"), {id, idkart});
-    return id;
+    return InsertRow(s, QStringLiteral("patent"), QStringLiteral("insert into patent (id, idkart) values (?, ?)"),
+                     {idkart});
 }
 
 double AddValue(db::Session& s, double idkart, double idcen)
 {
-    const double id = s.GenId(QStringLiteral("cen"));
-    s.exec(QStringLiteral("insert into cenob (id, idkart, idcen, tclose) values (?, ?, ?, 0)"), {id, idkart, idcen});
-    return id;
+    return InsertRow(s, QStringLiteral("cen"),
+                     QStringLiteral("insert into cenob (id, idkart, idcen, tclose) values (?, ?, ?, 0)"), {idkart, idcen});
 }
 
 namespace {
@@ -495,18 +497,16 @@ void holdDivision(db::Session& s, double idpod)
 double AddContract(db::Session& s, double idkart, double idpod)
 {
     holdDivision(s, idpod);
-    const double id = s.GenId(QStringLiteral("dog"));
-    s.exec(QStringLiteral("insert into dog (id, idkart, idpod, tvyvod) values (?, ?, ?, 1)"), {id, idkart, idpod});
-    return id;
+    return InsertRow(s, QStringLiteral("dog"),
+                     QStringLiteral("insert into dog (id, idkart, idpod, tvyvod) values (?, ?, ?, 1)"), {idkart, idpod});
 }
 
 double AddTariffChange(db::Session& s, double idkart, const Contract& latest)
 {
     holdDivision(s, latest.idpod);
-    const double id = s.GenId(QStringLiteral("dog"));
-    s.exec(QStringLiteral("insert into dog (id, idkart, idpod, tvyvod, ttype, num, doljn) values (?, ?, ?, 1, 1, ?, ?)"),
-           {id, idkart, latest.idpod, latest.num.trimmed(), latest.doljn.trimmed()});
-    return id;
+    return InsertRow(s, QStringLiteral("dog"),
+                     QStringLiteral("insert into dog (id, idkart, idpod, tvyvod, ttype, num, doljn) values (?, ?, ?, 1, 1, ?, ?)"),
+                     {idkart, latest.idpod, latest.num.trimmed(), latest.doljn.trimmed()});
 }
 
 void DeleteListRow(db::Session& s, List l, double idkart, double id)

@@ -18,39 +18,27 @@
 
 namespace personnel {
 
-deti::deti(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(s)
+deti::deti(db::Session& s, QWidget* parent) : RecordDialog(s, parent, QStringLiteral("deti"), QStringLiteral("Дети"))
 {
-    setObjectName(QStringLiteral("deti"));
-    setWindowTitle(QStringLiteral("Дети"));
-    setModal(true);
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("name"));
     name_->setMaxLength(150);
     name_->setMinimumWidth(320);
     birthday_ = MakeDateField(this, QStringLiteral("birthday"));
-    QPushButton* okB = ui::MakeButton(this, QStringLiteral("ok"), QStringLiteral("Ok !"));
-    QPushButton* cancel = ui::MakeButton(this, QStringLiteral("cancel"), QStringLiteral("Отмена"));
-    okB->setDefault(true);
-    connect(okB, &QPushButton::clicked, this, [this] { ui::Guarded([&] { ok(); }); });
-    connect(cancel, &QPushButton::clicked, this, &deti::reject);
+    makeButtons();
+    ok_->setDefault(true);
     auto* g = new QGridLayout;
     g->addWidget(ui::BuddyLabel(this, QStringLiteral("ФИО"), name_), 0, 0);
     g->addWidget(name_, 0, 1);
     g->addWidget(ui::BuddyLabel(this, QStringLiteral("Дата рождения"), birthday_), 1, 0);
     g->addWidget(birthday_, 1, 1);
-    auto* b = new QHBoxLayout;
-    b->addStretch(1);
-    b->addWidget(okB);
-    b->addWidget(cancel);
-    auto* lay = new QVBoxLayout(this);
-    lay->addLayout(g);
-    lay->addLayout(b);
+    layOut(g);
 }
 
 void deti::showEvent(QShowEvent* e)
 {
     if (!e->spontaneous()) {
-        confirmed_ = false;
+        unconfirm();
         ui::Guarded([&] {
             const std::optional<card::Child> c = card::ReadChild(s_, id_);
             name_->setText(c ? c->name : QString());
@@ -76,14 +64,7 @@ void deti::ok()
     }
     card::WriteChild(s_, id_, {name_->text(), b});
     s_.PCommit(); // inside the card's unit
-    confirmed_ = true;
-    QDialog::accept();
-}
-
-void deti::reject()
-{
-    confirmed_ = false;
-    QDialog::reject();
+    keep();
 }
 
 } // namespace personnel

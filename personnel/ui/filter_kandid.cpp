@@ -144,12 +144,7 @@ void filter_kandid::apply(cand::Filter& f) const
 
 void filter_kandid::pick(int kind, double& id, QString& name, QLineEdit* field)
 {
-    dir_->setInput(kind, id);
-    dir_->exec();
-    if (!dir_->chosen()) return;
-    id = dir_->chosenId();
-    name = dir_->chosenName().trimmed();
-    field->setText(name.left(40));
+    dir_->pickInto(kind, id, name, field);
 }
 
 void filter_kandid::chooseVacancy()

@@ -1,5 +1,7 @@
 #include "kandidat.h"
 
+#include "windowparts.h"
+
 #include "core/common/dates.h"
 #include "core/common/numberedit.h"
 #include "core/db/session.h"
@@ -228,12 +230,7 @@ void kandidat::files()
 void kandidat::pick(int kind, double& id, QString& name, QLineEdit* field)
 {
     if (personnel::ReadOnlyLevel()) return;
-    dir_->setInput(kind, id);
-    dir_->exec();
-    if (!dir_->chosen()) return;
-    id = dir_->chosenId();
-    name = dir_->chosenName().trimmed();
-    field->setText(name.left(40));
+    dir_->pickInto(kind, id, name, field);
 }
 
 void kandidat::chooseVacancy()
@@ -271,10 +268,7 @@ void kandidat::ok()
 
 void kandidat::cancel()
 {
-    if (!platform::current().question(
-            QStringLiteral("Выйти без сохранения. Все изменения в карточке сотрудника будут утеряны.")))
-        return;
-    if (s_.inTransaction()) s_.Rollback();
+    if (!personnel::LeaveUnsaved(s_)) return;
     saved_ = false;
     QDialog::reject();
 }

@@ -1,5 +1,7 @@
 #include "kart.h"
 
+#include "windowparts.h"
+
 #include "datefield.h"
 #include "deti.h"
 #include "medkn.h"
@@ -922,10 +924,7 @@ void kart::ok()
 
 void kart::cancel()
 {
-    if (!platform::current().question(
-            QStringLiteral("Выйти без сохранения. Все изменения в карточке сотрудника будут утеряны.")))
-        return;
-    if (s_.inTransaction()) s_.Rollback();
+    if (!personnel::LeaveUnsaved(s_)) return;
     saved_ = false;
     QDialog::reject();
 }

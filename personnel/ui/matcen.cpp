@@ -23,14 +23,7 @@
 namespace mc = personnel::matcen;
 using personnel::orgtree::NamesModel;
 
-namespace {
-
-void OnClick(QPushButton* b, QWidget* w, std::function<void()> handler)
-{
-    QObject::connect(b, &QPushButton::clicked, w, [handler = std::move(handler)] { ui::Guarded(handler); });
-}
-
-} // namespace
+using personnel::OnClick;
 
 // --- cened -------------------------------------------------------------------------
 
@@ -89,23 +82,11 @@ matcen::matcen(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(
     editor_ = new cened(s_, this);
     model_ = new NamesModel(s_, {QStringLiteral("name")}, {QStringLiteral("Наименование ")}, this);
     view_ = ui::MakeListGrid(this, grid::Look{}, QStringLiteral("grid"), QStringLiteral("Материальные ценности"), model_);
-    connect(view_, &QAbstractItemView::doubleClicked, this, [this] { ui::Guarded([&] { edit(); }); });
-    add_ = ui::MakeButton(this, QStringLiteral("add"), QStringLiteral("Добавить запись"), QStringLiteral("Добавить запись"));
-    edit_ = ui::MakeButton(this, QStringLiteral("edit"), QStringLiteral("Редактировать запись"),
-                           QStringLiteral("Редактировать запись"));
-    remove_ = ui::MakeButton(this, QStringLiteral("delete"), QStringLiteral("Удалить запись"), QStringLiteral("Удалить запись"));
-    QPushButton* exit = ui::MakeButton(this, QStringLiteral("exit"), QStringLiteral("Выход"));
-    OnClick(add_, this, [this] { add(); });
-    OnClick(edit_, this, [this] { edit(); });
-    OnClick(remove_, this, [this] { remove(); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::accept);
-    auto* b = new QHBoxLayout;
-    for (QPushButton* w : {add_, edit_, remove_}) b->addWidget(w);
-    b->addStretch(1);
-    b->addWidget(exit);
-    auto* lay = new QVBoxLayout(this);
-    lay->addWidget(view_, 1);
-    lay->addLayout(b);
+    const personnel::EditListButtons b =
+        personnel::MakeEditList(this, view_, [this] { add(); }, [this] { edit(); }, [this] { remove(); });
+    add_ = b.add;
+    edit_ = b.edit;
+    remove_ = b.remove;
 }
 
 void matcen::showEvent(QShowEvent* e)
@@ -216,41 +197,27 @@ void vybcen::ok()
 
 // --- cenob -------------------------------------------------------------------------
 
-cenob::cenob(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(s)
+cenob::cenob(db::Session& s, QWidget* parent)
+    : RecordDialog(s, parent, QStringLiteral("cenob"), QStringLiteral("Выдача материальных ценностей"))
 {
-    setObjectName(QStringLiteral("cenob"));
-    setWindowTitle(QStringLiteral("Выдача материальных ценностей"));
-    setModal(true);
     datvyd_ = personnel::CandidateDateField(this, QStringLiteral("datvyd"));
     datsdal_ = personnel::CandidateDateField(this, QStringLiteral("datsdal"));
     tclose_ = new QCheckBox(QStringLiteral("Сдано"), this);
     tclose_->setObjectName(QStringLiteral("tclose"));
-    ok_ = ui::MakeButton(this, QStringLiteral("ok"), QStringLiteral("Ok !"));
-    QPushButton* cancel = ui::MakeButton(this, QStringLiteral("cancel"), QStringLiteral("Отмена"));
-    OnClick(ok_, this, [this] { ok(); });
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        saved_ = false;
-        reject();
-    });
+    makeButtons();
     auto* g = new QGridLayout;
     g->addWidget(ui::BuddyLabel(this, QStringLiteral("Дата выдачи"), datvyd_), 0, 0);
     g->addWidget(datvyd_, 0, 1);
     g->addWidget(ui::BuddyLabel(this, QStringLiteral("Дата сдачи"), datsdal_), 1, 0);
     g->addWidget(datsdal_, 1, 1);
     g->addWidget(tclose_, 1, 2);
-    auto* b = new QHBoxLayout;
-    b->addStretch(1);
-    b->addWidget(ok_);
-    b->addWidget(cancel);
-    auto* lay = new QVBoxLayout(this);
-    lay->addLayout(g);
-    lay->addLayout(b);
+    layOut(g);
 }
 
 void cenob::showEvent(QShowEvent* e)
 {
     if (!e->spontaneous()) {
-        saved_ = false;
+        unconfirm();
         ok_->setVisible(!personnel::ReadOnlyLevel());
         ui::Guarded([&] {
             const mc::Issue i = mc::ReadIssue(s_, id_);
@@ -279,6 +246,5 @@ void cenob::ok()
     i.datsdal = personnel::DateOf(datsdal_);
     mc::WriteIssue(s_, id_, i);
     s_.PCommit(); // kept in the unit of the window that opened it
-    saved_ = true;
-    accept();
+    keep();
 }

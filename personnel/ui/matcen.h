@@ -5,7 +5,7 @@
 
 #include "personnel/matcen/matcen.h"
 
-#include "core/common/unitdialog.h"
+#include "windowparts.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -78,13 +78,12 @@ private:
     personnel::orgtree::NamesModel* model_;
 };
 
-class cenob : public ui::UnitDialog {
+class cenob : public personnel::RecordDialog {
     Q_OBJECT
 public:
     explicit cenob(db::Session& s, QWidget* parent = nullptr);
-    void setId(double id) { id_ = id; }
-    bool saved() const { return saved_; }
-    void ok();
+    bool saved() const { return confirmed(); }
+    void ok() override;
     QDateEdit* issued() const { return datvyd_; }
     QDateEdit* returnedOn() const { return datsdal_; }
     QCheckBox* returned() const { return tclose_; }
@@ -93,11 +92,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    db::Session& s_;
-    double id_ = 0;
-    bool saved_ = false;
     QDateEdit* datvyd_;
     QDateEdit* datsdal_;
     QCheckBox* tclose_;
-    QPushButton* ok_;
 };

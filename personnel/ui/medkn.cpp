@@ -23,11 +23,9 @@
 
 namespace personnel {
 
-medkn::medkn(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(s)
+medkn::medkn(db::Session& s, QWidget* parent)
+    : RecordDialog(s, parent, QStringLiteral("medkn"), QStringLiteral("Медицинская книжка"))
 {
-    setObjectName(QStringLiteral("medkn"));
-    setWindowTitle(QStringLiteral("Медицинская книжка"));
-    setModal(true);
     ser_ = new QLineEdit(this);
     ser_->setObjectName(QStringLiteral("ser"));
     ser_->setMaxLength(20);
@@ -59,11 +57,8 @@ medkn::medkn(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(s)
     group->setExclusive(true);
     for (QRadioButton* r : {p0_, p50_, p100_}) group->addButton(r);
 
-    QPushButton* okB = ui::MakeButton(this, QStringLiteral("ok"), QStringLiteral("Ok !"));
-    QPushButton* cancel = ui::MakeButton(this, QStringLiteral("cancel"), QStringLiteral("Отмена"));
-    okB->setDefault(true);
-    connect(okB, &QPushButton::clicked, this, [this] { ui::Guarded([&] { ok(); }); });
-    connect(cancel, &QPushButton::clicked, this, &medkn::reject);
+    makeButtons();
+    ok_->setDefault(true);
 
     auto* g = new QGridLayout;
     int row = 0;
@@ -84,13 +79,7 @@ medkn::medkn(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(s)
     g->addWidget(procBox_, row++, 0, 1, 2);
     bookOnly_ << procBox_;
     g->addWidget(tclose_, row++, 0, 1, 2);
-    auto* b = new QHBoxLayout;
-    b->addStretch(1);
-    b->addWidget(okB);
-    b->addWidget(cancel);
-    auto* lay = new QVBoxLayout(this);
-    lay->addLayout(g);
-    lay->addLayout(b);
+    layOut(g);
 }
 
 QRadioButton* medkn::proc(int percent) const
@@ -101,7 +90,7 @@ QRadioButton* medkn::proc(int percent) const
 void medkn::showEvent(QShowEvent* e)
 {
     if (!e->spontaneous()) {
-        confirmed_ = false;
+        unconfirm();
         const bool book = mode_ == Book;
         setWindowTitle(book ? QStringLiteral("Медицинская книжка") : QStringLiteral("Медицинский полис"));
         for (QWidget* w : bookOnly_) w->setVisible(book);
@@ -158,14 +147,7 @@ void medkn::ok()
     m.tclose = tclose_->isChecked();
     card::WriteMed(s_, id_, m);
     s_.PCommit(); // inside the card's unit
-    confirmed_ = true;
-    QDialog::accept();
-}
-
-void medkn::reject()
-{
-    confirmed_ = false;
-    QDialog::reject();
+    keep();
 }
 
 } // namespace personnel

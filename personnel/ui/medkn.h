@@ -3,7 +3,7 @@
 // card's unit of work. The book's own fields are hidden for a policy but
 // their values are kept and written back as they are.
 
-#include "core/common/unitdialog.h"
+#include "windowparts.h"
 
 class QCheckBox;
 class QComboBox;
@@ -16,7 +16,7 @@ namespace common { class NumberEdit; }
 
 namespace personnel {
 
-class medkn : public ui::UnitDialog {
+class medkn : public RecordDialog {
     Q_OBJECT
 public:
     enum Mode { Book = 0, Policy = 1 };
@@ -26,9 +26,7 @@ public:
         id_ = id;
         mode_ = mode;
     }
-    bool confirmed() const { return confirmed_; }
-    void ok();
-    void reject() override;
+    void ok() override;
 
     QLineEdit* ser() const { return ser_; }
     QLineEdit* num() const { return num_; }
@@ -44,10 +42,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    db::Session& s_;
-    double id_ = 0;
     Mode mode_ = Book;
-    bool confirmed_ = false;
     QLineEdit* ser_;
     QLineEdit* num_;
     QDateEdit* dat_;

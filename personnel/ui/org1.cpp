@@ -1,5 +1,7 @@
 #include "org1.h"
 
+#include "windowparts.h"
+
 #include "core/common/vvod_tt_rr.h"
 #include "core/db/session.h"
 #include "core/platform/platform.h"
@@ -21,12 +23,9 @@
 using personnel::orgtree::NamesModel;
 namespace orgtree = personnel::orgtree;
 
-namespace {
+using personnel::OnClick;
 
-void OnClick(QPushButton* b, QWidget* w, std::function<void()> handler)
-{
-    QObject::connect(b, &QPushButton::clicked, w, [handler = std::move(handler)] { ui::Guarded(handler); });
-}
+namespace {
 
 // Refuses the delete with the reference's message; true when nothing refers to the row.
 bool MayDelete(db::Session& s, personnel::Referenced what, double id)
@@ -245,23 +244,11 @@ org1::org1(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(s)
     employer_ = new org(s_, this);
     model_ = new NamesModel(s_, {QStringLiteral("name")}, {QStringLiteral("Наименование Работодателя")}, this);
     view_ = ui::MakeListGrid(this, grid::Look{}, QStringLiteral("grid"), QStringLiteral("Работодатели"), model_);
-    connect(view_, &QAbstractItemView::doubleClicked, this, [this] { ui::Guarded([&] { edit(); }); });
-    add_ = ui::MakeButton(this, QStringLiteral("add"), QStringLiteral("Добавить запись"), QStringLiteral("Добавить запись"));
-    edit_ = ui::MakeButton(this, QStringLiteral("edit"), QStringLiteral("Редактировать запись"),
-                           QStringLiteral("Редактировать запись"));
-    remove_ = ui::MakeButton(this, QStringLiteral("delete"), QStringLiteral("Удалить запись"), QStringLiteral("Удалить запись"));
-    QPushButton* exit = ui::MakeButton(this, QStringLiteral("exit"), QStringLiteral("Выход"));
-    OnClick(add_, this, [this] { add(); });
-    OnClick(edit_, this, [this] { edit(); });
-    OnClick(remove_, this, [this] { remove(); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {add_, edit_, remove_}) buttons->addWidget(b);
-    buttons->addStretch(1);
-    buttons->addWidget(exit);
-    auto* lay = new QVBoxLayout(this);
-    lay->addWidget(view_, 1);
-    lay->addLayout(buttons);
+    const personnel::EditListButtons b =
+        personnel::MakeEditList(this, view_, [this] { add(); }, [this] { edit(); }, [this] { remove(); });
+    add_ = b.add;
+    edit_ = b.edit;
+    remove_ = b.remove;
 }
 
 void org1::showEvent(QShowEvent* e)

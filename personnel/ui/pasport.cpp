@@ -18,11 +18,9 @@
 
 namespace personnel {
 
-pasport::pasport(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(s)
+pasport::pasport(db::Session& s, QWidget* parent)
+    : RecordDialog(s, parent, QStringLiteral("pasport"), QStringLiteral("Паспортные данные"))
 {
-    setObjectName(QStringLiteral("pasport"));
-    setWindowTitle(QStringLiteral("Паспортные данные"));
-    setModal(true);
     kind_ = new QComboBox(this);
     kind_->setObjectName(QStringLiteral("kind"));
     kind_->addItems({QStringLiteral("Паспорт РФ"), QStringLiteral("Паспорт иностранный")});
@@ -38,11 +36,8 @@ pasport::pasport(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s
     vydan_ = edit("vydan", 150);
     vydan_->setMinimumWidth(360);
     datvyd_ = MakeDateField(this, QStringLiteral("datvyd"));
-    QPushButton* okB = ui::MakeButton(this, QStringLiteral("ok"), QStringLiteral("Ok !"));
-    QPushButton* cancel = ui::MakeButton(this, QStringLiteral("cancel"), QStringLiteral("Отмена"));
-    okB->setDefault(true);
-    connect(okB, &QPushButton::clicked, this, [this] { ui::Guarded([&] { ok(); }); });
-    connect(cancel, &QPushButton::clicked, this, &pasport::reject);
+    makeButtons();
+    ok_->setDefault(true);
 
     auto* g = new QGridLayout;
     g->addWidget(ui::BuddyLabel(this, QStringLiteral("Вид документа"), kind_), 0, 0);
@@ -55,19 +50,13 @@ pasport::pasport(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s
     g->addWidget(vydan_, 3, 1);
     g->addWidget(ui::BuddyLabel(this, QStringLiteral("Выдан когда"), datvyd_), 4, 0);
     g->addWidget(datvyd_, 4, 1);
-    auto* b = new QHBoxLayout;
-    b->addStretch(1);
-    b->addWidget(okB);
-    b->addWidget(cancel);
-    auto* lay = new QVBoxLayout(this);
-    lay->addLayout(g);
-    lay->addLayout(b);
+    layOut(g);
 }
 
 void pasport::showEvent(QShowEvent* e)
 {
     if (!e->spontaneous()) {
-        confirmed_ = false;
+        unconfirm();
         ui::Guarded([&] {
             if (const std::optional<card::Passport> p = card::ReadPassport(s_, id_)) {
                 ser_->setText(p->ser1);
@@ -104,14 +93,7 @@ void pasport::ok()
     }
     card::WritePassport(s_, id_, p);
     s_.PCommit(); // inside the card's unit: kept there until the card's "Ok !"
-    confirmed_ = true;
-    QDialog::accept();
-}
-
-void pasport::reject()
-{
-    confirmed_ = false;
-    QDialog::reject();
+    keep();
 }
 
 } // namespace personnel

@@ -2,7 +2,7 @@
 // "Паспортные данные": the employee's identity document, written inside the
 // card's unit of work ("Ok !" keeps it there, the card commits or rolls back).
 
-#include "core/common/unitdialog.h"
+#include "windowparts.h"
 
 class QComboBox;
 class QDateEdit;
@@ -10,14 +10,12 @@ class QLineEdit;
 
 namespace personnel {
 
-class pasport : public ui::UnitDialog {
+// setId takes the employee card's id.
+class pasport : public RecordDialog {
     Q_OBJECT
 public:
     explicit pasport(db::Session& s, QWidget* parent = nullptr);
-    void setId(double idkart) { id_ = idkart; }
-    bool confirmed() const { return confirmed_; }
-    void ok();
-    void reject() override;
+    void ok() override;
 
     QComboBox* kind() const { return kind_; }
     QLineEdit* ser() const { return ser_; }
@@ -29,9 +27,6 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    db::Session& s_;
-    double id_ = 0;
-    bool confirmed_ = false;
     QComboBox* kind_;
     QLineEdit* ser_;
     QLineEdit* num_;

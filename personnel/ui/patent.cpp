@@ -23,12 +23,9 @@
 
 namespace pat = personnel::patents;
 
-namespace {
+using personnel::OnClick;
 
-void OnClick(QPushButton* b, QWidget* w, std::function<void()> handler)
-{
-    QObject::connect(b, &QPushButton::clicked, w, [handler = std::move(handler)] { ui::Guarded(handler); });
-}
+namespace {
 
 QString Shown(const QDate& d)
 {
@@ -39,21 +36,13 @@ QString Shown(const QDate& d)
 
 // --- patobrt -----------------------------------------------------------------------
 
-patobrt::patobrt(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(s)
+patobrt::patobrt(db::Session& s, QWidget* parent)
+    : RecordDialog(s, parent, QStringLiteral("patobrt"), QStringLiteral("Оплата Патента"))
 {
-    setObjectName(QStringLiteral("patobrt"));
-    setWindowTitle(QStringLiteral("Оплата Патента"));
-    setModal(true);
     dat_ = personnel::CandidateDateField(this, QStringLiteral("dat"));
     start_ = personnel::CandidateDateField(this, QStringLiteral("datstart"));
     end_ = personnel::CandidateDateField(this, QStringLiteral("datend"));
-    ok_ = ui::MakeButton(this, QStringLiteral("ok"), QStringLiteral("Ok !"));
-    QPushButton* cancel = ui::MakeButton(this, QStringLiteral("cancel"), QStringLiteral("Отмена"));
-    OnClick(ok_, this, [this] { ok(); });
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        saved_ = false;
-        reject();
-    });
+    makeButtons();
     auto* g = new QGridLayout;
     g->addWidget(ui::BuddyLabel(this, QStringLiteral("Дата оплаты"), dat_), 0, 0);
     g->addWidget(dat_, 0, 1);
@@ -61,19 +50,13 @@ patobrt::patobrt(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s
     g->addWidget(start_, 1, 1);
     g->addWidget(ui::BuddyLabel(this, QStringLiteral("по дату "), end_), 1, 2);
     g->addWidget(end_, 1, 3);
-    auto* b = new QHBoxLayout;
-    b->addStretch(1);
-    b->addWidget(ok_);
-    b->addWidget(cancel);
-    auto* lay = new QVBoxLayout(this);
-    lay->addLayout(g);
-    lay->addLayout(b);
+    layOut(g);
 }
 
 void patobrt::showEvent(QShowEvent* e)
 {
     if (!e->spontaneous()) {
-        saved_ = false;
+        unconfirm();
         const bool writable = !personnel::ReadOnlyLevel();
         for (QWidget* w : {static_cast<QWidget*>(dat_), static_cast<QWidget*>(start_), static_cast<QWidget*>(end_)})
             w->setEnabled(writable);
@@ -110,8 +93,7 @@ void patobrt::ok()
     }
     pat::WritePayment(s_, id_, {id_, personnel::DateOf(dat_), personnel::DateOf(start_), personnel::DateOf(end_)});
     s_.PCommit(); // kept in the unit of the window that opened it
-    saved_ = true;
-    accept();
+    keep();
 }
 
 // --- patent ------------------------------------------------------------------------

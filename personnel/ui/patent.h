@@ -6,7 +6,7 @@
 
 #include "personnel/patents/patents.h"
 
-#include "core/common/unitdialog.h"
+#include "windowparts.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -15,13 +15,12 @@ class QPushButton;
 class QStandardItemModel;
 namespace grid { class GridView; }
 
-class patobrt : public ui::UnitDialog {
+class patobrt : public personnel::RecordDialog {
     Q_OBJECT
 public:
     explicit patobrt(db::Session& s, QWidget* parent = nullptr);
-    void setId(double id) { id_ = id; }
-    bool saved() const { return saved_; }
-    void ok();
+    bool saved() const { return confirmed(); }
+    void ok() override;
 
     QDateEdit* dat() const { return dat_; }
     QDateEdit* start() const { return start_; }
@@ -31,13 +30,9 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    db::Session& s_;
-    double id_ = 0;
-    bool saved_ = false;
     QDateEdit* dat_;
     QDateEdit* start_;
     QDateEdit* end_;
-    QPushButton* ok_;
 };
 
 class patent : public ui::UnitDialog {

@@ -1,5 +1,7 @@
 #include "spr_edit2.h"
 
+#include "windowparts.h"
+
 #include "core/db/session.h"
 #include "core/platform/platform.h"
 #include "core/ui/controls.h"
@@ -16,14 +18,7 @@
 
 namespace cand = personnel::candidates;
 
-namespace {
-
-void OnClick(QPushButton* b, QWidget* w, std::function<void()> handler)
-{
-    QObject::connect(b, &QPushButton::clicked, w, [handler = std::move(handler)] { ui::Guarded(handler); });
-}
-
-} // namespace
+using personnel::OnClick;
 
 // --- spr_edit ----------------------------------------------------------------------
 
@@ -118,6 +113,16 @@ spr_edit2::spr_edit2(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent
     lay->addLayout(top);
     lay->addWidget(view_, 1);
     lay->addLayout(buttons);
+}
+
+void spr_edit2::pickInto(int kind, double& id, QString& name, QLineEdit* field)
+{
+    setInput(kind, id);
+    exec();
+    if (!chosen()) return;
+    id = chosenId();
+    name = chosenName().trimmed();
+    field->setText(name.left(40));
 }
 
 void spr_edit2::showEvent(QShowEvent* e)

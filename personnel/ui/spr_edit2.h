@@ -43,6 +43,9 @@ public:
     bool chosen() const { return chosen_; }
     double chosenId() const { return chosenId_; }
     QString chosenName() const { return chosenName_; }
+    // Opens on `kind` standing on `id`; a chosen row lands in `id`, `name` and
+    // the first 40 characters of `field`. Nothing changes when none is chosen.
+    void pickInto(int kind, double& id, QString& name, QLineEdit* field);
 
     void Zapros(double id = 0);
     void add();

@@ -11,6 +11,7 @@
 #include "reporting/xlsx/workbook.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/scripted_platform.h"
+#include "tests/support/staff_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,21 +23,14 @@ using common::Kopecks;
 
 namespace {
 
-struct Fixture {
-    WorkDir wd;
-    ScriptedPlatform ui;
-    db::Session s{QStringLiteral("t")};
+struct Fixture : StaffFixture {
     bool ok = false;
     double org1 = 0, tt1 = 0, tt2 = 0, pod1 = 0, pod2 = 0, pod3 = 0;
     Fixture()
     {
-        login::state() = login::LoginState();
-        login::state().level = 1;
-        QDir(wd.path()).mkpath(QStringLiteral("FORM_EXCEL"));
-        QFile::copy(QDir(QStringLiteral(TSK_FORMS_DIR)).filePath(QStringLiteral("табель.xlsx")),
-                    QDir(wd.path()).filePath(QStringLiteral("FORM_EXCEL/табель.xlsx")));
+        copyForm(QStringLiteral("табель.xlsx"));
         QDir(wd.path()).mkpath(QStringLiteral("TMP_XLS"));
-        if (!openTarget(s, wd.dbFile(), serverRunning() ? QStringLiteral("server") : QStringLiteral("embedded")).ok) return;
+        if (!open()) return;
         org1 = org(QStringLiteral("ООО Ромашка"));
         tt1 = tt(org1, QStringLiteral("Магазин 1"));
         tt2 = tt(org1, QStringLiteral("Магазин 2"));
@@ -45,24 +39,6 @@ struct Fixture {
         pod3 = pod(tt1, QStringLiteral("Зал"));
         s.PCommit();
         ok = true;
-    }
-    double org(const QString& name)
-    {
-        const double id = s.GenId(QStringLiteral("org"));
-        s.exec(QStringLiteral("insert into org (id, name, name2) values (?, ?, ?)"), {id, name, db::UpperTwin(name)});
-        return id;
-    }
-    double tt(double idorg, const QString& name)
-    {
-        const double id = s.GenId(QStringLiteral("tt"));
-        s.exec(QStringLiteral("insert into tt (id, idorg, name, name2) values (?, ?, ?, ?)"), {id, idorg, name, db::UpperTwin(name)});
-        return id;
-    }
-    double pod(double idtt, const QString& name)
-    {
-        const double id = s.GenId(QStringLiteral("pod"));
-        s.exec(QStringLiteral("insert into pod (id, idtt, name, name2) values (?, ?, ?, ?)"), {id, idtt, name, db::UpperTwin(name)});
-        return id;
     }
     double kart(const QString& fam, const QString& im, const QString& ot, int tuvoln = 0)
     {

@@ -18,6 +18,7 @@
 #include "tests/reporting/package_check.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/scripted_platform.h"
+#include "tests/support/staff_fixture.h"
 #include "tests/warehouse/catalogue/modal_script.h"
 
 #include <QComboBox>
@@ -36,20 +37,13 @@ namespace cand = personnel::candidates;
 
 namespace {
 
-struct Fixture {
-    WorkDir wd;
-    ScriptedPlatform ui;
-    db::Session s{QStringLiteral("t")};
+struct Fixture : StaffFixture {
     bool ok = false;
     double cashier = 0, loader = 0, site = 0, paper = 0;
     Fixture()
     {
-        login::state() = login::LoginState();
-        login::state().level = 1;
-        QDir(wd.path()).mkpath(QStringLiteral("FORM_EXCEL"));
-        QFile::copy(QDir(QStringLiteral(TSK_FORMS_DIR)).filePath(QStringLiteral("собеседование.xlsx")),
-                    QDir(wd.path()).filePath(QStringLiteral("FORM_EXCEL/собеседование.xlsx")));
-        ok = openTarget(s, wd.dbFile(), serverRunning() ? QStringLiteral("server") : QStringLiteral("embedded")).ok;
+        copyForm(QStringLiteral("собеседование.xlsx"));
+        ok = open();
         if (!ok) return;
         cashier = spr(1, QStringLiteral("Кассир"));
         loader = spr(1, QStringLiteral("Грузчик"));

@@ -18,6 +18,7 @@
 #include "tests/common/typing.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/scripted_platform.h"
+#include "tests/support/staff_fixture.h"
 #include "warehouse/ui/pages.h"
 
 #include <QAction>
@@ -34,36 +35,11 @@ namespace orgtree = personnel::orgtree;
 
 namespace {
 
-struct Fixture {
-    WorkDir wd;
-    ScriptedPlatform ui;
-    db::Session s{QStringLiteral("t")};
+struct Fixture : StaffFixture {
     bool ok = false;
     Fixture()
     {
-        login::state() = login::LoginState();
-        login::state().level = 1;
-        ok = openTarget(s, wd.dbFile(), serverRunning() ? QStringLiteral("server") : QStringLiteral("embedded")).ok;
-    }
-    double org(const QString& name)
-    {
-        const double id = s.GenId(QStringLiteral("org"));
-        s.exec(QStringLiteral("insert into org (id, name, name2) values (?, ?, ?)"), {id, name, db::UpperTwin(name)});
-        return id;
-    }
-    double tt(double idorg, const QString& name)
-    {
-        const double id = s.GenId(QStringLiteral("tt"));
-        s.exec(QStringLiteral("insert into tt (id, idorg, name, name2) values (?, ?, ?, ?)"),
-               {id, idorg, name, db::UpperTwin(name)});
-        return id;
-    }
-    double pod(double idtt, const QString& name)
-    {
-        const double id = s.GenId(QStringLiteral("pod"));
-        s.exec(QStringLiteral("insert into pod (id, idtt, name, name2) values (?, ?, ?, ?)"),
-               {id, idtt, name, db::UpperTwin(name)});
-        return id;
+        ok = open();
     }
     double kart(const QString& fam, const QString& im, const QString& ot)
     {

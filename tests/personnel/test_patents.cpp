@@ -16,6 +16,7 @@
 #include "tests/access/access_fixture.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/scripted_platform.h"
+#include "tests/support/staff_fixture.h"
 #include "tests/warehouse/catalogue/modal_script.h"
 
 #include <QCheckBox>
@@ -32,17 +33,12 @@ namespace mc = personnel::matcen;
 
 namespace {
 
-struct Fixture {
-    WorkDir wd;
-    ScriptedPlatform ui;
-    db::Session s{QStringLiteral("t")};
+struct Fixture : StaffFixture {
     bool ok = false;
     double kart = 0;
     Fixture()
     {
-        login::state() = login::LoginState();
-        login::state().level = 1;
-        ok = openTarget(s, wd.dbFile(), serverRunning() ? QStringLiteral("server") : QStringLiteral("embedded")).ok;
+        ok = open();
         if (!ok) return;
         kart = s.GenId(QStringLiteral("kart"));
         s.exec(QStringLiteral("insert into kart (id, fam) values (?, 'Рахимов')"), {kart});

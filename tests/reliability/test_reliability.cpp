@@ -149,6 +149,15 @@ void seedMoves(db::Session& s, Seed& seed)
     }
 }
 
+// Writes a worker's setting file; its path, or empty when it cannot be written.
+QString writeJson(const QString& path, const QJsonObject& o)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write(QJsonDocument(o).toJson());
+    return path;
+}
+
 QString writeConfig(const QString& path, const Seed& seed)
 {
     auto arr = [](const QList<double>& l) {
@@ -163,10 +172,7 @@ QString writeConfig(const QString& path, const Seed& seed)
                         {QStringLiteral("writeoffs"), arr(seed.writeoffs)},
                         {QStringLiteral("transfers"), arr(seed.transfers)},
                         {QStringLiteral("payKind"), seed.payKind}};
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return {};
-    f.write(QJsonDocument(o).toJson());
-    return path;
+    return writeJson(path, o);
 }
 
 QSet<double> lineIds(db::Session& s)
@@ -856,10 +862,7 @@ void TestReliability::goodsImportsAtOnce()
     const QString large = book(QStringLiteral("large.xlsx"), 6000, QStringLiteral("Крупный"));
     QVERIFY(!shared.isEmpty() && !large.isEmpty());
     auto config = [&](const QString& name, const QString& path) {
-        QFile f(wd.file(name));
-        if (!f.open(QIODevice::WriteOnly)) return QString();
-        f.write(QJsonDocument(QJsonObject{{QStringLiteral("book"), path}}).toJson());
-        return f.fileName();
+        return writeJson(wd.file(name), {{QStringLiteral("book"), path}});
     };
 
     // a workstation killed in the middle of its transfer of the large workbook
@@ -953,10 +956,7 @@ void TestReliability::attachmentsAtOnce()
     const QString big = file(QStringLiteral("big.bin"), 15 * 1048576);
     QVERIFY(!big.isEmpty());
     auto config = [&](const QString& name, const QJsonArray& files, double idkart) {
-        QFile f(wd.file(name));
-        if (!f.open(QIODevice::WriteOnly)) return QString();
-        f.write(QJsonDocument(QJsonObject{{QStringLiteral("files"), files}, {QStringLiteral("idkart"), idkart}}).toJson());
-        return f.fileName();
+        return writeJson(wd.file(name), {{QStringLiteral("files"), files}, {QStringLiteral("idkart"), idkart}});
     };
 
     QProcess killed;
@@ -1040,15 +1040,14 @@ void TestReliability::personnelRecordsAtOnce()
     }
     s.PCommit();
     const double cardsBefore = db::Num(s.scalar(QStringLiteral("select count(*) from kart")));
-    QFile cf(wd.file(QStringLiteral("personnel.json")));
-    QVERIFY(cf.open(QIODevice::WriteOnly));
-    cf.write(QJsonDocument(QJsonObject{{QStringLiteral("patent"), idpat}, {QStringLiteral("candidates"), candidates}}).toJson());
-    cf.close();
+    const QString cf = writeJson(wd.file(QStringLiteral("personnel.json")),
+                                 {{QStringLiteral("patent"), idpat}, {QStringLiteral("candidates"), candidates}});
+    QVERIFY(!cf.isEmpty());
 
     // a workstation killed while it stores payments leaves no payment without its period
     QProcess killed;
     killed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QStringList args = workerArgs(QStringLiteral("patent"), cf.fileName(), wd.dbFile(), QStringLiteral("127.0.0.1"), testSeed());
+    QStringList args = workerArgs(QStringLiteral("patent"), cf, wd.dbFile(), QStringLiteral("127.0.0.1"), testSeed());
     args << QStringLiteral("--seconds=60");
     killed.start(QStringLiteral(RELIABILITY_WORKER), args);
     QVERIFY(killed.waitForStarted(10000));
@@ -1065,7 +1064,7 @@ void TestReliability::personnelRecordsAtOnce()
     const int seconds = std::min(envInt("TSK_RELIABILITY_SECONDS", 15), 6);
     const int workers = envInt("TSK_RELIABILITY_WORKERS", 4);
     for (const QString& mode : {QStringLiteral("patent"), QStringLiteral("candidates")}) {
-        const WorkerRun run = runWorkers(mode, cf.fileName(), wd.dbFile(), workers, seconds);
+        const WorkerRun run = runWorkers(mode, cf, wd.dbFile(), workers, seconds);
         QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
         int ok = 0, busy = 0, refused = 0;
         double slowest = 0;
@@ -1116,13 +1115,11 @@ void TestReliability::orgTreeAtOnce()
     const double idorg = s.GenId(QStringLiteral("org"));
     s.exec(QStringLiteral("insert into org (id, name) values (?, 'ООО Ромашка')"), {idorg});
     s.PCommit();
-    QFile cf(wd.file(QStringLiteral("org.json")));
-    QVERIFY(cf.open(QIODevice::WriteOnly));
-    cf.write(QJsonDocument(QJsonObject{{QStringLiteral("org"), idorg}}).toJson());
-    cf.close();
+    const QString cf = writeJson(wd.file(QStringLiteral("org.json")), {{QStringLiteral("org"), idorg}});
+    QVERIFY(!cf.isEmpty());
 
     const int seconds = std::min(envInt("TSK_RELIABILITY_SECONDS", 15), 8);
-    const WorkerRun run = runWorkers(QStringLiteral("orgtree"), cf.fileName(), wd.dbFile(),
+    const WorkerRun run = runWorkers(QStringLiteral("orgtree"), cf, wd.dbFile(),
                                      envInt("TSK_RELIABILITY_WORKERS", 4), seconds);
     QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
     const QStringList known{QStringLiteral("В данной Торговой точке имеются Подразделения"),
@@ -1187,12 +1184,10 @@ void TestReliability::timesheetAtOnce()
                    {s.GenId(QStringLiteral("dog")), k, podIds.at((i + 1) % 4)});
     }
     s.PCommit();
-    QFile cf(wd.file(QStringLiteral("tabel.json")));
-    QVERIFY(cf.open(QIODevice::WriteOnly));
-    cf.write(QJsonDocument(QJsonObject{{QStringLiteral("month"), 3}, {QStringLiteral("year"), 2023},
-                                       {QStringLiteral("karts"), karts}, {QStringLiteral("pods"), pods}})
-                 .toJson());
-    cf.close();
+    const QString cf = writeJson(wd.file(QStringLiteral("tabel.json")),
+                                 {{QStringLiteral("month"), 3}, {QStringLiteral("year"), 2023},
+                                  {QStringLiteral("karts"), karts}, {QStringLiteral("pods"), pods}});
+    QVERIFY(!cf.isEmpty());
     auto count = [&](const QString& sql) {
         db::Session c(QStringLiteral("count"));
         if (!testing::openTarget(c, wd.dbFile(), QStringLiteral("server")).ok) return -1;
@@ -1204,7 +1199,7 @@ void TestReliability::timesheetAtOnce()
         QProcess killed;
         killed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         killed.start(QStringLiteral(RELIABILITY_WORKER),
-                     workerArgs(QStringLiteral("tabel-hold"), cf.fileName(), wd.dbFile(), QStringLiteral("127.0.0.1"), testSeed()));
+                     workerArgs(QStringLiteral("tabel-hold"), cf, wd.dbFile(), QStringLiteral("127.0.0.1"), testSeed()));
         QVERIFY(killed.waitForStarted(10000));
         QByteArray out;
         QElapsedTimer t;
@@ -1220,7 +1215,7 @@ void TestReliability::timesheetAtOnce()
     }
 
     const int seconds = std::min(envInt("TSK_RELIABILITY_SECONDS", 15), 10);
-    const WorkerRun run = runWorkers(QStringLiteral("tabel"), cf.fileName(), wd.dbFile(), envInt("TSK_RELIABILITY_WORKERS", 4), seconds);
+    const WorkerRun run = runWorkers(QStringLiteral("tabel"), cf, wd.dbFile(), envInt("TSK_RELIABILITY_WORKERS", 4), seconds);
     QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
     int ok = 0, busy = 0, fills = 0;
     QStringList odd;
@@ -1255,7 +1250,7 @@ void TestReliability::timesheetAtOnce()
     s.PCommit();
     const int rowsBefore = count(QStringLiteral("select count(*) from tabel"));
     const int hoursBefore = count(QStringLiteral("select cast(sum(itogo) * 100 as integer) from tabel"));
-    const WorkerRun closed = runWorkers(QStringLiteral("tabel"), cf.fileName(), wd.dbFile(), 2, 3);
+    const WorkerRun closed = runWorkers(QStringLiteral("tabel"), cf, wd.dbFile(), 2, 3);
     QVERIFY2(closed.failure.isEmpty(), qPrintable(closed.failure));
     int refused = 0;
     for (const QJsonObject& o : closed.records) {
@@ -1294,10 +1289,9 @@ void TestReliability::cardsAtOnce()
         s.exec(QStringLiteral("insert into pod (id, idtt, name, name2) values (?, 0, 'Касса', 'КАССА')"), {pod});
         s.PCommit();
     }
-    QFile cf(wd.file(QStringLiteral("cards.json")));
-    QVERIFY(cf.open(QIODevice::WriteOnly));
-    cf.write(QJsonDocument(QJsonObject{{QStringLiteral("employees"), employees}, {QStringLiteral("pod"), pod}}).toJson());
-    cf.close();
+    const QString cf = writeJson(wd.file(QStringLiteral("cards.json")),
+                                 {{QStringLiteral("employees"), employees}, {QStringLiteral("pod"), pod}});
+    QVERIFY(!cf.isEmpty());
 
     QSet<QString> committed, refused, killedSeeds;
     auto take = [&](const QList<QJsonObject>& records, QStringList* odd) {
@@ -1317,7 +1311,7 @@ void TestReliability::cardsAtOnce()
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const quint32 seed = testSeed() + 100000u + quint32(k);
-        QStringList args = workerArgs(QStringLiteral("cards"), cf.fileName(), wd.dbFile(), QStringLiteral("127.0.0.1"), seed);
+        QStringList args = workerArgs(QStringLiteral("cards"), cf, wd.dbFile(), QStringLiteral("127.0.0.1"), seed);
         args << QStringLiteral("--seconds=60");
         p.start(QStringLiteral(RELIABILITY_WORKER), args);
         QVERIFY(p.waitForStarted(10000));
@@ -1337,7 +1331,7 @@ void TestReliability::cardsAtOnce()
         killedSeeds.insert(QStringLiteral("W%1-").arg(seed));
     }
     const int seconds = std::min(envInt("TSK_RELIABILITY_SECONDS", 15), 8);
-    const WorkerRun run = runWorkers(QStringLiteral("cards"), cf.fileName(), wd.dbFile(), envInt("TSK_RELIABILITY_WORKERS", 4), seconds);
+    const WorkerRun run = runWorkers(QStringLiteral("cards"), cf, wd.dbFile(), envInt("TSK_RELIABILITY_WORKERS", 4), seconds);
     QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
     take(run.records, &odd);
     QVERIFY2(odd.isEmpty(), qPrintable(odd.mid(0, 10).join(QLatin1Char('\n'))));

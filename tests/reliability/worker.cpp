@@ -47,6 +47,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 
 using namespace operations;
@@ -76,6 +77,36 @@ void emitLine(const QJsonObject& o)
 }
 
 // A refusal of the logic ends the action like any failure: its writes go.
+// An action the database refused: its work undone, the record saying why.
+void Refused(db::Session& s, QJsonObject& rec, const db::Error& e)
+{
+    s.Rollback();
+    rec[QStringLiteral("ok")] = false;
+    rec[QStringLiteral("busy")] = e.busy();
+    rec[QStringLiteral("msg")] = e.text;
+}
+
+// Repeats `action` as a user would until `budgetMs` is spent (once at least):
+// each action one record line with how long it took, `pause()` ms between two
+// actions, and the summary line at the end.
+void RepeatFor(qint64 budgetMs, const std::function<QJsonObject()>& action, const std::function<unsigned long()>& pause)
+{
+    QElapsedTimer total;
+    total.start();
+    int actions = 0;
+    do {
+        QElapsedTimer t;
+        t.start();
+        QJsonObject rec = action();
+        rec[QStringLiteral("ms")] = double(t.elapsed());
+        emitLine(rec);
+        ++actions;
+        QThread::msleep(pause());
+    } while (total.elapsed() < budgetMs);
+    emitLine({{QStringLiteral("summary"), true}, {QStringLiteral("actions"), actions},
+              {QStringLiteral("ms"), double(total.elapsed())}});
+}
+
 void need(const Outcome& o)
 {
     if (!o.ok) throw std::runtime_error((o.message.isEmpty() ? QStringLiteral("refused: ") + o.field : o.message).toStdString());
@@ -643,12 +674,7 @@ int main(int argc, char** argv)
         // workstation imports the same supplier's list
         const qint64 budgetMs = qint64(a.value(QStringLiteral("seconds"), QStringLiteral("15")).toDouble() * 1000);
         const QString book = cfg.value(QStringLiteral("book")).toString();
-        QElapsedTimer total;
-        total.start();
-        int actions = 0;
-        do {
-            QElapsedTimer t;
-            t.start();
+        RepeatFor(budgetMs, [&] {
             QJsonObject rec{{QStringLiteral("a"), QStringLiteral("import")}};
             try {
                 reporting::WorkTable table(QStringLiteral("k_1_19"));
@@ -663,18 +689,10 @@ int main(int argc, char** argv)
                 rec[QStringLiteral("not")] = tr.notTransferred;
                 rec[QStringLiteral("msg")] = tr.ok ? QString() : tr.message;
             } catch (const db::Error& e) {
-                s.Rollback();
-                rec[QStringLiteral("ok")] = false;
-                rec[QStringLiteral("busy")] = e.busy();
-                rec[QStringLiteral("msg")] = e.text;
+                Refused(s, rec, e);
             }
-            rec[QStringLiteral("ms")] = double(t.elapsed());
-            emitLine(rec);
-            ++actions;
-            QThread::msleep(5);
-        } while (total.elapsed() < budgetMs);
-        emitLine({{QStringLiteral("summary"), true}, {QStringLiteral("actions"), actions},
-                  {QStringLiteral("ms"), double(total.elapsed())}});
+            return rec;
+        }, [&] { return 5; });
         return 0;
     }
 
@@ -697,10 +715,7 @@ int main(int argc, char** argv)
                 rec[QStringLiteral("ok")] = true;
                 rec[QStringLiteral("id")] = id;
             } catch (const db::Error& e) {
-                s.Rollback();
-                rec[QStringLiteral("ok")] = false;
-                rec[QStringLiteral("busy")] = e.busy();
-                rec[QStringLiteral("msg")] = e.text;
+                Refused(s, rec, e);
             }
             emitLine(rec);
             ++actions;
@@ -718,12 +733,7 @@ int main(int argc, char** argv)
         QRandomGenerator rng(a.value(QStringLiteral("seed"), QStringLiteral("1")).toUInt());
         const double idpat = cfg.value(QStringLiteral("patent")).toDouble();
         const QList<double> candidates = ids(cfg.value(QStringLiteral("candidates")).toArray());
-        QElapsedTimer total;
-        total.start();
-        int actions = 0;
-        do {
-            QElapsedTimer t;
-            t.start();
+        RepeatFor(budgetMs, [&] {
             QJsonObject rec{{QStringLiteral("a"), mode}};
             try {
                 if (mode == QLatin1String("patent")) {
@@ -744,18 +754,10 @@ int main(int argc, char** argv)
                 }
                 s.PCommit();
             } catch (const db::Error& e) {
-                s.Rollback();
-                rec[QStringLiteral("ok")] = false;
-                rec[QStringLiteral("busy")] = e.busy();
-                rec[QStringLiteral("msg")] = e.text;
+                Refused(s, rec, e);
             }
-            rec[QStringLiteral("ms")] = double(t.elapsed());
-            emitLine(rec);
-            ++actions;
-            QThread::msleep(rng.bounded(5));
-        } while (total.elapsed() < budgetMs);
-        emitLine({{QStringLiteral("summary"), true}, {QStringLiteral("actions"), actions},
-                  {QStringLiteral("ms"), double(total.elapsed())}});
+            return rec;
+        }, [&] { return rng.bounded(5); });
         return 0;
     }
 
@@ -773,12 +775,7 @@ int main(int argc, char** argv)
             while (q.next()) v << db::Num(q.value(0));
             return v.isEmpty() ? 0.0 : v.at(int(rnd.bounded(qsizetype(v.size()))));
         };
-        QElapsedTimer total;
-        total.start();
-        int actions = 0;
-        do {
-            QElapsedTimer t;
-            t.start();
+        RepeatFor(budgetMs, [&] {
             const int what = int(rnd.bounded(4));
             QJsonObject rec{{QStringLiteral("a"), QStringLiteral("orgtree")}, {QStringLiteral("what"), what}};
             const QString msg = db::RunAction([&] {
@@ -809,13 +806,8 @@ int main(int argc, char** argv)
             rec[QStringLiteral("ok")] = msg.isEmpty();
             rec[QStringLiteral("busy")] = msg == db::BusyMessage();
             rec[QStringLiteral("msg")] = msg;
-            rec[QStringLiteral("ms")] = double(t.elapsed());
-            emitLine(rec);
-            ++actions;
-            QThread::msleep(2);
-        } while (total.elapsed() < budgetMs);
-        emitLine({{QStringLiteral("summary"), true}, {QStringLiteral("actions"), actions},
-                  {QStringLiteral("ms"), double(total.elapsed())}});
+            return rec;
+        }, [&] { return 2; });
         return 0;
     }
 
@@ -833,12 +825,7 @@ int main(int argc, char** argv)
         }
         QRandomGenerator rng(a.value(QStringLiteral("seed"), QStringLiteral("1")).toUInt());
         const qint64 budgetMs = qint64(a.value(QStringLiteral("seconds"), QStringLiteral("15")).toDouble() * 1000);
-        QElapsedTimer total;
-        total.start();
-        int actions = 0;
-        do {
-            QElapsedTimer t;
-            t.start();
+        RepeatFor(budgetMs, [&] {
             QJsonObject rec;
             const int pick = int(rng.bounded(10));
             db::Unit unit(s);
@@ -872,13 +859,8 @@ int main(int argc, char** argv)
             rec[QStringLiteral("busy")] = msg == db::BusyMessage();
             rec[QStringLiteral("closed")] = msg == payroll::ClosedText();
             if (!msg.isEmpty()) rec[QStringLiteral("msg")] = msg;
-            rec[QStringLiteral("ms")] = double(t.elapsed());
-            emitLine(rec);
-            ++actions;
-            QThread::msleep(rng.bounded(10));
-        } while (total.elapsed() < budgetMs);
-        emitLine({{QStringLiteral("summary"), true}, {QStringLiteral("actions"), actions},
-                  {QStringLiteral("ms"), double(total.elapsed())}});
+            return rec;
+        }, [&] { return rng.bounded(10); });
         return 0;
     }
 
