@@ -223,13 +223,15 @@ otpusk::otpusk(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->verticalHeader()->hide();
         const QString sfx = QString::fromLatin1(suffix);
-        QPushButton* a = ui::MakeButton(this, QStringLiteral("add") + sfx, QStringLiteral("+"), QStringLiteral("Добавить запись"));
-        a->setAccessibleName(QStringLiteral("Добавить запись: ") + title);
+        QPushButton* a = ui::MakeButton(this, QStringLiteral("add") + sfx, QStringLiteral("+"),
+                                        QStringLiteral("Добавить запись: ") + title);
+        a->setAccessibleName(a->toolTip());
         QPushButton* e = ui::MakeButton(this, QStringLiteral("edit") + sfx, QStringLiteral("..."),
-                                        QStringLiteral("Редактировать запись"));
-        e->setAccessibleName(QStringLiteral("Редактировать запись: ") + title);
-        QPushButton* d = ui::MakeButton(this, QStringLiteral("delete") + sfx, QStringLiteral("-"), QStringLiteral("Удалить запись"));
-        d->setAccessibleName(QStringLiteral("Удалить запись: ") + title);
+                                        QStringLiteral("Редактировать запись: ") + title);
+        e->setAccessibleName(e->toolTip());
+        QPushButton* d = ui::MakeButton(this, QStringLiteral("delete") + sfx, QStringLiteral("-"),
+                                        QStringLiteral("Удалить запись: ") + title);
+        d->setAccessibleName(d->toolTip());
         OnClick(a, this, [this, typer] { add(typer); });
         OnClick(e, this, [this, typer] { edit(typer); });
         OnClick(d, this, [this, typer] { remove(typer); });
@@ -241,7 +243,7 @@ otpusk::otpusk(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s_(
         for (QPushButton* b : {a, e, d}) head->addWidget(b);
         head->addWidget(ui::BuddyLabel(this, QStringLiteral("Итого"), total));
         head->addWidget(total);
-        total->setAccessibleName(QStringLiteral("Итого: ") + title);
+        total->setAccessibleDescription(title);
         lay->addLayout(head);
         lay->addWidget(view, 1);
     };
