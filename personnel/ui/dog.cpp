@@ -337,7 +337,7 @@ dog_spis::dog_spis(db::Session& s, QWidget* parent) : QDialog(parent), s_(s)
     setObjectName(QStringLiteral("dog_spis"));
     setWindowTitle(QStringLiteral("Список договоров с тарифами"));
     setModal(true);
-    resize(760, 360);
+    resize(880, 360);
     model_ = new QStandardItemModel(0, dc::ColumnCount, this);
     QStringList titles;
     for (int c = 0; c < dc::ColumnCount; ++c) titles << dc::ColumnTitle(c);
@@ -347,6 +347,9 @@ dog_spis::dog_spis(db::Session& s, QWidget* parent) : QDialog(parent), s_(s)
     view_ = ui::MakeListGrid(this, look, QStringLiteral("grid"), QStringLiteral("Список договоров с тарифами"), model_);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->verticalHeader()->hide();
+    // wide enough for the titles and the two lines of a cell
+    const int widths[dc::ColumnCount] = {170, 170, 210, 170, 60, 60};
+    for (int c = 0; c < dc::ColumnCount; ++c) view_->setColumnWidth(c, widths[c]);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(view_, 1);
 }
