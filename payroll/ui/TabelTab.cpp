@@ -8,6 +8,7 @@
 #include "core/ui/controls.h"
 #include "core/ui/grid.h"
 #include "personnel/ui/VybKart.h"
+#include "personnel/ui/dog.h"
 #include "personnel/ui/vyborPod.h"
 #include "provTabelNew.h"
 #include "tabel.h"
@@ -30,6 +31,12 @@ TabelTab::TabelTab(db::Session& s, QComboBox* month, QComboBox* year, QWidget* p
     model_ = new TabelModel(s_, this);
     card_ = new tabel(s_, this);
     check_ = new provTabelNew(s_, this);
+    // the card's "Договор": the employee's contracts, read only
+    auto* contracts = new dog_spis(s_, this);
+    card_->showContracts = [contracts](double idkart) {
+        contracts->setId(idkart);
+        contracts->exec();
+    };
 
     chooseEmployee = [this]() -> std::optional<double> {
         personnel::VybKart& k = personnel::employeePicker(s_);

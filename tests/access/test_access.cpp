@@ -11,7 +11,9 @@
 #include "payroll/timesheet/timesheet.h"
 #include "personnel/card/card.h"
 #include "personnel/card/documents.h"
+#include "personnel/contracts/contracts.h"
 #include "personnel/employees/employees.h"
+#include "personnel/vacations/vacations.h"
 #include "tests/operations/op_fixture.h"
 #include "warehouse/catalogue/catalogue.h"
 #include "warehouse/catalogue/directory.h"
@@ -37,7 +39,7 @@ namespace {
 // an unused section.
 struct Scene {
     OpShop f;
-    double pod = 0, worker = 0, tabelRow = 0;
+    double pod = 0, worker = 0, tabelRow = 0, contract = 0, tariffChange = 0, vacation = 0, pod2 = 0;
     double receipt = 0, batch = 0, sale = 0, writeOff = 0, empty = 0, unusedSection = 0, attachment = 0;
     QString attachmentFile;
     bool ok = false;
@@ -58,8 +60,16 @@ struct Scene {
         worker = f.s.GenId(QStringLiteral("kart"));
         f.s.exec(QStringLiteral("insert into kart (id, fam, fio2) values (?, 'Табелев', 'ТАБЕЛЕВ')"), {worker});
         tabelRow = payroll::AddRow(f.s, worker, pod, 3, 2024);
+        pod2 = f.s.GenId(QStringLiteral("pod"));
+        f.s.exec(QStringLiteral("insert into pod (id, idtt, name, name2) values (?, 0, 'Склад', 'СКЛАД')"), {pod2});
+        contract = f.s.GenId(QStringLiteral("dog"));
         f.s.exec(QStringLiteral("insert into dog (id, idkart, idpod, dat, tvyvod) values (?, ?, ?, '2020-01-01', 1)"),
-                 {f.s.GenId(QStringLiteral("dog")), worker, pod});
+                 {contract, worker, pod});
+        tariffChange = f.s.GenId(QStringLiteral("dog"));
+        f.s.exec(QStringLiteral("insert into history (id, iddog, dat, tarif, ntarif) values (?, ?, '2021-01-01', 1, 2)"),
+                 {tariffChange, contract});
+        vacation = personnel::vacations::AddPeriod(f.s, worker, personnel::vacations::Taken);
+        f.s.exec(QStringLiteral("update otpusk set d1 = '2021-07-01', d2 = '2021-07-14' where id = ?"), {vacation});
         attachment = f.s.GenId(QStringLiteral("deti"));
         f.s.exec(QStringLiteral("insert into filearchiv (id, idkart, filename, note) values (?, ?, 'a.txt', 'a')"),
                  {attachment, f.mol});
@@ -218,6 +228,25 @@ const QList<Case>& cases()
         {"attachment",
          [](Scene& c) { tools::AddAttachment(c.f.s, {1, c.f.mol, 0}, c.attachmentFile, QStringLiteral("скан")); }},
         {"attachment delete", [](Scene& c) { tools::DeleteAttachment(c.f.s, c.attachment); }},
+        {"contract", [](Scene& c) { personnel::contracts::AddDog(c.f.s, c.worker, c.pod); }},
+        {"contract save",
+         [](Scene& c) {
+             personnel::contracts::Contract d = personnel::contracts::ReadDog(c.f.s, c.contract);
+             d.tariffs.tarif += 100;
+             personnel::contracts::WriteDog(c.f.s, d);
+         }},
+        {"tariff change", [](Scene& c) { personnel::contracts::AddTariffChange(c.f.s, c.contract); }},
+        {"contract division", [](Scene& c) { personnel::contracts::SetDivision(c.f.s, c.contract, c.pod2); }},
+        {"tariff history delete", [](Scene& c) { personnel::contracts::DeleteHistory(c.f.s, c.tariffChange); }},
+        {"vacation period", [](Scene& c) { personnel::vacations::AddPeriod(c.f.s, c.worker, personnel::vacations::Excluded); }},
+        {"vacation period save",
+         [](Scene& c) {
+             personnel::vacations::Period p = personnel::vacations::ReadPeriod(c.f.s, c.vacation);
+             p.d2 = p.d2.addDays(3);
+             personnel::vacations::WritePeriod(c.f.s, p);
+         }},
+        {"vacation period delete", [](Scene& c) { personnel::vacations::DeletePeriod(c.f.s, c.vacation); }},
+        {"vacation days", [](Scene& c) { personnel::vacations::WriteKartDays(c.f.s, c.worker, 31, 1, 2); }},
     };
     return list;
 }

@@ -27,6 +27,9 @@
 #include "personnel/ui/kandidat_tab.h"
 #include "personnel/ui/matcen.h"
 #include "personnel/ui/patent.h"
+#include "personnel/ui/dog.h"
+#include "personnel/ui/otpusk.h"
+#include "personnel/vacations/vacations.h"
 #include "personnel/ui/spr_edit2.h"
 #include "tests/operations/op_fixture.h"
 #include "tests/warehouse/catalogue/modal_script.h"
@@ -198,6 +201,14 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
     const double valueId = personnel::matcen::AddCen(f.s);
     personnel::matcen::WriteCenName(f.s, valueId, QStringLiteral("до"));
     const double issueId = personnel::matcen::AddIssue(f.s, 0, valueId);
+    // a contract with a tariff change logged, and a vacation taken
+    const double contractId = f.s.GenId(QStringLiteral("dog"));
+    f.s.exec(QStringLiteral("insert into dog (id, idkart, idpod, dat, num, tarif, tarif2) values (?, 0, 0, current_date, 'до', 100, 8)"),
+             {contractId});
+    f.s.exec(QStringLiteral("insert into history (id, iddog, dat, tarif, ntarif) values (?, ?, current_date, 90, 100)"),
+             {f.s.GenId(QStringLiteral("dog")), contractId});
+    const double vacationId = personnel::vacations::AddPeriod(f.s, 0, personnel::vacations::Taken);
+    f.s.exec(QStringLiteral("update otpusk set d1 = current_date, d2 = current_date, note = 'до' where id = ?"), {vacationId});
     f.s.PCommit();
 
     // the administrator adds the user in the users window
@@ -431,6 +442,39 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
         // the routines behind them are refused by the session itself
         QCOMPARE(db::RunAction([&] { personnel::candidates::DeleteCandidate(s2, candidateId); }), db::WriteRefusedText());
         QCOMPARE(db::RunAction([&] { personnel::matcen::DeleteCen(s2, valueId); }), db::WriteRefusedText());
+    }
+    // the contract window with its division and position choosers and its
+    // tariff history, the contract list, the vacations with both lists' buttons
+    // and a period, as the employee card and the timesheet card open them
+    {
+        ClosingScript script;
+        script.then<dog>([](dog* w) {
+            for (const char* name : {"choosePlace", "choosePosition", "history"}) ModalScript::button(w, name)->click();
+            tryEverything(w);
+        });
+        script.then<history>(tryEverything);
+        script.then<dog_spis>(tryEverything);
+        script.then<otpusk>([](otpusk* w) {
+            for (const char* name : {"addExcluded", "editExcluded", "deleteExcluded", "addTaken", "editTaken", "deleteTaken"})
+                ModalScript::button(w, name)->click();
+            tryEverything(w);
+        });
+        script.then<otped>(tryEverything);
+        dog contract(s2);
+        contract.setId(contractId);
+        contract.exec();
+        dog_spis contracts(s2);
+        contracts.setId(0);
+        contracts.exec();
+        otpusk vacations(s2);
+        vacations.setInput(0, QDate::currentDate().addDays(-30));
+        vacations.exec();
+        otped period(s2);
+        period.setId(vacationId);
+        period.exec();
+        QVERIFY(script.done());
+        QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ")));
+        QCOMPARE(db::RunAction([&] { personnel::vacations::DeletePeriod(s2, vacationId); }), db::WriteRefusedText());
     }
     // the employer list behind its hidden menu item, and the employer window
     // with every button of its two grids

@@ -49,10 +49,14 @@
 #include "personnel/ui/kladr_vvod.h"
 #include "personnel/ui/org1.h"
 #include "personnel/ui/patent.h"
+#include "personnel/ui/dog.h"
+#include "personnel/ui/otpusk.h"
 #include "personnel/ui/spr_edit2.h"
 #include "personnel/candidates/candidates.h"
 #include "personnel/matcen/matcen.h"
 #include "personnel/patents/patents.h"
+#include "personnel/contracts/contracts.h"
+#include "personnel/vacations/vacations.h"
 #include "personnel/ui/vyborPod.h"
 #include "payroll/timesheet/timesheet.h"
 #include "payroll/ui/TabelTab.h"
@@ -119,7 +123,8 @@ enum class Window {
     EmployeeCard, Passport, Child, MedicalBook, MedicalPolicy, Country,
     Employers, Employer, DivisionPicker, BranchPicker, Address, AddressPicker,
     Service, Files, Candidate, CandidateDirectory, CandidateValue,
-    CandidateFilter, Patent, PatentPayment, MaterialValues, MaterialValueName, MaterialValuePicker, MaterialValueIssue
+    CandidateFilter, Patent, PatentPayment, MaterialValues, MaterialValueName, MaterialValuePicker, MaterialValueIssue,
+    Contract, TariffHistory, ContractList, Vacations, VacationPeriod
 };
 
 } // namespace
@@ -306,6 +311,16 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions_data()
     QTest::newRow("material value name") << Window::MaterialValueName << QStringList{"Наименование"};
     QTest::newRow("material value picker") << Window::MaterialValuePicker << QStringList{};
     QTest::newRow("material value issue") << Window::MaterialValueIssue << QStringList{"Дата выдачи", "Дата сдачи"};
+    QTest::newRow("contract") << Window::Contract
+                              << QStringList{"Номер", "Дата начала", "Дата окончания", "Тариф, руб", "за кол-во часов",
+                                             "Выслуга, руб", "Работодатель", "Должность", "Тип записи"};
+    QTest::newRow("tariff history") << Window::TariffHistory << QStringList{};
+    QTest::newRow("contract list") << Window::ContractList << QStringList{};
+    QTest::newRow("vacations") << Window::Vacations
+                               << QStringList{"Стаж в организации с", "Отпуск дн/год", "Кол-во дней не использовано", "Итого"};
+    QTest::newRow("vacation period") << Window::VacationPeriod
+                                     << QStringList{"С даты", "По дату", "Кол-во дней", "Описание", "Приказ №", "дата",
+                                                    "Сумма"};
 }
 
 void TestAccessibility::fieldsAreNamedByTheirCaptions()
@@ -357,6 +372,11 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     cened materialValueName(f.s);
     vybcen materialValuePicker(f.s);
     cenob materialValueIssue(f.s);
+    dog contract(f.s);
+    history tariffHistory(f.s);
+    dog_spis contractList(f.s);
+    otpusk vacations(f.s);
+    otped vacationPeriod(f.s);
 
     QDialog* w = nullptr;
     switch (window) {
@@ -499,6 +519,32 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
             : window == Window::MaterialValueName   ? static_cast<QDialog*>(&materialValueName)
             : window == Window::MaterialValuePicker ? static_cast<QDialog*>(&materialValuePicker)
                                                     : static_cast<QDialog*>(&materialValueIssue);
+        break;
+    }
+    case Window::Contract:
+    case Window::TariffHistory:
+    case Window::ContractList: {
+        const double iddog = f.s.GenId(QStringLiteral("dog"));
+        f.s.exec(QStringLiteral("insert into dog (id, idkart, idpod, dat, tarif, tarif2) values (?, 0, 0, current_date, 100, 8)"),
+                 {iddog});
+        f.s.exec(QStringLiteral("insert into history (id, iddog, dat, tarif, ntarif) values (?, ?, current_date, 100, 120)"),
+                 {f.s.GenId(QStringLiteral("dog")), iddog});
+        f.s.PCommit();
+        contract.setId(iddog);
+        tariffHistory.setId(iddog);
+        contractList.setId(0);
+        w = window == Window::Contract        ? static_cast<QDialog*>(&contract)
+            : window == Window::TariffHistory ? static_cast<QDialog*>(&tariffHistory)
+                                              : static_cast<QDialog*>(&contractList);
+        break;
+    }
+    case Window::Vacations:
+    case Window::VacationPeriod: {
+        const double id = personnel::vacations::AddPeriod(f.s, 0, personnel::vacations::Taken);
+        f.s.PCommit();
+        vacations.setInput(0, QDate::currentDate().addDays(-100));
+        vacationPeriod.setId(id);
+        w = window == Window::Vacations ? static_cast<QDialog*>(&vacations) : static_cast<QDialog*>(&vacationPeriod);
         break;
     }
     case Window::WarehouseDirectory:

@@ -9,6 +9,10 @@
 #include "core/ui/grid.h"
 #include "core/ui/tskfb.h"
 #include "payroll/ui/TabelTab.h"
+#include "payroll/ui/tabel.h"
+#include "personnel/ui/dog.h"
+#include <QStandardItemModel>
+#include "tests/warehouse/catalogue/modal_script.h"
 #include "payroll/ui/install.h"
 #include "payroll/ui/provTabelNew.h"
 #include "payroll/ui/tabel.h"
@@ -119,9 +123,42 @@ private slots:
     void closedMonthAtTheButtons();
     void fillAndPeriodButtons();
     void checkFromTheMenu();
+    void contractsFromTheCard();
     void readOnlyLevels_data();
     void readOnlyLevels();
 };
+
+void TestTimesheetWindows::contractsFromTheCard()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    f.s.exec(QStringLiteral("insert into dog (id, idkart, idpod, dat, doljn, tvyvod) values (?, ?, ?, ?, 'Кассир', 1)"),
+             {f.s.GenId(QStringLiteral("dog")), f.a, f.pod1, QDate(2023, 1, 10)});
+    f.s.exec(QStringLiteral("insert into dog (id, idkart, idpod, dat, doljn, tvyvod) values (?, ?, ?, ?, 'Старший кассир', 1)"),
+             {f.s.GenId(QStringLiteral("dog")), f.a, f.pod2, QDate(2024, 1, 15)});
+    f.s.exec(QStringLiteral("insert into dog (id, idkart, idpod, dat, doljn, tvyvod) values (?, ?, ?, ?, 'Кладовщик', 1)"),
+             {f.s.GenId(QStringLiteral("dog")), f.b, f.pod2, QDate(2024, 1, 1)});
+    const double row = payroll::AddRow(f.s, f.a, f.pod1, 2, 2024);
+    f.s.PCommit();
+    tabel* card = f.tab->card();
+    card->setId(row);
+    ModalScript script;
+    script.then<tabel>([&](tabel* w) {
+        f.press(w, "contracts");
+        f.ui.expectQuestion(QStringLiteral("Выйти без сохранения"), true);
+        ModalScript::click(w, "cancel");
+    });
+    script.then<dog_spis>([&](dog_spis* w) {
+        // the card's employee only, newest first
+        QCOMPARE(w->model()->rowCount(), 2);
+        QCOMPARE(w->model()->index(0, 0).data().toString(), QStringLiteral("Старший кассир"));
+        QCOMPARE(w->model()->index(1, 0).data().toString(), QStringLiteral("Кассир"));
+        w->reject();
+    });
+    card->exec();
+    QVERIFY(script.done());
+    QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ")));
+}
 
 void TestTimesheetWindows::dayColumnsFollowTheMonth()
 {

@@ -15,6 +15,7 @@
 #include "core/login/login.h"
 #include "personnel/candidates/candidates.h"
 #include "personnel/patents/patents.h"
+#include "personnel/contracts/contracts.h"
 #include "core/service/filearchiv.h"
 #include "tests/support/dbfixture.h"
 #include "tests/warehouse/shop_fixture.h"
@@ -471,6 +472,7 @@ private slots:
     void goodsImportsAtOnce();
     void attachmentsAtOnce();
     void personnelRecordsAtOnce();
+    void tariffsAtOnce();
     void orgTreeAtOnce();
     void timesheetAtOnce();
     void cardsAtOnce();
@@ -1099,6 +1101,89 @@ void TestReliability::personnelRecordsAtOnce()
     }
     QCOMPARE(cards.size(), int(candidates.size()));
     QCOMPARE(db::Num(s.scalar(QStringLiteral("select count(*) from kart"))), cardsBefore + candidates.size());
+}
+
+// Every workstation saves the tariffs of the same few contracts, some cards
+// cancelled after the save, one workstation killed midway: each contract's
+// history is one unbroken chain from its first tariffs to its stored ones,
+// one row for each change kept and none for a cancelled card.
+void TestReliability::tariffsAtOnce()
+{
+    if (!testing::serverRunning()) QSKIP("no Firebird server answers on 127.0.0.1:3050");
+    namespace dc = personnel::contracts;
+    testing::WorkDir wd;
+    QVERIFY(wd.ok());
+    login::state().level = 1;
+    db::Session s(QStringLiteral("rel"));
+    QVERIFY(testing::openTarget(s, wd.dbFile(), QStringLiteral("server")).ok);
+    const double pod = s.GenId(QStringLiteral("pod"));
+    s.exec(QStringLiteral("insert into pod (id, idtt, name, name2) values (?, 0, 'Касса', 'КАССА')"), {pod});
+    QJsonArray contracts;
+    QMap<double, dc::Tariffs> first;
+    for (int i = 0; i < 3; ++i) {
+        const double id = dc::AddDog(s, 0, pod);
+        s.exec(QStringLiteral("update dog set dat = '2024-01-01', tarif = 500, tarif2 = 8, norma4 = 4 where id = ?"), {id});
+        contracts.append(id);
+        first[id] = {500, 8, 0, 4};
+    }
+    s.PCommit();
+    QFile cf(wd.file(QStringLiteral("tariffs.json")));
+    QVERIFY(cf.open(QIODevice::WriteOnly));
+    cf.write(QJsonDocument(QJsonObject{{QStringLiteral("contracts"), contracts}}).toJson());
+    cf.close();
+
+    // a workstation killed in the middle of its savings
+    QProcess killed;
+    killed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList args = workerArgs(QStringLiteral("tariffs"), cf.fileName(), wd.dbFile(), QStringLiteral("127.0.0.1"), testSeed());
+    args << QStringLiteral("--seconds=60");
+    killed.start(QStringLiteral(RELIABILITY_WORKER), args);
+    QVERIFY(killed.waitForStarted(10000));
+    QElapsedTimer t;
+    t.start();
+    auto logged = [&] { return db::Num(s.scalar(QStringLiteral("select count(*) from history"), {}, db::Tx::Read)); };
+    while (t.elapsed() < 30000 && logged() < 5) QThread::msleep(10);
+    QVERIFY(logged() >= 5);
+    killed.kill();
+    killed.waitForFinished(10000);
+    const double beforeRun = logged();
+
+    const int seconds = std::min(envInt("TSK_RELIABILITY_SECONDS", 15), 6);
+    const int workers = envInt("TSK_RELIABILITY_WORKERS", 4);
+    const WorkerRun run = runWorkers(QStringLiteral("tariffs"), cf.fileName(), wd.dbFile(), workers, seconds);
+    QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+    int ok = 0, busy = 0, kept = 0;
+    double slowest = 0;
+    QStringList odd;
+    for (const QJsonObject& o : run.records) {
+        if (o.contains(QStringLiteral("summary"))) continue;
+        slowest = std::max(slowest, o.value(QStringLiteral("ms")).toDouble());
+        if (o.value(QStringLiteral("ok")).toBool()) {
+            ++ok;
+            if (o.value(QStringLiteral("logged")).toBool()) ++kept;
+        } else if (o.value(QStringLiteral("busy")).toBool()) {
+            ++busy;
+        } else {
+            odd << o.value(QStringLiteral("msg")).toString();
+        }
+    }
+    qInfo("  tariffs    ok %5d  busy %5d  kept changes %5d  slowest %.0f ms", ok, busy, kept, slowest);
+    QVERIFY2(odd.isEmpty(), qPrintable(odd.mid(0, 10).join(QLatin1Char('\n'))));
+    QVERIFY(ok >= 2);
+    QVERIFY2(slowest < 15000, qPrintable(QString::number(slowest)));
+    // one row for each change the workstations kept
+    QCOMPARE(logged(), beforeRun + kept);
+    // and each contract's rows one chain, ending at what is stored
+    for (const QJsonValue& v : contracts) {
+        const double id = v.toDouble();
+        dc::Tariffs at = first[id];
+        for (const dc::HistoryRow& r : dc::ZaprosHistory(s, id)) {
+            QVERIFY2(r.before == at, qPrintable(QStringLiteral("contract %1, row %2").arg(id).arg(r.id)));
+            QVERIFY(!(r.after == r.before));
+            at = r.after;
+        }
+        QVERIFY(dc::ReadDog(s, id).tariffs == at);
+    }
 }
 
 // Every workstation adds, names and deletes trade points and divisions of one

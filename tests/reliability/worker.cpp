@@ -27,6 +27,7 @@
 #include "personnel/card/documents.h"
 #include "personnel/candidates/candidates.h"
 #include "personnel/patents/patents.h"
+#include "personnel/contracts/contracts.h"
 #include "warehouse/catalogue/catalogue.h"
 #include "warehouse/ledger/ledger.h"
 #include "warehouse/operations/batch.h"
@@ -758,6 +759,52 @@ int main(int argc, char** argv)
             }
             return rec;
         }, [&] { return rng.bounded(5); });
+        return 0;
+    }
+
+    if (mode == QLatin1String("tariffs")) {
+        // the contract window on every workstation at once over a few
+        // contracts: each loads a contract, changes its tariffs (or leaves
+        // them) and saves; some cards are cancelled after the save
+        namespace dc = personnel::contracts;
+        const qint64 budgetMs = qint64(a.value(QStringLiteral("seconds"), QStringLiteral("15")).toDouble() * 1000);
+        QRandomGenerator rng(a.value(QStringLiteral("seed"), QStringLiteral("1")).toUInt());
+        const QList<double> contracts = ids(cfg.value(QStringLiteral("contracts")).toArray());
+        QElapsedTimer total;
+        total.start();
+        int actions = 0;
+        do {
+            QElapsedTimer t;
+            t.start();
+            const double id = contracts.value(int(rng.bounded(qsizetype(contracts.size()))));
+            const bool cancel = rng.bounded(4) == 0;
+            QJsonObject rec{{QStringLiteral("a"), QStringLiteral("tariffs")}, {QStringLiteral("dog"), id},
+                            {QStringLiteral("cancelled"), cancel}};
+            try {
+                dc::Contract c = dc::ReadDog(s, id);
+                QThread::msleep(rng.bounded(5));
+                switch (rng.bounded(3)) {
+                case 0: c.tariffs.tarif = 1000 + int(rng.bounded(1000)); break;
+                case 1: c.tariffs.norma4 = int(rng.bounded(1, 200)); break;
+                default: break; // saved unchanged
+                }
+                const bool logged = dc::WriteDog(s, c);
+                if (cancel) s.Rollback();
+                else s.PCommit();
+                rec[QStringLiteral("ok")] = true;
+                rec[QStringLiteral("logged")] = logged && !cancel;
+            } catch (const db::Error& e) {
+                s.Rollback();
+                rec[QStringLiteral("ok")] = false;
+                rec[QStringLiteral("busy")] = e.busy();
+                rec[QStringLiteral("msg")] = e.text;
+            }
+            rec[QStringLiteral("ms")] = double(t.elapsed());
+            emitLine(rec);
+            ++actions;
+        } while (total.elapsed() < budgetMs);
+        emitLine({{QStringLiteral("summary"), true}, {QStringLiteral("actions"), actions},
+                  {QStringLiteral("ms"), double(total.elapsed())}});
         return 0;
     }
 
