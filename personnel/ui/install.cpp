@@ -3,15 +3,19 @@
 #include "VybKart.h"
 #include "core/ui/controls.h"
 #include "core/ui/tskfb.h"
+#include "dog.h"
 #include "employees_tab.h"
+#include "kart.h"
 #include "kandidat_tab.h"
 #include "matcen.h"
+#include "otpusk.h"
 #include "kladr_install.h"
 #include "org_install.h"
 #include "warehouse/ui/cards_tab.h"
 #include "warehouse/ui/pages.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QPushButton>
 
 namespace personnel {
@@ -51,6 +55,21 @@ Installed Install(tskfb& main, db::Session& s, const warehouse::Pages& pages)
     main.setPageContent(mainwin::PageInterviews, w.candidates);
     KandidatTab* candidates = w.candidates;
     main.onLevel.append([candidates](int level) { candidates->setReadOnly(level == 4 || level == 5); });
+
+    // the card's contract and vacation windows, inside the card's unit
+    auto* contract = new ::dog(s, &main);
+    cardWindows().contract = [contract = QPointer<::dog>(contract)](double iddog) {
+        if (!contract) return false;
+        contract->setId(iddog);
+        contract->exec();
+        return contract->saved();
+    };
+    auto* vacations = new ::otpusk(s, &main);
+    cardWindows().vacations = [vacations = QPointer<::otpusk>(vacations)](double idkart, const QDate& datstaj) {
+        if (!vacations) return;
+        vacations->setInput(idkart, datstaj);
+        vacations->exec();
+    };
 
     auto* values = new ::matcen(s, &main);
     w.materialValues = values;

@@ -23,6 +23,7 @@
 #include "personnel/ui/employees_tab.h"
 #include "personnel/ui/datefield.h"
 #include "personnel/ui/install.h"
+#include "personnel/ui/dog.h"
 #include "personnel/ui/kart.h"
 #include "personnel/ui/medkn.h"
 #include "personnel/ui/pasport.h"
@@ -218,6 +219,7 @@ private slots:
     void payrollFollowUps();
     void clearanceSheet();
     void otherPartsWindows();
+    void contractWindowInsideTheCard();
     void editFromThePage();
     void attachmentsInsideTheCard();
     void materialValuesThroughTheirWindows();
@@ -602,6 +604,9 @@ void TestCard::hireThroughTheWindows()
     tskfb main(f.s);
     const warehouse::Pages pages = warehouse::InstallPages(main, f.s);
     const Installed w = Install(main, f.s, pages);
+    // the contract stays a placeholder here: the contract window is tried in
+    // contractWindowInsideTheCard
+    cardWindows().contract = {};
     EmployeesTab* page = w.page;
     page->resetOnShow();
     kart& card = employeeCard(f.s);
@@ -1372,6 +1377,48 @@ void TestCard::otherPartsWindows()
     QCOMPARE(f.count(QStringLiteral("select count(*) from dog")), 1.0);
     QCOMPARE(f.count(QStringLiteral("select count(*) from cenob")), 0.0);
     QCOMPARE(f.count(QStringLiteral("select count(*) from filearchiv")), 0.0);
+}
+
+// The program's contract window, as the card opens it: what it saves stays
+// inside the card's unit, kept by the card's "Ok !", undone by its "Отмена",
+// the tariff change logged once.
+void TestCard::contractWindowInsideTheCard()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    const double id = f.employee(QStringLiteral("Петров"), QStringLiteral("Пётр"), QString(), QDate(1990, 1, 2));
+    const double iddog = AddContract(f.s, id, f.pod);
+    f.s.exec(QStringLiteral("update dog set dat = '2021-05-06', num = 'Д-1', doljn = 'Кассир', tarif = 100 where id = ?"), {iddog});
+    f.s.PCommit();
+    tskfb main(f.s);
+    const warehouse::Pages pages = warehouse::InstallPages(main, f.s);
+    Install(main, f.s, pages);
+    ::dog* window = main.findChild<::dog*>();
+    QVERIFY(window);
+    kart& card = employeeCard(f.s);
+    for (bool keep : {false, true}) {
+        card.setId(id);
+        card.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        card.lists()->setCurrentIndex(1);
+        QTimer::singleShot(0, &card, [&] {
+            QTRY_VERIFY(window->isVisible());
+            window->tarif()->setText(QStringLiteral("200"));
+            press(window, "ok");
+        });
+        press(&card, "dogEdit");
+        QVERIFY(!window->isVisible());
+        if (keep) {
+            press(&card, "ok");
+        } else {
+            f.ui.expectQuestion(kLeave, true);
+            press(&card, "cancel");
+        }
+        QCOMPARE(f.count(QStringLiteral("select tarif from dog where id = ?"), {iddog}), keep ? 200.0 : 100.0);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from history where iddog = ?"), {iddog}), keep ? 1.0 : 0.0);
+    }
+    cardWindows().contract = {};
+    cardWindows().vacations = {};
 }
 
 // Editing from the employees page: the payroll program follows a save, not a cancel.
