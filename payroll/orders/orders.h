@@ -1,0 +1,68 @@
+#pragma once
+// Daily orders: the number of orders each piece-paid employee handled per
+// division and day (table daysdeln), the day list, the month summary by day
+// and the carry of the month's totals into the accruals' piece quantity.
+
+#include "payroll/accruals/accruals.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <array>
+
+namespace db { class Session; }
+
+namespace payroll {
+
+struct OrdersFilter {
+    double idtt = 0, idpod = 0;
+    QString fio;
+};
+
+QString NoDivisionText(); // "Не выбрано Подразделение"
+
+// The entries of one date, ordered by date, employer, trade point, division,
+// full name.
+Query ZaprosDaySdeln(const QDate& dat, const OrdersFilter& f);
+// The sum of kolvo over the same rows.
+Quantity DayTotal(db::Session& s, const QDate& dat, const OrdersFilter& f);
+
+// A new entry; refuses a division that is not positive, an employee not
+// chosen and a negative number. Not committed.
+double AddOrder(db::Session& s, double idkart, double idpod, const QDate& dat, Quantity kolvo);
+// Not committed.
+void DeleteOrder(db::Session& s, double id);
+
+struct SummaryRow {
+    double idkart = 0, idpod = 0;
+    QString fio2, doljnost, nameorg, namett, namep;
+    std::array<Quantity, 31> days{}; // day 1..31 at 0..30
+    Quantity total;
+};
+struct MonthSummary {
+    int month = 1, year = 2019;
+    QList<SummaryRow> rows; // by full name, position, trade point, division, employer
+    std::array<Quantity, 31> dayTotals{};
+    std::array<bool, 31> hasEntry{};
+    Quantity total;
+};
+// The month's entries with the filters, one row per employee and division,
+// read with one grouped statement.
+MonthSummary BuildMonthSummary(db::Session& s, int month, int year, const OrdersFilter& f);
+
+struct CarryResult {
+    int added = 0;   // accrual rows made for employees who had none
+    int updated = 0; // accrual rows given the month's quantity
+};
+// Sets sdelk to the month's orders and sdeln to the piece rate times them in
+// the accrual rows of every employee and division with entries in the month
+// (with the filters); makes the missing rows with rate 0; keeps plus equal to
+// its parts. A row's rate counts only when it is the one row of its employee,
+// division and month. Set-based, one unit; refuses a closed month. Not
+// committed.
+CarryResult CarryIntoAccruals(db::Session& s, int month, int year, const OrdersFilter& f);
+
+QString CarryQuestion(); // "Сформировано. Перенести в карточки начислений поле Количество ?"
+
+} // namespace payroll
