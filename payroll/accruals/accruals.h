@@ -108,4 +108,16 @@ struct AccrualTotals {
 // The totals under the grid over every listed row: one grouped statement.
 AccrualTotals SumAccruals(db::Session& s, const AccrualFilter& f);
 
+// --- the pay sheets ---------------------------------------------------------------
+
+struct PaySheetOptions {
+    QDate stajOn;             // date of the seniority column
+    QString ttText, podText;  // the place filters' texts
+    QString konturText, vyslugaText; // the choices' texts, "Выводить всех" for none
+};
+// The pay sheet "ведомость" of the filter's rows: totals per division and
+// trade point (f.byEmployee false) or per employee (true), the grand total
+// below; the workbook is opened when done. "Данные отсутствуют" on no rows.
+ExportResult ExportVedomost(db::Session& s, const AccrualFilter& f, const PaySheetOptions& o);
+
 } // namespace payroll

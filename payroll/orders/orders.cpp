@@ -2,6 +2,7 @@
 
 #include "core/common/dates.h"
 #include "core/db/session.h"
+#include "core/mainwin/shared.h"
 
 namespace payroll {
 
@@ -159,6 +160,46 @@ CarryResult CarryIntoAccruals(db::Session& s, int month, int year, const OrdersF
                         + sdeln;
     out.updated = s.exec(sql, src.params + QVariantList{month, year}, db::Tx::Write).numRowsAffected();
     return out;
+}
+
+int DaySdelnModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+double DaySdelnModel::idAt(int row) const
+{
+    return db::Num(field(row, QStringLiteral("id")));
+}
+
+QVariant DaySdelnModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount) return {};
+    static const char* const titles[] = {"Дата", "ФИО", "Кол-во", "Подразделение"};
+    return QString::fromUtf8(titles[section]);
+}
+
+QVariant DaySdelnModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const int r = index.row(), c = index.column();
+    auto txt = [&](const char* n) { return db::Text(field(r, QString::fromLatin1(n))); };
+    if (role == Qt::DisplayRole) {
+        switch (c) {
+        case ColDat: return field(r, QStringLiteral("dat")).toDate().toString(QStringLiteral("dd.MM.yyyy"));
+        case ColFio: return (txt("fam") + u' ' + txt("im") + u' ' + txt("ot")).simplified();
+        case ColKolvo: return common::FormatEdit(db::Num(field(r, QStringLiteral("kolvo"))));
+        case ColPod: return txt("nameorg");
+        default: return {};
+        }
+    }
+    if (role == mainwin::SecondLineRole) {
+        if (c == ColFio) return txt("doljnost");
+        if (c == ColPod) return txt("namett") + u'/' + txt("namepod");
+        return {};
+    }
+    if (role == Qt::TextAlignmentRole && c == ColKolvo) return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
 }
 
 } // namespace payroll

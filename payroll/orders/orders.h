@@ -4,6 +4,7 @@
 // and the carry of the month's totals into the accruals' piece quantity.
 
 #include "payroll/accruals/accruals.h"
+#include "core/db/paged_model.h"
 
 #include <QDate>
 #include <QList>
@@ -64,5 +65,27 @@ struct CarryResult {
 CarryResult CarryIntoAccruals(db::Session& s, int month, int year, const OrdersFilter& f);
 
 QString CarryQuestion(); // "Сформировано. Перенести в карточки начислений поле Количество ?"
+
+struct OrdersExport {
+    QString ttText, podText, fio; // the texts of the filters for A3
+};
+// The day list's workbook ("датасдельно"): one row per entry, the sum below.
+ExportResult ExportDaySdeln(db::Session& s, const QDate& dat, const OrdersFilter& f, const OrdersExport& o);
+// The month summary's workbook: one column per day that had any entry (the
+// other days' columns are left out), a total per row and per day.
+ExportResult ExportMonthSummary(const MonthSummary& m, const OrdersExport& o);
+
+// The day list's grid: "Дата", "ФИО" (position below), "Кол-во",
+// "Подразделение" (trade point "/" division below).
+class DaySdelnModel : public db::PagedQueryModel {
+    Q_OBJECT
+public:
+    enum Column { ColDat, ColFio, ColKolvo, ColPod, ColumnCount };
+    using PagedQueryModel::PagedQueryModel;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    double idAt(int row) const;
+};
 
 } // namespace payroll

@@ -6,11 +6,15 @@
 #include "core/db/access.h"
 #include "core/db/session.h"
 #include "core/login/login.h"
+#include "package_check.h"
+#include "reporting/xlsx/workbook.h"
 #include "payroll/accruals/accruals.h"
 #include "payroll/orders/orders.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/scripted_platform.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 using namespace payroll;
@@ -29,6 +33,11 @@ struct Fixture {
     {
         login::state() = login::LoginState();
         login::state().level = 1;
+        QDir(wd.path()).mkpath(QStringLiteral("FORM_EXCEL"));
+        QDir(wd.path()).mkpath(QStringLiteral("TMP_XLS"));
+        for (const char* t : {"ведомость.xlsx", "датасдельно.xlsx"})
+            QFile::copy(QDir(QStringLiteral(TSK_FORMS_DIR)).filePath(QString::fromUtf8(t)),
+                        QDir(wd.path()).filePath(QStringLiteral("FORM_EXCEL/") + QString::fromUtf8(t)));
         if (!openTarget(s, wd.dbFile(), serverRunning() ? QStringLiteral("server") : QStringLiteral("embedded")).ok) return;
         org1 = ins(QStringLiteral("org"), {}, QStringLiteral("ООО Ромашка"));
         tt1 = ins(QStringLiteral("tt"), org1, QStringLiteral("Магазин 1"));
@@ -106,6 +115,8 @@ private slots:
     void dayListAndEntries();
     void monthSummary();
     void ordersCarriedIntoAccruals();
+    void paySheets();
+    void ordersWorkbooks();
 };
 
 void TestAccruals::pieceWork_data()
@@ -483,6 +494,181 @@ void TestAccruals::ordersCarriedIntoAccruals()
     AccrualCard card = ReadAccrual(f.s, ra);
     QCOMPARE(PieceWorkOf(card.a), Rub(168.75));
     QCOMPARE(AccruedOf(card.a), Rub(16800 + 168.75 + 0.10 + 3000));
+}
+
+void TestAccruals::paySheets()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    const double a = f.kart(QStringLiteral("Яковлев"));
+    const double b = f.kart(QStringLiteral("Алексеев"));
+    const double c = f.kart(QStringLiteral("Борисов"));
+    f.s.exec(QStringLiteral("update kart set datstaj = ? where id = ?"), {QDate(2010, 3, 15), c});
+    const double rc = f.row(c, f.pod1, 3, 2023, 0, 1000);
+    const double ra1 = f.row(a, f.pod1, 3, 2023, 0, 0.10);
+    f.row(b, f.pod3, 3, 2023);
+    const double ra2 = f.row(a, f.pod2, 3, 2023);
+    f.s.exec(QStringLiteral("update tabel set itogo = 8, dayotr = 1, tarif = 17600, tarif2 = 176, doljn = 'Кассир' where id = ?"), {rc});
+    f.s.exec(QStringLiteral("update tabel set itogo = 0.5, dayotr = 1, sdeln = 156.25, plus = 156.35 where id = ?"), {ra1});
+    f.s.exec(QStringLiteral("update tabel set otpusk = 3000, plus = 3000 where id = ?"), {ra2});
+    f.s.PCommit();
+    AccrualFilter fl;
+    fl.month = 3;
+    fl.year = 2023;
+    PaySheetOptions o;
+    o.stajOn = QDate(2020, 3, 14);
+    o.ttText = QStringLiteral("Магазин 1");
+    o.konturText = QStringLiteral("Выводить всех");
+    o.vyslugaText = QStringLiteral("Выводить всех");
+
+    const ExportResult r = ExportVedomost(f.s, fl, o);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.rows, 4);
+    QVERIFY2(CheckPackage(r.workFile).isEmpty(), qPrintable(CheckPackage(r.workFile).join(u'\n')));
+    xlsx::Workbook wb;
+    QVERIFY(wb.open(r.workFile));
+    xlsx::Sheet* sh = wb.sheet(1);
+    QCOMPARE(sh->text(QStringLiteral("A2")), QStringLiteral("за март 2023 г."));
+    QCOMPARE(sh->text(QStringLiteral("A3")), QStringLiteral("Магазин 1 "));
+    // Касса: two employees, its total; Зал: one employee, its total, then Магазин 1's; Склад under Магазин 2
+    QCOMPARE(sh->text(6, 1), QStringLiteral("БОРИСОВ ИВАН ПЕТРОВИЧ\nКассир"));
+    QCOMPARE(sh->text(6, 2), QStringLiteral("ООО Ромашка\nМагазин 1/Касса"));
+    QCOMPARE(sh->text(6, 3), QStringLiteral("9 лет, 11 мес"));
+    QCOMPARE(sh->text(6, 4), QStringLiteral("17\u00a0600,00 руб.\n/176 ч."));
+    QCOMPARE(sh->number(6, 5), 1.0);
+    QCOMPARE(sh->number(6, 7), 1000.0);
+    QCOMPARE(sh->text(6, 9), QString()); // no piece-work: empty
+    QCOMPARE(sh->number(7, 9), 156.25);
+    QCOMPARE(sh->text(8, 1), QStringLiteral("Итого по Подразделению: "));
+    QCOMPARE(sh->text(8, 2), QStringLiteral("ООО Ромашка / Магазин 1\nКасса"));
+    QVERIFY(sh->format(8, 1).bold && sh->format(8, 1).italic);
+    QCOMPARE(sh->text(8, 5), QString());
+    QCOMPARE(sh->number(8, 6), 8.5);
+    QCOMPARE(sh->number(8, 7), 1000.1);
+    QCOMPARE(sh->number(8, 13), 1156.35);
+    QCOMPARE(sh->text(9, 1), QStringLiteral("АЛЕКСЕЕВ ИВАН ПЕТРОВИЧ\n"));
+    QCOMPARE(sh->text(9, 7), QString());
+    QCOMPARE(sh->number(9, 13), 0.0); // the total accrued is written also when 0
+    QVERIFY(!sh->text(9, 13).isEmpty());
+    QCOMPARE(sh->text(10, 1), QStringLiteral("Итого по Подразделению: "));
+    QCOMPARE(sh->text(11, 1), QStringLiteral("Итого по Торговой точке: "));
+    QCOMPARE(sh->text(11, 2), QStringLiteral("ООО Ромашка / Магазин 1"));
+    QCOMPARE(sh->number(11, 13), 1156.35);
+    QCOMPARE(sh->text(12, 2), QStringLiteral("ООО Ромашка\nМагазин 2/Склад"));
+    QCOMPARE(sh->text(13, 1), QStringLiteral("Итого по Подразделению: "));
+    QCOMPARE(sh->text(14, 1), QStringLiteral("Итого по Торговой точке: "));
+    QCOMPARE(sh->number(14, 12), 3000.0);
+    QCOMPARE(sh->text(15, 1), QString()); // grand totals
+    QCOMPARE(sh->number(15, 13), 4156.35);
+    QCOMPARE(sh->number(15, 6), 8.5);
+    QCOMPARE(sh->text(16, 13), QString());
+
+    fl.byEmployee = true;
+    fl.kontur = 2;
+    o.konturText = QStringLiteral("Контур нет");
+    const ExportResult e = ExportVedomost(f.s, fl, o);
+    QVERIFY2(e.ok, qPrintable(e.message));
+    xlsx::Workbook we;
+    QVERIFY(we.open(e.workFile));
+    xlsx::Sheet* se = we.sheet(1);
+    QCOMPARE(se->text(QStringLiteral("A3")), QStringLiteral("Магазин 1  Контур: Контур нет"));
+    QCOMPARE(se->text(7, 1), QStringLiteral("Итого по сотруднику: "));
+    QCOMPARE(se->text(7, 2), QStringLiteral("АЛЕКСЕЕВ ИВАН ПЕТРОВИЧ"));
+    QCOMPARE(se->text(9, 2), QStringLiteral("БОРИСОВ ИВАН ПЕТРОВИЧ"));
+    QCOMPARE(se->text(10, 2), QStringLiteral("ООО Ромашка\nМагазин 1/Касса")); // one employee's rows stand together
+    QCOMPARE(se->text(11, 2), QStringLiteral("ООО Ромашка\nМагазин 2/Склад"));
+    QCOMPARE(se->text(12, 1), QStringLiteral("Итого по Сотруднику: "));
+    QCOMPARE(se->number(12, 13), 3156.35);
+    QCOMPARE(se->number(13, 13), 4156.35);
+
+    AccrualFilter none = fl;
+    none.month = 5;
+    const ExportResult empty = ExportVedomost(f.s, none, o);
+    QVERIFY(!empty.ok);
+    QCOMPARE(empty.message, QStringLiteral("Данные отсутствуют"));
+    QCOMPARE(f.ui.opened, QStringList({r.workFile, e.workFile}));
+
+    QString error;
+    bool missing = false;
+    const auto csv = ConvertToCsv({r.workFile, e.workFile}, f.wd.path(), &error, &missing);
+    if (missing) QSKIP("LibreOffice (soffice) is not installed");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(csv.size(), 2);
+    const QList<QStringList> rows = csv.value(QFileInfo(r.workFile).completeBaseName());
+    QCOMPARE(CsvAt(rows, QStringLiteral("A8")), QStringLiteral("Итого по Подразделению: "));
+    QCOMPARE(CsvAt(rows, QStringLiteral("C6")), QStringLiteral("9 лет, 11 мес"));
+    QCOMPARE(CsvAt(rows, QStringLiteral("B11")), QStringLiteral("ООО Ромашка / Магазин 1"));
+    int widest = 0;
+    for (const QStringList& row : rows) widest = std::max(widest, int(row.size()));
+    QCOMPARE(widest, 13); // the sheet ends with "Итого начислено"
+}
+
+void TestAccruals::ordersWorkbooks()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    const double a = f.kart(QStringLiteral("Яковлев"));
+    const double b = f.kart(QStringLiteral("Алексеев"));
+    AddOrder(f.s, a, f.pod1, QDate(2023, 2, 3), Quantity::of(3));
+    AddOrder(f.s, a, f.pod1, QDate(2023, 2, 3), Quantity::of(4.5));
+    AddOrder(f.s, a, f.pod1, QDate(2023, 2, 28), Quantity::of(1));
+    AddOrder(f.s, a, f.pod2, QDate(2023, 2, 3), Quantity::of(2));
+    AddOrder(f.s, b, f.pod1, QDate(2023, 2, 10), Quantity::of(5));
+    f.s.PCommit();
+    const OrdersExport texts{QStringLiteral("Магазин 1"), QStringLiteral("Касса"), QStringLiteral("яков")};
+
+    const ExportResult day = ExportDaySdeln(f.s, QDate(2023, 2, 3), {0, 0, QStringLiteral("яков")}, texts);
+    QVERIFY2(day.ok, qPrintable(day.message));
+    QCOMPARE(day.rows, 3);
+    QVERIFY2(CheckPackage(day.workFile).isEmpty(), qPrintable(CheckPackage(day.workFile).join(u'\n')));
+    xlsx::Workbook wd;
+    QVERIFY(wd.open(day.workFile));
+    xlsx::Sheet* d = wd.sheet(1);
+    QCOMPARE(d->text(QStringLiteral("A2")), QStringLiteral("за 03.02.2023"));
+    QCOMPARE(d->text(QStringLiteral("A3")), QStringLiteral("Магазин 1/Касса\n%яков%"));
+    QCOMPARE(d->text(5, 1), QStringLiteral("Яковлев Иван Петрович\nКурьер"));
+    QCOMPARE(d->text(5, 2), QStringLiteral("ООО Ромашка\nМагазин 1/Касса"));
+    QCOMPARE(d->number(5, 3) + d->number(6, 3), 7.5);
+    QCOMPARE(d->number(7, 3), 2.0);
+    QCOMPARE(d->number(8, 3), 9.5);
+
+    const MonthSummary m = BuildMonthSummary(f.s, 2, 2023, {});
+    const ExportResult sum = ExportMonthSummary(m, {QString(), QString(), QString()});
+    QVERIFY2(sum.ok, qPrintable(sum.message));
+    QCOMPARE(sum.rows, 3);
+    QVERIFY2(CheckPackage(sum.workFile).isEmpty(), qPrintable(CheckPackage(sum.workFile).join(u'\n')));
+    xlsx::Workbook ws;
+    QVERIFY(ws.open(sum.workFile));
+    xlsx::Sheet* s = ws.sheet(1);
+    QCOMPARE(s->text(QStringLiteral("A2")), QStringLiteral("за февраль 2023"));
+    // only the days with entries keep a column: the 3rd, the 10th, the 28th, then the total
+    QCOMPARE(s->text(4, 3), QStringLiteral("03.02.23"));
+    QCOMPARE(s->text(4, 4), QStringLiteral("10.02.23"));
+    QCOMPARE(s->text(4, 5), QStringLiteral("28.02.23"));
+    QCOMPARE(s->text(4, 6), QStringLiteral("Итого"));
+    QCOMPARE(s->text(4, 7), QString());
+    QCOMPARE(s->text(5, 1), QStringLiteral("АЛЕКСЕЕВ ИВАН ПЕТРОВИЧ\nКурьер"));
+    QCOMPARE(s->text(5, 3), QString());
+    QCOMPARE(s->number(5, 4), 5.0);
+    QCOMPARE(s->number(6, 3), 7.5); // two entries of one day add up
+    QCOMPARE(s->number(6, 5), 1.0);
+    QCOMPARE(s->number(6, 6), 8.5);
+    QCOMPARE(s->text(7, 2), QStringLiteral("ООО Ромашка\nМагазин 2/Склад"));
+    QCOMPARE(s->number(8, 3), 9.5);
+    QCOMPARE(s->number(8, 6), 15.5);
+
+    QString error;
+    bool missing = false;
+    const auto csv = ConvertToCsv({day.workFile, sum.workFile}, f.wd.path(), &error, &missing);
+    if (missing) QSKIP("LibreOffice (soffice) is not installed");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QList<QStringList> rows = csv.value(QFileInfo(sum.workFile).completeBaseName());
+    QCOMPARE(CsvAt(rows, QStringLiteral("C4")), QStringLiteral("03.02.23"));
+    const QString total = CsvAt(rows, QStringLiteral("F6"));
+    QVERIFY2(total == QStringLiteral("8.5") || total == QStringLiteral("8,5"), qPrintable(total));
+    int widest = 0;
+    for (const QStringList& row : rows) widest = std::max(widest, int(row.size()));
+    QCOMPARE(widest, 6);
 }
 
 QTEST_MAIN(TestAccruals)
