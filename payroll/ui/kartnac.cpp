@@ -76,9 +76,9 @@ kartnac::kartnac(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s
     row(QStringLiteral("ФИО"), fioField_);
     row(QStringLiteral("Подразделение"), placeField_);
     row(QStringLiteral("Отчетный период"), period_);
-    pair(QStringLiteral("Всего отработано, дн."), dayotr_, QStringLiteral(" час."), itogo_);
+    pair(QStringLiteral("Всего отработано, дн."), dayotr_, QStringLiteral("час."), itogo_);
     pair(QStringLiteral("Тариф, руб"), tarif_, QStringLiteral("/ час."), tarif2_);
-    pair(QStringLiteral("Выслуга, руб"), tarif3_, QStringLiteral("/ час. "), norma4_);
+    pair(QStringLiteral("Выслуга, руб"), tarif3_, QStringLiteral("/ час."), norma4_);
     pair(QStringLiteral("По тарифу"), summa_, QStringLiteral("За выслугу"), summa2_);
     pair(QStringLiteral("Тариф сдельно"), sdelt_, QStringLiteral("Кол-во сдельно"), sdelk_);
     row(QStringLiteral("Начислено сдельно"), sdeln_);
