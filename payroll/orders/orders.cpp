@@ -130,35 +130,46 @@ MonthSummary BuildMonthSummary(db::Session& s, int month, int year, const Orders
     return m;
 }
 
-CarryResult CarryIntoAccruals(db::Session& s, int month, int year, const OrdersFilter& f)
+CarryQueries CarryQuery(int month, int year, const OrdersFilter& f)
 {
-    LockOpenMonth(s, month, year);
-    CarryResult out;
     // The employees and divisions of the month without an accrual row get one
     // (rate 0), then every row of those employees and divisions takes the
     // month's quantity; both statements read the same filtered source.
+    CarryQueries out;
     Query add = MonthSource(QStringLiteral("select distinct d.idkart, d.idpod"), month, year, f);
-    add.sql = QStringLiteral("insert into tabel (id, idkart, idpod, mes, god, tvyvod) "
-                             "select gen_id(tabel, 1), x.idkart, x.idpod, ?, ?, 1 from (")
-              + add.sql
-              + QStringLiteral(") x where x.idpod > 0 and not exists (select 1 from tabel t where t.idkart = x.idkart "
-                               "and t.idpod = x.idpod and t.mes = ? and t.god = ?)");
-    add.params = QVariantList{month, year} + add.params + QVariantList{month, year};
-    out.added = s.exec(add.sql, add.params, db::Tx::Write).numRowsAffected();
+    out.add.sql = QStringLiteral("insert into tabel (id, idkart, idpod, mes, god, tvyvod) "
+                                 "select gen_id(tabel, 1), x.idkart, x.idpod, ?, ?, 1 from (")
+                  + add.sql
+                  + QStringLiteral(") x where x.idpod > 0 and not exists (select 1 from tabel t where t.idkart = x.idkart "
+                                   "and t.idpod + 0 = x.idpod and t.mes + 0 = ? and t.god + 0 = ?)");
+    out.add.params = QVariantList{month, year} + add.params + QVariantList{month, year};
 
     Query src = MonthSource(QStringLiteral("select d.idkart, d.idpod, sum(d.kolvo) as q"), month, year, f);
     src.sql += QStringLiteral(" group by d.idkart, d.idpod");
+    // A row of one employee is found by the employee alone: the month's and
+    // the division's indexes would each add a long list of rows to intersect.
     const QString rate = QStringLiteral("(case when (select count(*) from tabel t2 where t2.idkart = t.idkart and "
-                                        "t2.idpod = t.idpod and t2.mes = t.mes and t2.god = t.god) = 1 then t.sdelt else 0 end)");
+                                        "t2.idpod + 0 = t.idpod and t2.mes + 0 = t.mes and t2.god + 0 = t.god) = 1 "
+                                        "then t.sdelt else 0 end)");
     const QString sdeln = PieceWorkSql(rate, QStringLiteral("x.q"));
-    const QString sql = QStringLiteral("merge into tabel t using (") + src.sql
-                        + QStringLiteral(") x on t.idkart = x.idkart and t.idpod = x.idpod and t.mes = ? and t.god = ? "
-                                         "when matched then update set t.sdelk = x.q, t.sdeln = ")
-                        + sdeln
-                        + QStringLiteral(", t.plus = coalesce(t.summa, 0) + coalesce(t.summa2, 0) + coalesce(t.procee, 0) "
-                                         "+ coalesce(t.boln, 0) + coalesce(t.otpusk, 0) + ")
-                        + sdeln;
-    out.updated = s.exec(sql, src.params + QVariantList{month, year}, db::Tx::Write).numRowsAffected();
+    out.set.sql = QStringLiteral("merge into tabel t using (") + src.sql
+                  + QStringLiteral(") x on t.idkart = x.idkart and t.idpod + 0 = x.idpod and t.mes + 0 = ? and t.god + 0 = ? "
+                                   "when matched then update set t.sdelk = x.q, t.sdeln = ")
+                  + sdeln
+                  + QStringLiteral(", t.plus = coalesce(t.summa, 0) + coalesce(t.summa2, 0) + coalesce(t.procee, 0) "
+                                   "+ coalesce(t.boln, 0) + coalesce(t.otpusk, 0) + ")
+                  + sdeln;
+    out.set.params = src.params + QVariantList{month, year};
+    return out;
+}
+
+CarryResult CarryIntoAccruals(db::Session& s, int month, int year, const OrdersFilter& f)
+{
+    LockOpenMonth(s, month, year);
+    const CarryQueries q = CarryQuery(month, year, f);
+    CarryResult out;
+    out.added = s.exec(q.add.sql, q.add.params, db::Tx::Write).numRowsAffected();
+    out.updated = s.exec(q.set.sql, q.set.params, db::Tx::Write).numRowsAffected();
     return out;
 }
 

@@ -64,6 +64,12 @@ struct CarryResult {
 // committed.
 CarryResult CarryIntoAccruals(db::Session& s, int month, int year, const OrdersFilter& f);
 
+// The carry's two statements (for the benchmarks and the plans).
+struct CarryQueries {
+    Query add, set;
+};
+CarryQueries CarryQuery(int month, int year, const OrdersFilter& f);
+
 QString CarryQuestion(); // "Сформировано. Перенести в карточки начислений поле Количество ?"
 
 struct OrdersExport {

@@ -164,6 +164,9 @@ NachTab::NachTab(db::Session& s, TabelTab* timesheet, QWidget* parent) : QWidget
     view_->setObjectName(QStringLiteral("grid"));
     view_->setAccessibleName(QStringLiteral("Начисления"));
     view_->setModel(model_);
+    view_->setColumnWidth(NachModel::ColFio, 170);
+    view_->setColumnWidth(NachModel::ColPod, 200);
+    view_->setColumnWidth(NachModel::ColStaj, 110);
     connect(view_, &QAbstractItemView::doubleClicked, this, [this] { ui::Guarded([&] { edit(); }); });
 
     auto* sums = new QGridLayout;

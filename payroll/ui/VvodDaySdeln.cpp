@@ -155,6 +155,7 @@ VvodDaySdeln::VvodDaySdeln(db::Session& s, QWidget* parent) : QDialog(parent), s
     view_->setObjectName(QStringLiteral("grid"));
     view_->setAccessibleName(QStringLiteral("Ежедневные заказы"));
     view_->setModel(model_);
+    for (auto [c, width] : {std::pair{0, 90}, {1, 260}, {2, 80}, {3, 300}}) view_->setColumnWidth(c, width);
 
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(f1);
