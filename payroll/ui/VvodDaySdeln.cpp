@@ -274,7 +274,7 @@ void VvodDaySdeln::report()
 {
     bool ok = false;
     const int year = year_->text().trimmed().toInt(&ok);
-    if (!ok) throw db::Error(QStringLiteral("'%1' is not a valid integer value").arg(year_->text()));
+    if (!ok) throw db::Error(QStringLiteral("Год должен быть целым числом: %1").arg(year_->text()));
     const int month = month_->currentIndex() + 1;
     const MonthSummary m = BuildMonthSummary(s_, month, year, filter());
     const ExportResult r = ExportMonthSummary(m, exportTexts());
