@@ -88,7 +88,17 @@ ExportResult ExportMonthSummary(const MonthSummary& m, const OrdersExport& o)
     rep.clearBuffer();
     for (int i = 0; i < days.size(); ++i) rep.set(3 + i, m.dayTotals[days[i] - 1].number());
     rep.set(totalCol, m.total.number());
-    rep.writeTotals();
+    const int totalsRow = rep.writeTotals();
+    // the template styles column C only: the other day columns and the total look like it
+    xlsx::StyleChange look;
+    look.fontName = QStringLiteral("Arial");
+    look.fontSize = 8;
+    look.hAlign = xlsx::HAlign::Right;
+    look.vAlign = xlsx::VAlign::Top;
+    sh.applyStyle({5, 3, totalsRow, totalCol}, look);
+    look.bold = true;
+    look.hAlign = xlsx::HAlign::Center;
+    sh.applyStyle({4, 3, 4, totalCol}, look);
     const reporting::Result done = rep.finish();
     if (!done.ok) return {false, done.message, r.workFile, r.rows};
     return r;
