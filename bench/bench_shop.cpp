@@ -50,6 +50,8 @@
 #include "reporting/worktable.h"
 #include "reporting/xlsx/workbook.h"
 #include "core/login/login.h"
+#include "payroll/accruals/accruals_model.h"
+#include "payroll/orders/orders.h"
 #include "payroll/timesheet/timesheet.h"
 
 #include <benchmark/benchmark.h>
@@ -876,6 +878,68 @@ void timesheetCases(db::Session& s, const shopgen::PersonnelSize& z)
     g_cases.back()->report = true;
 }
 
+// The accruals on the generated personnel's filled month: the page's list
+// (its first page through the grid's model) with the totals under it against
+// the same statement read bare and the same totals; the carry of the month's
+// daily orders into the accruals (rolled back after each run) against its
+// two statements run bare.
+void accrualsCases(db::Session& s, const shopgen::PersonnelSize& z)
+{
+    int cm = 0, cy = 0;
+    shopgen::FilledMonth(z, &cm, &cy);
+    db::Session* ps = &s;
+    payroll::AccrualFilter f;
+    f.month = cm;
+    f.year = cy;
+    const payroll::Query list = payroll::ZaprosNach(f);
+    static payroll::NachModel* model = new payroll::NachModel(s);
+    add("начисления: список месяца и итоги", {{list.sql, list.params}},
+        [=] {
+            model->run(list.sql, list.params);
+            const payroll::AccrualTotals t = payroll::SumAccruals(*ps, f);
+            benchmark::DoNotOptimize(t.summa);
+            return model->rowCount();
+        },
+        [=] {
+            const int n = plainRows(*ps, {list.sql, list.params}, db::PagedQueryModel::kPage);
+            const payroll::AccrualTotals t = payroll::SumAccruals(*ps, f);
+            benchmark::DoNotOptimize(t.summa);
+            return n;
+        },
+        "тот же список без модели и те же итоги");
+    f.fio = QStringLiteral("ов");
+    const payroll::Query filtered = payroll::ZaprosNach(f);
+    add("начисления: список месяца, фильтр по ФИО", {{filtered.sql, filtered.params}},
+        [=] {
+            model->run(filtered.sql, filtered.params);
+            const payroll::AccrualTotals t = payroll::SumAccruals(*ps, f);
+            benchmark::DoNotOptimize(t.summa);
+            return model->rowCount();
+        },
+        [=] {
+            const int n = plainRows(*ps, {filtered.sql, filtered.params}, db::PagedQueryModel::kPage);
+            const payroll::AccrualTotals t = payroll::SumAccruals(*ps, f);
+            benchmark::DoNotOptimize(t.summa);
+            return n;
+        },
+        "тот же список без модели и те же итоги");
+    const payroll::CarryQueries carry = payroll::CarryQuery(cm, cy, {});
+    add("заказы: перенос месяца в начисления", {{carry.add.sql, carry.add.params}, {carry.set.sql, carry.set.params}},
+        [=] {
+            const payroll::CarryResult r = payroll::CarryIntoAccruals(*ps, cm, cy, {});
+            ps->Rollback();
+            return r.updated;
+        },
+        [=] {
+            ps->exec(carry.add.sql, carry.add.params, db::Tx::Write);
+            const int n = ps->exec(carry.set.sql, carry.set.params, db::Tx::Write).numRowsAffected();
+            ps->Rollback();
+            return n;
+        },
+        "те же два оператора без блокировки месяца");
+    g_cases.back()->apart = true;
+}
+
 // ------------------------------------------------------------- the table
 
 // Reports as the console does and keeps nothing else: the table comes from g_results.
@@ -1024,8 +1088,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bench_shop: %s\n", qPrintable(err));
             return 1;
         }
-        std::printf("built in %.1f s: %lld employees (%lld dismissed), %lld contracts, %lld divisions, %lld timesheet rows\n",
-                    clock.elapsed() / 1000.0, pc.employees, pc.dismissed, pc.contracts, pc.divisions, pc.timesheetRows);
+        std::printf("built in %.1f s: %lld employees (%lld dismissed), %lld contracts, %lld divisions, %lld timesheet rows, %lld daily orders\n",
+                    clock.elapsed() / 1000.0, pc.employees, pc.dismissed, pc.contracts, pc.divisions, pc.timesheetRows, pc.dailyOrders);
     }
 
     db::Session s(QStringLiteral("bench_shop")), empty(QStringLiteral("bench_empty")), staff(QStringLiteral("bench_staff"));
@@ -1079,6 +1143,7 @@ int main(int argc, char** argv)
         importCases(shop);
         noteTwinsCase(shop);
         timesheetCases(staff, personnel);
+        accrualsCases(staff, personnel);
         const auto count = [&](const char* table) {
             return s.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toLongLong();
         };

@@ -78,7 +78,7 @@ PersonnelSize PersonnelSmall();
 PersonnelSize PersonnelByName(const QString& name); // an empty name for anything else
 
 struct PersonnelCounts {
-    qint64 employees = 0, dismissed = 0, contracts = 0, divisions = 0, timesheetRows = 0;
+    qint64 employees = 0, dismissed = 0, contracts = 0, divisions = 0, timesheetRows = 0, dailyOrders = 0;
 };
 // The month whose timesheet the generator fills (the last but one of the
 // years) and the one it leaves for the fill benchmark (the last).

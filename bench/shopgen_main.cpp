@@ -72,9 +72,9 @@ int main(int argc, char** argv)
             return 1;
         }
         std::printf("shopgen: %s (personnel %s, seed %llu) in %.1f s\n  %lld employees (%lld dismissed), %lld contracts, "
-                    "%lld divisions, %lld timesheet rows\n",
+                    "%lld divisions, %lld timesheet rows, %lld daily orders\n",
                     qPrintable(QDir::toNativeSeparators(out)), qPrintable(sizeName), static_cast<unsigned long long>(seed),
-                    clock.elapsed() / 1000.0, pc.employees, pc.dismissed, pc.contracts, pc.divisions, pc.timesheetRows);
+                    clock.elapsed() / 1000.0, pc.employees, pc.dismissed, pc.contracts, pc.divisions, pc.timesheetRows, pc.dailyOrders);
         return 0;
     }
     shopgen::Counts c;

@@ -154,6 +154,25 @@ PersonnelCounts GeneratePersonnel(db::Session& s, const PersonnelSize& z, std::u
     s.exec(QStringLiteral("update tabel set itogo = n1+n2+n3+n4+n5+n6+n7+n8+n9+n10+n11+n12+n13+n14+n15+n16+n17+n18+n19+n20+"
                           "n21+n22+n23+n24+n25+n26+n27+n28+n29+n30+n31 where mes = ? and god = ?"),
            {month, year});
+    // piece-work: a rate on every third row, and the daily orders of a
+    // quarter of the rows on their working days, a few days with two entries
+    s.exec(QStringLiteral("update tabel set sdelt = 12.5 + mod(cast(idkart as integer), 7) where mes = ? and god = ? "
+                          "and mod(cast(id as integer), 3) = 0"),
+           {month, year});
+    for (int d = 1; d <= common::NDayMes(month, year); ++d) {
+        if (QDate(year, month, d).dayOfWeek() >= 6) continue;
+        c.dailyOrders += s.exec(QStringLiteral("insert into daysdeln (id, idkart, idpod, dat, kolvo) select gen_id(deti, 1), "
+                                               "idkart, idpod, ?, mod(cast(id as integer) + ?, 17) + 0.5 from tabel "
+                                               "where mes = ? and god = ? and mod(cast(id as integer), 4) = 0"),
+                                {QDate(year, month, d), d, month, year})
+                             .numRowsAffected();
+        if (d % 5 == 0)
+            c.dailyOrders += s.exec(QStringLiteral("insert into daysdeln (id, idkart, idpod, dat, kolvo) select gen_id(deti, 1), "
+                                                   "idkart, idpod, ?, 2 from tabel where mes = ? and god = ? "
+                                                   "and mod(cast(id as integer), 8) = 0"),
+                                    {QDate(year, month, d), month, year})
+                                 .numRowsAffected();
+    }
     return c;
 }
 

@@ -1,6 +1,9 @@
 #include "install.h"
 
+#include "NachTab.h"
 #include "TabelTab.h"
+#include "VvodDaySdeln.h"
+#include "core/login/login.h"
 #include "core/ui/controls.h"
 #include "core/ui/tskfb.h"
 
@@ -28,7 +31,19 @@ Installed Install(tskfb& main, db::Session& s)
     }
     tskfb* m = &main;
     main.onLevel.append([tab](int level) { tab->setLevel(level); });
-    main.onLoggedIn.append([m] { m->setTabVisible(mainwin::PageTimesheet, true); });
+    w.accruals = new NachTab(s, tab);
+    main.setPageContent(mainwin::PageAccruals, w.accruals);
+    NachTab* nach = w.accruals;
+    main.onLevel.append([nach](int level) {
+        nach->setLevel(level);
+        nach->ordersWindow()->setLevel(level);
+    });
+    main.onLoggedIn.append([m] {
+        m->setTabVisible(mainwin::PageTimesheet, true);
+        // levels 3 and 5 do not get the accruals
+        const int level = login::state().level;
+        m->setTabVisible(mainwin::PageAccruals, level != 3 && level != 5);
+    });
     return w;
 }
 

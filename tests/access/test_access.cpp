@@ -8,6 +8,7 @@
 #include "core/mainwin/shared.h"
 #include "core/service/filearchiv.h"
 #include "core/users/users.h"
+#include "payroll/orders/orders.h"
 #include "payroll/timesheet/timesheet.h"
 #include "personnel/card/card.h"
 #include "personnel/card/documents.h"
@@ -39,7 +40,7 @@ namespace {
 // an unused section.
 struct Scene {
     OpShop f;
-    double pod = 0, worker = 0, tabelRow = 0, contract = 0, tariffChange = 0, vacation = 0, pod2 = 0;
+    double pod = 0, worker = 0, tabelRow = 0, contract = 0, tariffChange = 0, vacation = 0, pod2 = 0, order = 0;
     double receipt = 0, batch = 0, sale = 0, writeOff = 0, empty = 0, unusedSection = 0, attachment = 0;
     QString attachmentFile;
     bool ok = false;
@@ -60,6 +61,7 @@ struct Scene {
         worker = f.s.GenId(QStringLiteral("kart"));
         f.s.exec(QStringLiteral("insert into kart (id, fam, fio2) values (?, 'Табелев', 'ТАБЕЛЕВ')"), {worker});
         tabelRow = payroll::AddRow(f.s, worker, pod, 3, 2024);
+        order = payroll::AddOrder(f.s, worker, pod, QDate(2024, 3, 1), payroll::Quantity::of(3));
         pod2 = f.s.GenId(QStringLiteral("pod"));
         f.s.exec(QStringLiteral("insert into pod (id, idtt, name, name2) values (?, 0, 'Склад', 'СКЛАД')"), {pod2});
         contract = f.s.GenId(QStringLiteral("dog"));
@@ -225,6 +227,17 @@ const QList<Case>& cases()
          }},
         {"timesheet fill", [](Scene& c) { payroll::FillFromContracts(c.f.s, 5, 2024); }},
         {"timesheet closing", [](Scene& c) { payroll::TogglePeriod(c.f.s, 3, 2024); }},
+        {"accrual row", [](Scene& c) { payroll::AddAccrual(c.f.s, c.f.mol, c.pod, 3, 2024); }},
+        {"accrual card",
+         [](Scene& c) {
+             payroll::AccrualCard card = payroll::ReadAccrual(c.f.s, c.tabelRow);
+             card.a.procee = common::Kopecks::of(500);
+             payroll::SaveAccrual(c.f.s, card);
+         }},
+        {"daily order",
+         [](Scene& c) { payroll::AddOrder(c.f.s, c.worker, c.pod, QDate(2024, 3, 2), payroll::Quantity::of(4)); }},
+        {"daily order delete", [](Scene& c) { payroll::DeleteOrder(c.f.s, c.order); }},
+        {"orders carried", [](Scene& c) { payroll::CarryIntoAccruals(c.f.s, 3, 2024, {}); }},
         {"attachment",
          [](Scene& c) { tools::AddAttachment(c.f.s, {1, c.f.mol, 0}, c.attachmentFile, QStringLiteral("скан")); }},
         {"attachment delete", [](Scene& c) { tools::DeleteAttachment(c.f.s, c.attachment); }},

@@ -48,12 +48,17 @@
 #include "warehouse/sales/oper_prodaj.h"
 #include "warehouse/ui/journal_tab.h"
 #include "warehouse/ui/pages.h"
+#include "payroll/accruals/accruals_model.h"
+#include "payroll/ui/NachTab.h"
 #include "payroll/ui/TabelTab.h"
+#include "payroll/ui/VvodDaySdeln.h"
+#include "payroll/ui/kartnac.h"
 #include "payroll/ui/install.h"
 #include "payroll/ui/provTabelNew.h"
 #include "payroll/ui/tabel.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
@@ -73,10 +78,13 @@ struct Program {
     sales::Installed sales;
     puser* users = nullptr;
     payroll::TabelTab* timesheet = nullptr;
+    payroll::NachTab* accruals = nullptr;
     personnel::Installed personnel;
     explicit Program(db::Session& s) : main(s)
     {
-        timesheet = payroll::Install(main, s).timesheet;
+        const payroll::Installed pay = payroll::Install(main, s);
+        timesheet = pay.timesheet;
+        accruals = pay.accruals;
         pages = warehouse::InstallPages(main, s);
         ops = operations::Install(main, s, pages);
         sales = sales::Install(main, s, pages, ops);
@@ -266,7 +274,7 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
     for (int page : {int(mainwin::PageGoodsCards), int(mainwin::PageJournal), int(mainwin::PageInventory),
                      int(mainwin::PageSettings), int(mainwin::PageReports), int(mainwin::PageExchange)})
         QVERIFY2(p.main.isTabVisible(page), qPrintable(mainwin::PageCaption(page)));
-    QVERIFY(!p.main.isTabVisible(mainwin::PageAccruals));
+    QCOMPARE(p.main.isTabVisible(mainwin::PageAccruals), level == 4); // level 5 does not get the accruals
     auto* addOperation = p.pages.journal->findChild<QPushButton*>(QStringLiteral("addOperation"));
     auto* deleteOperation = p.pages.journal->findChild<QPushButton*>(QStringLiteral("deleteOperation"));
     QVERIFY(addOperation && addOperation->isHidden());
@@ -387,6 +395,46 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
             if (d->isVisible()) d->reject();
             QVERIFY2(!d->isVisible(), d->metaObject()->className());
         }
+    }
+    // the accruals page (level 5 reaches it only past its hidden tab): its add
+    // hidden and pressed all the same, the card's fields disabled and typed
+    // into, the daily orders window's add and delete hidden and pressed, its
+    // transfer tick box disabled and ticked all the same
+    {
+        payroll::NachTab* nach = p.accruals;
+        p.main.showPage(mainwin::PageAccruals);
+        nach->resetOnShow();
+        QCOMPARE(nach->model()->rowCount(), 1);
+        QPushButton* add = nach->findChild<QPushButton*>(QStringLiteral("add"), Qt::FindDirectChildrenOnly);
+        QVERIFY(add && add->isHidden());
+        add->click();
+        nach->add();
+        ClosingScript script;
+        script.then<kartnac>([](kartnac* card) {
+            for (const char* name : {"procee", "boln", "otpusk", "sdelt", "sdelk"}) {
+                QLineEdit* e = edit(card, name);
+                QVERIFY2(e && !e->isEnabled(), name);
+                e->setText(QStringLiteral("5"));
+            }
+            ModalScript::click(card, "ok");
+        });
+        script.then<VvodDaySdeln>([](VvodDaySdeln* w) {
+            for (const char* name : {"add", "delete"}) {
+                QPushButton* b = ModalScript::button(w, name);
+                QVERIFY2(b && b->isHidden(), name);
+                b->click();
+            }
+            w->add();
+            w->remove();
+            auto* carry = w->findChild<QCheckBox*>(QStringLiteral("carry"));
+            QVERIFY(carry && !carry->isEnabled());
+            carry->setChecked(true);
+            ModalScript::click(w, "exit");
+        });
+        nach->findChild<QPushButton*>(QStringLiteral("edit"), Qt::FindDirectChildrenOnly)->click();
+        nach->findChild<QPushButton*>(QStringLiteral("orders"), Qt::FindDirectChildrenOnly)->click();
+        QVERIFY(script.done());
+        QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ")));
     }
     // the attachments window of an employee: its add and delete pressed though hidden
     {

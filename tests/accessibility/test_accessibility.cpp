@@ -59,7 +59,11 @@
 #include "personnel/vacations/vacations.h"
 #include "personnel/ui/vyborPod.h"
 #include "payroll/timesheet/timesheet.h"
+#include "payroll/orders/orders.h"
+#include "payroll/ui/NachTab.h"
 #include "payroll/ui/TabelTab.h"
+#include "payroll/ui/VvodDaySdeln.h"
+#include "payroll/ui/kartnac.h"
 #include "payroll/ui/provTabelNew.h"
 #include "payroll/ui/tabel.h"
 #include "maintenance/netupd/netupd.h"
@@ -67,6 +71,9 @@
 
 #include <QAccessible>
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QAbstractSpinBox>
+#include <map>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -142,6 +149,7 @@ private slots:
     void fieldsAreNamedByTheirCaptions();
     void serverControlIsNamed();
     void timesheetIsNamed();
+    void accrualsAreNamed();
     void candidatesPageIsNamed();
     void updaterIsNamed();
 };
@@ -803,6 +811,80 @@ void TestAccessibility::timesheetIsNamed()
         if (w == &tab)
             for (const char* c : {"ФИО", "Торговая точка", "Подразделение", "Выводить", "Сортировка", "Вывод"})
                 QVERIFY2(named.contains(QString::fromUtf8(c)), c);
+    }
+    f.s.Rollback();
+}
+
+// The accruals page, its card and the daily orders window: every labelled
+// field named by its label, every list named, every button by its caption
+// or hint, the grids' columns on the bus.
+void TestAccessibility::accrualsAreNamed()
+{
+    OpShop f;
+    QVERIFY(f.ok);
+    login::state().level = 1;
+    const double pod = f.s.GenId(QStringLiteral("pod"));
+    f.s.exec(QStringLiteral("insert into pod (id, idtt, name, name2) values (?, 0, 'Касса', 'КАССА')"), {pod});
+    payroll::AddRow(f.s, f.mol, pod, 2, 2023);
+    payroll::AddOrder(f.s, f.mol, pod, QDate::currentDate(), payroll::Quantity::of(3));
+    f.s.PCommit();
+    QComboBox month, year;
+    month.addItems(common::MonthNames());
+    month.setCurrentIndex(1);
+    year.addItem(QStringLiteral("2023"));
+    payroll::TabelTab timesheet(f.s, &month, &year);
+    timesheet.show();
+    payroll::NachTab tab(f.s, &timesheet);
+    tab.show();
+    const double row = tab.currentId();
+    QVERIFY(row > 0);
+    kartnac& card = *tab.card();
+    card.setInput(row, QStringLiteral("ИВАНОВ"), QStringLiteral("Магазин/Касса"));
+    card.show();
+    VvodDaySdeln& orders = *tab.ordersWindow();
+    orders.show();
+    QCOMPARE(orders.model()->rowCount(), 1);
+    QVERIFY2(f.ui.messages.isEmpty(), qPrintable(f.ui.texts().join('|')));
+
+    for (QWidget* w : std::initializer_list<QWidget*>{&tab, &card, &orders}) {
+        QStringList named;
+        for (QLabel* label : w->findChildren<QLabel*>()) {
+            QWidget* field = label->buddy();
+            if (!field || !label->isVisibleTo(w) || label->window() != w) continue;
+            QCOMPARE(bus(field)->text(QAccessible::Name).trimmed(), withoutMnemonic(label->text()));
+            named << withoutMnemonic(label->text());
+        }
+        for (QComboBox* list : w->findChildren<QComboBox*>()) {
+            if (list->window() != w) continue;
+            QVERIFY2(!list->accessibleName().isEmpty(), qPrintable(list->objectName()));
+            QCOMPARE(bus(list)->text(QAccessible::Value), list->currentText());
+        }
+        for (QLineEdit* e : w->findChildren<QLineEdit*>()) {
+            // the editor inside a date field or an editable list is read out as that field
+            QWidget* owner = qobject_cast<QAbstractSpinBox*>(e->parentWidget()) || qobject_cast<QComboBox*>(e->parentWidget())
+                                 ? e->parentWidget()
+                                 : e;
+            if (e->window() == w && e->isVisibleTo(w))
+                QVERIFY2(!bus(owner)->text(QAccessible::Name).isEmpty(), qPrintable(owner->objectName()));
+        }
+        // the grid's own corner button aside: ours are push buttons and the tick box
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            if (b->window() == w && b->isVisibleTo(w) && (qobject_cast<QPushButton*>(b) || qobject_cast<QCheckBox*>(b)))
+                QVERIFY2(!bus(b)->text(QAccessible::Name).isEmpty(), qPrintable(b->objectName()));
+        for (QTableView* grid : w->findChildren<QTableView*>()) {
+            if (grid->window() != w) continue;
+            QVERIFY(!bus(grid)->text(QAccessible::Name).isEmpty());
+            QAccessibleTableInterface* t = bus(grid)->tableInterface();
+            QVERIFY(t);
+            QCOMPARE(t->columnCount(), w == &tab ? 13 : 4);
+            QCOMPARE(t->columnDescription(0), w == &tab ? QStringLiteral("ФИО, должность") : QStringLiteral("Дата"));
+        }
+        const std::map<QWidget*, QStringList> captions{
+            {&tab, {"Месяц", "Год", "Торговая точка", "Подразделение", "ФИО", "Контур", "Выслуга", "Стаж на"}},
+            {&card, {"Отчетный период", "Прочее", "Больничные", "Отпускные", "Тариф сдельно", "Кол-во сдельно",
+                     "Начислено сдельно", "Итого начислено", "По тарифу", "За выслугу", "Тариф на 01.02.2023"}},
+            {&orders, {"Торговая точка", "Подразделение", "ФИО", "Дата", "Месяц", "Год"}}};
+        for (const QString& c : captions.at(w)) QVERIFY2(named.contains(c), qPrintable(c));
     }
     f.s.Rollback();
 }

@@ -13,6 +13,8 @@
 #include "core/db/access.h"
 #include "core/db/session.h"
 #include "core/login/login.h"
+#include "payroll/orders/orders.h"
+#include "payroll/timesheet/timesheet.h"
 #include "personnel/candidates/candidates.h"
 #include "personnel/patents/patents.h"
 #include "personnel/contracts/contracts.h"
@@ -476,6 +478,7 @@ private slots:
     void orgTreeAtOnce();
     void timesheetAtOnce();
     void cardsAtOnce();
+    void accrualsAtOnce();
 };
 
 void TestReliability::workstations()
@@ -1459,6 +1462,125 @@ void TestReliability::cardsAtOnce()
             broken << QStringLiteral("card %1 names the save %2, which left no child of it").arg(e.toDouble()).arg(phone);
     }
     QVERIFY2(broken.isEmpty(), qPrintable(broken.mid(0, 20).join(QLatin1Char('\n'))));
+}
+
+// Four workstations enter daily orders, save accrual cards, add accrual rows
+// and carry the month's orders into the accruals at once: one row per
+// employee and division, every row's piece-work and total agreeing with its
+// parts, and a last carry giving each row its month's orders. A carry killed
+// before its commit leaves nothing, and a closed month refuses every change
+// of its accruals.
+void TestReliability::accrualsAtOnce()
+{
+    if (!testing::serverRunning()) QSKIP("no Firebird server answers on 127.0.0.1:3050");
+    testing::WorkDir wd;
+    QVERIFY(wd.ok());
+    login::state().level = 1;
+    db::Session s(QStringLiteral("rel"));
+    QVERIFY(testing::openTarget(s, wd.dbFile(), QStringLiteral("server")).ok);
+    QJsonArray karts, pods;
+    for (int i = 0; i < 3; ++i) {
+        const double pod = s.GenId(QStringLiteral("pod"));
+        s.exec(QStringLiteral("insert into pod (id, idtt, name, name2) values (?, 0, ?, ?)"),
+               {pod, QStringLiteral("Отдел %1").arg(i), QStringLiteral("ОТДЕЛ %1").arg(i)});
+        pods << pod;
+    }
+    for (int i = 0; i < 12; ++i) {
+        const double k = s.GenId(QStringLiteral("kart"));
+        s.exec(QStringLiteral("insert into kart (id, fam, fio2) values (?, ?, ?)"),
+               {k, QStringLiteral("Сдельщик %1").arg(i), QStringLiteral("СДЕЛЬЩИК %1").arg(i)});
+        karts << k;
+        if (i < 6) payroll::AddAccrual(s, k, pods.at(i % 3).toDouble(), 3, 2023);
+        payroll::AddOrder(s, k, pods.at(i % 3).toDouble(), QDate(2023, 3, 1 + i), payroll::Quantity::of(2.5));
+    }
+    s.exec(QStringLiteral("update tabel set sdelt = 10"));
+    s.PCommit();
+    QFile cf(wd.file(QStringLiteral("nach.json")));
+    QVERIFY(cf.open(QIODevice::WriteOnly));
+    cf.write(QJsonDocument(QJsonObject{{QStringLiteral("month"), 3}, {QStringLiteral("year"), 2023},
+                                       {QStringLiteral("karts"), karts}, {QStringLiteral("pods"), pods}})
+                 .toJson());
+    cf.close();
+    auto count = [&](const QString& sql) {
+        db::Session c(QStringLiteral("count"));
+        if (!testing::openTarget(c, wd.dbFile(), QStringLiteral("server")).ok) return -1;
+        return c.scalar(sql, {}, db::Tx::Read).toInt();
+    };
+    const QString digest = QStringLiteral("select cast(coalesce(sum(sdelk * 100 + sdeln * 7 + plus * 3), 0) as bigint) from tabel");
+
+    // a carry killed after its statements and before its commit leaves nothing
+    {
+        const int before = count(digest);
+        QProcess killed;
+        killed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        killed.start(QStringLiteral(RELIABILITY_WORKER),
+                     workerArgs(QStringLiteral("nach-hold"), cf.fileName(), wd.dbFile(), QStringLiteral("127.0.0.1"), testSeed()));
+        QVERIFY(killed.waitForStarted(10000));
+        QByteArray out;
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains("carried") && t.elapsed() < 60000) {
+            killed.waitForReadyRead(200);
+            out += killed.readAllStandardOutput();
+        }
+        QVERIFY2(out.contains("\"updated\":12"), out.constData());
+        killed.kill();
+        killed.waitForFinished(10000);
+        QCOMPARE(count(QStringLiteral("select count(*) from tabel")), 6);
+        QCOMPARE(count(digest), before);
+    }
+
+    const int seconds = std::min(envInt("TSK_RELIABILITY_SECONDS", 15), 10);
+    const WorkerRun run = runWorkers(QStringLiteral("nach"), cf.fileName(), wd.dbFile(), envInt("TSK_RELIABILITY_WORKERS", 4), seconds);
+    QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+    int ok = 0, busy = 0, carries = 0;
+    QStringList odd;
+    for (const QJsonObject& o : run.records) {
+        if (o.value(QStringLiteral("summary")).toBool()) continue;
+        if (o.value(QStringLiteral("ok")).toBool()) {
+            ++ok;
+            if (o.value(QStringLiteral("a")).toString() == QLatin1String("carry")) ++carries;
+        } else if (o.value(QStringLiteral("busy")).toBool()) {
+            ++busy;
+        } else {
+            odd << o.value(QStringLiteral("msg")).toString();
+        }
+    }
+    qInfo("  accruals         ok %5d  busy %5d  carries %d", ok, busy, carries);
+    QVERIFY2(odd.isEmpty(), qPrintable(odd.mid(0, 10).join(QLatin1Char('\n'))));
+    QVERIFY(ok >= 10);
+    QCOMPARE(count(QStringLiteral("select count(*) from (select idkart from tabel group by idkart, idpod, mes, god "
+                                  "having count(*) > 1)")),
+             0);
+    // every row's piece-work and total agree with their parts, whoever wrote last
+    QCOMPARE(count(QStringLiteral("select count(*) from tabel where sdeln <> round(sdelt * sdelk, 2)")), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from tabel where plus <> summa + summa2 + sdeln + procee + boln + otpusk")), 0);
+    // a last carry gives every employee and division its month's orders
+    payroll::CarryIntoAccruals(s, 3, 2023, {});
+    s.PCommit();
+    QCOMPARE(count(QStringLiteral("select count(*) from (select d.idkart, d.idpod, sum(d.kolvo) as q from daysdeln d "
+                                  "group by d.idkart, d.idpod) x where not exists (select 1 from tabel t where "
+                                  "t.idkart = x.idkart and t.idpod = x.idpod and t.mes = 3 and t.god = 2023 and t.sdelk = x.q)")),
+             0);
+    QVERIFY(count(QStringLiteral("select count(*) from daysdeln")) > 12);
+
+    // the month closed: its accruals refuse every workstation
+    s.exec(QStringLiteral("update or insert into zakrgod (god, zakr) values (202303, 1) matching (god)"));
+    s.PCommit();
+    const int rowsBefore = count(QStringLiteral("select count(*) from tabel"));
+    const int before = count(digest);
+    const WorkerRun closed = runWorkers(QStringLiteral("nach"), cf.fileName(), wd.dbFile(), 2, 3);
+    QVERIFY2(closed.failure.isEmpty(), qPrintable(closed.failure));
+    int refused = 0;
+    for (const QJsonObject& o : closed.records) {
+        if (o.value(QStringLiteral("summary")).toBool() || o.value(QStringLiteral("a")).toString() == QLatin1String("order"))
+            continue;
+        QVERIFY2(!o.value(QStringLiteral("ok")).toBool(), qPrintable(o.value(QStringLiteral("a")).toString()));
+        if (o.value(QStringLiteral("closed")).toBool()) ++refused;
+    }
+    QVERIFY(refused > 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from tabel")), rowsBefore);
+    QCOMPARE(count(digest), before);
 }
 
 QTEST_GUILESS_MAIN(TestReliability)

@@ -9,6 +9,7 @@
 //   reliability_worker --mode=sales ...   (sales by allocation, returns, numbers)
 //   reliability_worker --mode=orgtree ... (trade points and divisions of one employer added, named, deleted)
 //   reliability_worker --mode=tabel ...   (fills, card saves and added rows of one timesheet month)
+//   reliability_worker --mode=nach ...    (daily orders, accrual cards, added rows and carries of one month)
 //   reliability_worker --mode=tabel-hold ...   (fills the month, says so, and waits to be killed before the commit)
 //
 // Exit code 0 when the work ran to its end; anything escaping an action's
@@ -19,6 +20,7 @@
 #include "personnel/org/org.h"
 #include "personnel/org/references.h"
 #include "exchange/import/goods_import.h"
+#include "payroll/orders/orders.h"
 #include "payroll/timesheet/timesheet.h"
 #include "reporting/worktable.h"
 #include "core/login/login.h"
@@ -855,6 +857,70 @@ int main(int argc, char** argv)
             rec[QStringLiteral("msg")] = msg;
             return rec;
         }, [&] { return 2; });
+        return 0;
+    }
+
+    if (mode == QLatin1String("nach") || mode == QLatin1String("nach-hold")) {
+        // the accruals of one month and its daily orders, as several accruals pages at once
+        const int month = cfg.value(QStringLiteral("month")).toInt(), year = cfg.value(QStringLiteral("year")).toInt();
+        const QList<double> karts = ids(cfg.value(QStringLiteral("karts")).toArray());
+        const QList<double> pods = ids(cfg.value(QStringLiteral("pods")).toArray());
+        if (mode == QLatin1String("nach-hold")) {
+            const payroll::CarryResult r = payroll::CarryIntoAccruals(s, month, year, {});
+            emitLine({{QStringLiteral("a"), QStringLiteral("carried")}, {QStringLiteral("updated"), r.updated}});
+            QThread::sleep(120); // killed here, before the commit
+            s.PCommit();
+            return 0;
+        }
+        QRandomGenerator rng(a.value(QStringLiteral("seed"), QStringLiteral("1")).toUInt());
+        const qint64 budgetMs = qint64(a.value(QStringLiteral("seconds"), QStringLiteral("15")).toDouble() * 1000);
+        QElapsedTimer total;
+        total.start();
+        int actions = 0;
+        do {
+            QElapsedTimer t;
+            t.start();
+            QJsonObject rec;
+            const int pick = int(rng.bounded(10));
+            db::Unit unit(s);
+            const QString msg = db::RunAction([&] {
+                const double k = karts.at(int(rng.bounded(qsizetype(karts.size()))));
+                const double p = pods.at(int(rng.bounded(qsizetype(pods.size()))));
+                if (pick <= 3) {
+                    rec[QStringLiteral("a")] = QStringLiteral("order");
+                    payroll::AddOrder(s, k, p, QDate(year, month, 1 + int(rng.bounded(28))),
+                                      payroll::Quantity::of(double(rng.bounded(1, 40)) / 4.0));
+                } else if (pick == 4) {
+                    rec[QStringLiteral("a")] = QStringLiteral("carry");
+                    payroll::CarryIntoAccruals(s, month, year, {});
+                } else if (pick == 5) {
+                    rec[QStringLiteral("a")] = QStringLiteral("add");
+                    payroll::AddAccrual(s, k, p, month, year);
+                } else {
+                    rec[QStringLiteral("a")] = QStringLiteral("card");
+                    const QList<double> rows = column(s, QStringLiteral("select id from tabel where mes = ? and god = ?"),
+                                                      {month, year});
+                    if (rows.isEmpty()) throw db::Error(QStringLiteral("no rows"));
+                    payroll::AccrualCard c = payroll::ReadAccrual(s, rows.at(int(rng.bounded(qsizetype(rows.size())))));
+                    c.a.sdelt = common::Kopecks{qint64(rng.bounded(1, 5000))};
+                    c.a.procee = common::Kopecks{qint64(rng.bounded(0, 100000))};
+                    payroll::SaveAccrual(s, c);
+                }
+                s.PCommit();
+            });
+            if (!msg.isEmpty()) s.Rollback();
+            rec[QStringLiteral("ok")] = msg.isEmpty();
+            rec[QStringLiteral("busy")] = msg == db::BusyMessage();
+            rec[QStringLiteral("closed")] = msg == payroll::ClosedText();
+            rec[QStringLiteral("empty")] = msg == QLatin1String("no rows");
+            if (!msg.isEmpty()) rec[QStringLiteral("msg")] = msg;
+            rec[QStringLiteral("ms")] = double(t.elapsed());
+            emitLine(rec);
+            ++actions;
+            QThread::msleep(rng.bounded(10));
+        } while (total.elapsed() < budgetMs);
+        emitLine({{QStringLiteral("summary"), true}, {QStringLiteral("actions"), actions},
+                  {QStringLiteral("ms"), double(total.elapsed())}});
         return 0;
     }
 
