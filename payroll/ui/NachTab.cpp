@@ -9,8 +9,6 @@
 #include "core/ui/grid.h"
 #include "kartnac.h"
 #include "payroll/accruals/accruals_model.h"
-#include "personnel/ui/VybKart.h"
-#include "personnel/ui/vyborPod.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -31,29 +29,7 @@ NachTab::NachTab(db::Session& s, TabelTab* timesheet, QWidget* parent) : QWidget
     card_ = new kartnac(s_, this);
     orders_ = new VvodDaySdeln(s_, this);
 
-    chooseEmployee = [this]() -> std::optional<double> {
-        personnel::VybKart& k = personnel::employeePicker(s_);
-        k.setMode(personnel::VybKart::Picking);
-        k.setId(0);
-        k.exec();
-        if (!k.chosen()) return std::nullopt;
-        return k.id();
-    };
-    chooseDivision = [this](double idtt, double idpod) -> std::optional<Place> {
-        const personnel::PlaceChoice c = personnel::PickDivision(s_, 0, idtt, idpod);
-        if (!c.accepted) return std::nullopt;
-        return Place{c.id, c.path};
-    };
-    chooseTradePoint = [this]() -> std::optional<Place> {
-        const personnel::PlaceChoice c = personnel::PickTradePoint(s_);
-        if (!c.accepted) return std::nullopt;
-        return Place{c.id, c.path};
-    };
-    chooseDivisionOf = [this](double idtt) -> std::optional<Place> {
-        const personnel::PlaceChoice c = personnel::PickDivisionOf(s_, idtt);
-        if (!c.accepted) return std::nullopt;
-        return Place{c.id, c.path};
-    };
+    useProgramPickers(s_);
 
     auto field = [this](const char* name, const QString& hint, bool readOnly) {
         auto* e = new QLineEdit(this);

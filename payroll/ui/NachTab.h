@@ -21,17 +21,13 @@ namespace payroll {
 
 class NachModel;
 
-class NachTab : public QWidget {
+class NachTab : public QWidget, public Choosers {
     Q_OBJECT
 public:
     // `timesheet`: the page whose month and year the list takes on showing.
     NachTab(db::Session& s, TabelTab* timesheet, QWidget* parent = nullptr);
 
     // The pickers (the program's own by default; tests put scripted ones).
-    std::function<std::optional<double>()> chooseEmployee;
-    std::function<std::optional<Place>(double idtt, double idpod)> chooseDivision;
-    std::function<std::optional<Place>()> chooseTradePoint;
-    std::function<std::optional<Place>(double idtt)> chooseDivisionOf;
 
     AccrualFilter filter() const;
     int month() const;

@@ -7,9 +7,7 @@
 #include "core/platform/platform.h"
 #include "core/ui/controls.h"
 #include "core/ui/grid.h"
-#include "personnel/ui/VybKart.h"
 #include "personnel/ui/dog.h"
-#include "personnel/ui/vyborPod.h"
 #include "provTabelNew.h"
 #include "tabel.h"
 
@@ -38,29 +36,7 @@ TabelTab::TabelTab(db::Session& s, QComboBox* month, QComboBox* year, QWidget* p
         contracts->exec();
     };
 
-    chooseEmployee = [this]() -> std::optional<double> {
-        personnel::VybKart& k = personnel::employeePicker(s_);
-        k.setMode(personnel::VybKart::Picking);
-        k.setId(0);
-        k.exec();
-        if (!k.chosen()) return std::nullopt;
-        return k.id();
-    };
-    chooseDivision = [this](double idtt, double idpod) -> std::optional<Place> {
-        const personnel::PlaceChoice c = personnel::PickDivision(s_, 0, idtt, idpod);
-        if (!c.accepted) return std::nullopt;
-        return Place{c.id, c.path};
-    };
-    chooseTradePoint = [this]() -> std::optional<Place> {
-        const personnel::PlaceChoice c = personnel::PickTradePoint(s_);
-        if (!c.accepted) return std::nullopt;
-        return Place{c.id, c.path};
-    };
-    chooseDivisionOf = [this](double idtt) -> std::optional<Place> {
-        const personnel::PlaceChoice c = personnel::PickDivisionOf(s_, idtt);
-        if (!c.accepted) return std::nullopt;
-        return Place{c.id, c.path};
-    };
+    useProgramPickers(s_);
 
     auto field = [this](const char* name, const QString& hint, bool readOnly) {
         auto* e = new QLineEdit(this);

@@ -3,6 +3,7 @@
 // deleting, filling from the contracts, closing the month, the workbook and
 // the check of two divisions on one day.
 
+#include "choosers.h"
 #include "payroll/timesheet/timesheet.h"
 
 #include <QWidget>
@@ -19,22 +20,13 @@ namespace grid { class GridView; class ShownColumns; }
 
 namespace payroll {
 
-struct Place {
-    double id = 0;
-    QString path;
-};
-
-class TabelTab : public QWidget {
+class TabelTab : public QWidget, public Choosers {
     Q_OBJECT
 public:
     // `month`, `year`: the main window's period lists.
     TabelTab(db::Session& s, QComboBox* month, QComboBox* year, QWidget* parent = nullptr);
 
-    // The pickers (the program's own by default; tests put scripted ones).
-    std::function<std::optional<double>()> chooseEmployee;
-    std::function<std::optional<Place>(double idtt, double idpod)> chooseDivision; // vyborPod restricted
-    std::function<std::optional<Place>()> chooseTradePoint;
-    std::function<std::optional<Place>(double idtt)> chooseDivisionOf;
+    // The pickers (Choosers): the program's own by default; tests put scripted ones.
 
     Filter filter() const;
     int month() const;

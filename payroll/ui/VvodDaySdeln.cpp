@@ -6,8 +6,6 @@
 #include "core/platform/platform.h"
 #include "core/ui/controls.h"
 #include "core/ui/grid.h"
-#include "personnel/ui/VybKart.h"
-#include "personnel/ui/vyborPod.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,24 +26,7 @@ VvodDaySdeln::VvodDaySdeln(db::Session& s, QWidget* parent) : QDialog(parent), s
     setModal(true);
     model_ = new DaySdelnModel(s_, this);
 
-    chooseEmployee = [this]() -> std::optional<double> {
-        personnel::VybKart& k = personnel::employeePicker(s_);
-        k.setMode(personnel::VybKart::Picking);
-        k.setId(0);
-        k.exec();
-        if (!k.chosen()) return std::nullopt;
-        return k.id();
-    };
-    chooseTradePoint = [this]() -> std::optional<Place> {
-        const personnel::PlaceChoice c = personnel::PickTradePoint(s_);
-        if (!c.accepted) return std::nullopt;
-        return Place{c.id, c.path};
-    };
-    chooseDivisionOf = [this](double idtt) -> std::optional<Place> {
-        const personnel::PlaceChoice c = personnel::PickDivisionOf(s_, idtt);
-        if (!c.accepted) return std::nullopt;
-        return Place{c.id, c.path};
-    };
+    useProgramPickers(s_);
     askNumber = [this](const QString& fio, const QString& place) -> std::optional<double> {
         auto* d = findChild<VvodCislo2*>();
         if (!d) d = new VvodCislo2(this);

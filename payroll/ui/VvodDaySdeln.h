@@ -17,16 +17,13 @@ class QLineEdit;
 class QPushButton;
 namespace grid { class GridView; }
 
-class VvodDaySdeln : public QDialog {
+class VvodDaySdeln : public QDialog, public payroll::Choosers {
     Q_OBJECT
 public:
     explicit VvodDaySdeln(db::Session& s, QWidget* parent = nullptr);
 
     // The pickers and the number entry (the program's own by default; tests
     // put scripted ones). askNumber gets the employee's name and the place.
-    std::function<std::optional<double>()> chooseEmployee;
-    std::function<std::optional<payroll::Place>()> chooseTradePoint;
-    std::function<std::optional<payroll::Place>(double idtt)> chooseDivisionOf;
     std::function<std::optional<double>(const QString& fio, const QString& place)> askNumber;
 
     payroll::OrdersFilter filter() const;
