@@ -250,30 +250,12 @@ void NachTab::ZaprosNach(double id)
 
 void NachTab::pickTradePoint()
 {
-    if (!chooseTradePoint) return;
-    if (const std::optional<Place> p = chooseTradePoint()) {
-        idtt_ = p->id;
-        tt_->setText(p->path);
-        idpod_ = 0;
-        pod_->clear();
-        ZaprosNach();
-    }
+    if (pickTradePointInto(idtt_, tt_, idpod_, pod_)) ZaprosNach();
 }
 
 void NachTab::pickDivision()
 {
-    if (idtt_ == 0) {
-        platform::current().information(
-            QStringLiteral("Для фильтра по Подразделениям без выбора Торговой точки воспользуйтесь текстовым фильтром"));
-        podName_->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    if (!chooseDivisionOf) return;
-    if (const std::optional<Place> p = chooseDivisionOf(idtt_)) {
-        idpod_ = p->id;
-        pod_->setText(p->path);
-        ZaprosNach();
-    }
+    if (pickDivisionInto(idtt_, idpod_, pod_, podName_)) ZaprosNach();
 }
 
 bool NachTab::closedNow()

@@ -258,30 +258,12 @@ void TabelTab::ZaprosTab(double id)
 
 void TabelTab::pickTradePoint()
 {
-    if (!chooseTradePoint) return;
-    if (const std::optional<Place> p = chooseTradePoint()) {
-        idtt_ = p->id;
-        tt_->setText(p->path);
-        idpod_ = 0;
-        pod_->clear();
-        ZaprosTab();
-    }
+    if (pickTradePointInto(idtt_, tt_, idpod_, pod_)) ZaprosTab();
 }
 
 void TabelTab::pickDivision()
 {
-    if (idtt_ == 0) {
-        platform::current().information(
-            QStringLiteral("Для фильтра по Подразделениям без выбора Торговой точки воспользуйтесь текстовым фильтром"));
-        podName_->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    if (!chooseDivisionOf) return;
-    if (const std::optional<Place> p = chooseDivisionOf(idtt_)) {
-        idpod_ = p->id;
-        pod_->setText(p->path);
-        ZaprosTab();
-    }
+    if (pickDivisionInto(idtt_, idpod_, pod_, podName_)) ZaprosTab();
 }
 
 void TabelTab::add()

@@ -187,29 +187,12 @@ void VvodDaySdeln::ZaprosDay(double id)
 
 void VvodDaySdeln::pickTradePoint()
 {
-    if (!chooseTradePoint) return;
-    if (const std::optional<Place> p = chooseTradePoint()) {
-        idtt_ = p->id;
-        tt_->setText(p->path);
-        idpod_ = 0;
-        pod_->clear();
-        ZaprosDay();
-    }
+    if (pickTradePointInto(idtt_, tt_, idpod_, pod_)) ZaprosDay();
 }
 
 void VvodDaySdeln::pickDivision()
 {
-    if (idtt_ == 0) {
-        platform::current().information(
-            QStringLiteral("Для фильтра по Подразделениям без выбора Торговой точки воспользуйтесь текстовым фильтром"));
-        return;
-    }
-    if (!chooseDivisionOf) return;
-    if (const std::optional<Place> p = chooseDivisionOf(idtt_)) {
-        idpod_ = p->id;
-        pod_->setText(p->path);
-        ZaprosDay();
-    }
+    if (pickDivisionInto(idtt_, idpod_, pod_, nullptr)) ZaprosDay();
 }
 
 void VvodDaySdeln::add()

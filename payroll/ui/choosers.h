@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class QLineEdit;
 namespace db { class Session; }
 
 namespace payroll {
@@ -24,6 +25,13 @@ struct Choosers {
 
     // Sets all four to the program's pickers on the session.
     void useProgramPickers(db::Session& s);
+
+    // The trade point and division filters of a payroll window: a trade point
+    // picked clears the division; a division is picked among the trade
+    // point's (without one, the user is sent to `podName`, the text filter,
+    // when the window has it). True when the filter changed.
+    bool pickTradePointInto(double& idtt, QLineEdit* tt, double& idpod, QLineEdit* pod);
+    bool pickDivisionInto(double idtt, double& idpod, QLineEdit* pod, QLineEdit* podName);
 };
 
 } // namespace payroll
