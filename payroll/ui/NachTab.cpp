@@ -1,4 +1,5 @@
 #include "NachTab.h"
+#include "personnel/employees/employees.h"
 
 #include "VvodDaySdeln.h"
 #include "core/common/dates.h"
@@ -284,7 +285,7 @@ void NachTab::add()
     // committed before the card opens: the card is a unit of its own and the
     // month is not held while somebody types in it
     s_.PCommit();
-    const QString fio = db::Text(s_.scalar(QStringLiteral("select fio2 from kart where id = ?"), {*kart}));
+    const QString fio = personnel::EmployeeFio2(s_, *kart);
     card_->setInput(r.id, fio, QString());
     card_->exec();
     ZaprosNach(r.id);

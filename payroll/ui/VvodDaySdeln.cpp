@@ -1,4 +1,5 @@
 #include "VvodDaySdeln.h"
+#include "personnel/employees/employees.h"
 
 #include "core/common/dates.h"
 #include "core/common/vvodcislo2.h"
@@ -204,7 +205,7 @@ void VvodDaySdeln::add()
     }
     const std::optional<double> kart = chooseEmployee ? chooseEmployee() : std::nullopt;
     if (!kart || *kart <= 0) return;
-    const QString fio = db::Text(s_.scalar(QStringLiteral("select fio2 from kart where id = ?"), {*kart}));
+    const QString fio = personnel::EmployeeFio2(s_, *kart);
     const std::optional<double> n = askNumber ? askNumber(fio, tt_->text() + u'/' + pod_->text()) : std::nullopt;
     if (!n) return;
     const double id = AddOrder(s_, *kart, idpod_, dat_->date(), Quantity::of(*n));

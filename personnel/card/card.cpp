@@ -494,6 +494,16 @@ void holdDivision(db::Session& s, double idpod)
 }
 } // namespace
 
+double KartNls(db::Session& s, double idkart)
+{
+    return db::Num(s.scalar(QStringLiteral("select nls from kart where id = ?"), {idkart}));
+}
+
+double ContractNls(db::Session& s, double iddog)
+{
+    return db::Num(s.scalar(QStringLiteral("select nls from dog where id = ?"), {iddog}));
+}
+
 double AddContract(db::Session& s, double idkart, double idpod)
 {
     holdDivision(s, idpod);

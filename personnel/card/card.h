@@ -38,6 +38,9 @@ struct KartData {
 
 // The row, trimmed; nullopt when there is none.
 std::optional<KartData> ReadKart(db::Session& s, double id);
+// The payroll program's card number of an employee, and of a contract (0 when none).
+double KartNls(db::Session& s, double idkart);
+double ContractNls(db::Session& s, double iddog);
 
 // The saved figures that come from the latest contract.
 struct LatestContract {

@@ -113,6 +113,11 @@ double AddEmployee(db::Session& s)
     return id;
 }
 
+QString EmployeeFio2(db::Session& s, double id)
+{
+    return db::Text(s.scalar(QStringLiteral("select fio2 from kart where id = ?"), {id}));
+}
+
 ShortCard ReadShortCard(db::Session& s, double id)
 {
     ShortCard c;

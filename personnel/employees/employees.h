@@ -49,6 +49,8 @@ struct ShortCard {
     QString fam, im, ot, doljnost;
 };
 ShortCard ReadShortCard(db::Session& s, double id);
+// The employee's fio2 (the full name in upper case), "" when there is none.
+QString EmployeeFio2(db::Session& s, double id);
 // Writes the four fields trimmed and fio2 (the names in upper case joined by
 // blanks). Not committed.
 void WriteShortCard(db::Session& s, double id, const ShortCard& c);

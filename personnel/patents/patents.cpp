@@ -92,6 +92,11 @@ double AddPayment(db::Session& s, double idpat, const QDate& today)
     return id;
 }
 
+double PatentOfPayment(db::Session& s, double id)
+{
+    return db::Num(s.scalar(QStringLiteral("select idpat from patobrt where id = ?"), {id}));
+}
+
 Payment ReadPayment(db::Session& s, double id)
 {
     Payment p;

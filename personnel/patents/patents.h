@@ -38,6 +38,8 @@ QDate PaidUntil(const QList<Payment>& payments);
 // today when there is none; paid today; no end yet. Not committed.
 double AddPayment(db::Session& s, double idpat, const QDate& today = QDate::currentDate());
 Payment ReadPayment(db::Session& s, double id);
+// The patent a payment belongs to (0 when the payment is gone).
+double PatentOfPayment(db::Session& s, double id);
 void DeletePayment(db::Session& s, double id);
 
 // Why a payment's period cannot be stored: the end before the start, or an

@@ -681,7 +681,7 @@ void kart::checkPayrollLink()
     if (platform::current().question(QStringLiteral("В базе ORVEK не найден сотрудник с данными ФИО + д.рождения\r"
                                                      "Создать новую карточку в ORVEK ?"))) {
         link.createCard(s_, fam, im, ot, b, id_, false);
-        nls_ = db::Num(s_.scalar(QStringLiteral("select nls from kart where id = ?"), {id_}));
+        nls_ = card::KartNls(s_, id_);
         showNls();
     }
 }
@@ -745,7 +745,7 @@ void kart::addRecord(List l)
         const std::optional<double> cen = pickValue();
         if (!cen) return;
         id = card::AddValue(s_, id_, *cen);
-        const QString name = db::Text(s_.scalar(QStringLiteral("select name from cen where id = ?"), {*cen}));
+        const QString name = matcen::ReadCenName(s_, *cen);
         kept = openIssue(id, name);
         break;
     }
@@ -806,7 +806,7 @@ void kart::deleteRecord(List l)
     const double id = m->idAt(row);
     if (!platform::current().question(QStringLiteral("Удалить запись ?"))) return;
     double nls = 0;
-    if (l == List::Contracts) nls = db::Num(s_.scalar(QStringLiteral("select nls from dog where id = ?"), {id}));
+    if (l == List::Contracts) nls = card::ContractNls(s_, id);
     card::DeleteListRow(s_, l, id_, id);
     reloadList(l);
     if (l == List::Contracts) {

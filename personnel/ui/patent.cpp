@@ -84,7 +84,7 @@ void patobrt::ok()
             return;
         }
     }
-    const double idpat = db::Num(s_.scalar(QStringLiteral("select idpat from patobrt where id = ?"), {id_}));
+    const double idpat = pat::PatentOfPayment(s_, id_);
     const QString refusal = pat::PeriodRefusal(s_, idpat, id_, personnel::DateOf(start_), personnel::DateOf(end_));
     if (!refusal.isEmpty()) {
         platform::current().warning(refusal);
