@@ -1,6 +1,7 @@
 #include "employees_tab.h"
 
 #include "kart.h"
+#include "reports_menu.h"
 
 #include "core/common/numberedit.h"
 #include "core/db/session.h"
@@ -197,6 +198,10 @@ EmployeesTab::EmployeesTab(db::Session& s, QWidget* parent) : QWidget(parent), s
     delete_ = ui::MakeButton(this, QStringLiteral("delete"), QStringLiteral("Удалить запись"));
     QPushButton* excel = ui::MakeButton(this, QStringLiteral("excel"), QStringLiteral("Excel"),
                                         QStringLiteral("Экспорт отчета в Excel"));
+    // the hint is the old program's own, although the menu holds every personnel report
+    QPushButton* reports = ui::MakeButton(this, QStringLiteral("reports"), QStringLiteral("Отчеты"),
+                                          QStringLiteral("Отчет по детям"));
+    reports->setMenu(MakePersonnelReportsMenu(this));
     connect(apply, &QPushButton::clicked, this, [this] { ui::Guarded([&] { ZaprosKart(currentId()); }); });
     connect(extra, &QPushButton::clicked, this, [this] { ui::Guarded([&] { extraFilter(); }); });
     connect(add_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { addEmployee(); }); });
@@ -223,7 +228,7 @@ EmployeesTab::EmployeesTab(db::Session& s, QWidget* parent) : QWidget(parent), s
     filters->addWidget(ui::BuddyLabel(this, QStringLiteral("Стаж на "), staj_));
     filters->addWidget(staj_);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {apply, extra, add_, edit_, delete_, excel}) buttons->addWidget(b);
+    for (QPushButton* b : {apply, extra, add_, edit_, delete_, reports, excel}) buttons->addWidget(b);
     buttons->addStretch(1);
 
     view_ = new grid::GridView(grid::Look{}, this);
