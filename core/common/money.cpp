@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 #include <array>
+#include <limits>
+#include <stdexcept>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -133,6 +135,25 @@ std::optional<double> ParseNumber(const QString& text)
 bool IsZeroAmount(double amount)
 {
     return DRound(Decimals(2), amount) == 0.0;
+}
+
+qint64 MulDivRound(qint64 a, qint64 b, qint64 den)
+{
+    static const char* const kOutOfRange = "Сумма вне допустимого диапазона";
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    // operands are kept within ±kMax, so negating them is safe
+    if (den == 0 || a < -kMax || b < -kMax || den < -kMax) throw std::range_error(kOutOfRange);
+    const qint64 absA = a < 0 ? -a : a, absB = b < 0 ? -b : b;
+    if (absA != 0 && absB > kMax / absA) throw std::range_error(kOutOfRange);
+    qint64 num = a * b;
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    const qint64 q = num / den, r = num % den;
+    const qint64 absR = r < 0 ? -r : r;
+    // 2·|r| ≥ den without doubling r, which could overflow
+    return absR >= den - absR ? q + (num < 0 ? -1 : 1) : q;
 }
 
 } // namespace common

@@ -39,6 +39,12 @@ struct Kopecks {
     friend auto operator<=>(const Kopecks&, const Kopecks&) = default;
 };
 
+// a × b / den rounded to a whole number, halves away from zero, exact for
+// every product that fits in 64 bits (amounts of kopecks times hundredths of
+// hours or pieces stay far below that). A product that does not fit, or a zero
+// den, throws std::range_error instead of giving a wrong amount.
+qint64 MulDivRound(qint64 a, qint64 b, qint64 den);
+
 // The separators of the program's number forms.
 inline constexpr QChar kGroupSeparator = QChar(0x00A0); // no-break space
 inline constexpr QChar kDecimalSeparator = QChar(u',');

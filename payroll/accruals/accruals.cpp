@@ -24,14 +24,6 @@ Quantity Q(const QVariant& v)
     return Quantity::of(db::Num(v));
 }
 
-// Whole-number division rounded halves away from zero.
-qint64 DivRound(__int128 num, __int128 den)
-{
-    const __int128 q = num / den, r = num % den;
-    __int128 out = q;
-    if (2 * (r < 0 ? -r : r) >= den) out += num < 0 ? -1 : 1;
-    return qint64(out);
-}
 
 const char* const kJoins = " from tabel t join kart k on k.id = t.idkart "
                            // a division that lost its trade point or employer keeps its rows
@@ -82,7 +74,7 @@ Quantity Quantity::of(double q)
 Kopecks PieceWork(Kopecks rate, Quantity quantity)
 {
     // kopecks × hundredths = ten-thousandths of a rouble
-    return Kopecks{DivRound(__int128(rate.value) * quantity.value, 100)};
+    return Kopecks{common::MulDivRound(rate.value, quantity.value, 100)};
 }
 
 QString PieceWorkSql(const QString& rate, const QString& quantity)

@@ -31,15 +31,6 @@ QString Col(const char* base, int day)
     return QString::fromLatin1(base) + QString::number(day);
 }
 
-// Whole-number division rounded halves away from zero.
-qint64 DivRound(__int128 num, __int128 den)
-{
-    if (den < 0) { num = -num; den = -den; }
-    const __int128 q = num / den, r = num % den;
-    __int128 out = q;
-    if (2 * (r < 0 ? -r : r) >= den) out += num < 0 ? -1 : 1;
-    return qint64(out);
-}
 
 QDate FirstDay(int month, int year)
 {
@@ -101,7 +92,7 @@ Totals ComputeTotals(Days& days, int daysInMonth)
 Kopecks PayByRate(Kopecks rate, Hours rateHours, Hours worked)
 {
     if (rateHours.isZero()) return {};
-    return Kopecks{DivRound(__int128(rate.value) * worked.value, rateHours.value)};
+    return Kopecks{common::MulDivRound(rate.value, worked.value, rateHours.value)};
 }
 
 Kopecks TotalAccrued(Kopecks summa, Kopecks summa2, Kopecks otherAccruals)

@@ -1,5 +1,7 @@
 // Rounding of money, exact kopecks, and the fixed number forms.
 
+#include <limits>
+#include <stdexcept>
 #include "core/common/money.h"
 
 #include <QLocale>
@@ -34,6 +36,9 @@ private slots:
     void droundLeavesNoNegativeZero();
     void droundOfSpecialValues();
     void kopecksAddExactly();
+    void mulDivRound_data();
+    void mulDivRound();
+    void mulDivRoundRefusesWhatDoesNotFit();
     void formatMoney_data();
     void formatMoney();
     void formatEdit_data();
@@ -103,6 +108,53 @@ void TestMoney::droundOfSpecialValues()
     QCOMPARE(DRound(Decimals(2), INFINITY), double(INFINITY));
     // far beyond 15 digits nothing is left to round, and nothing breaks
     QCOMPARE(DRound(Decimals(2), 1e300), 1e300);
+}
+
+void TestMoney::mulDivRound_data()
+{
+    QTest::addColumn<qint64>("a");
+    QTest::addColumn<qint64>("b");
+    QTest::addColumn<qint64>("den");
+    QTest::addColumn<qint64>("expected");
+    QTest::newRow("exact") << qint64(1250) << qint64(1250) << qint64(100) << qint64(15625);
+    QTest::newRow("half up") << qint64(5) << qint64(1) << qint64(2) << qint64(3);
+    QTest::newRow("below half") << qint64(4) << qint64(1) << qint64(10) << qint64(0);
+    QTest::newRow("negative half away from zero") << qint64(-5) << qint64(1) << qint64(2) << qint64(-3);
+    QTest::newRow("negative den") << qint64(5) << qint64(1) << qint64(-2) << qint64(-3);
+    QTest::newRow("both negative") << qint64(-7) << qint64(3) << qint64(-2) << qint64(11);
+    QTest::newRow("a third") << qint64(100) << qint64(1) << qint64(3) << qint64(33);
+    QTest::newRow("two thirds") << qint64(200) << qint64(1) << qint64(3) << qint64(67);
+    // a month's hours at the largest rate a field takes
+    QTest::newRow("large") << qint64(999999999) << qint64(74400) << qint64(1) << qint64(74399999925600);
+    // a remainder near the largest value: doubling it would overflow
+    QTest::newRow("remainder near max") << std::numeric_limits<qint64>::max() << qint64(1)
+                                        << std::numeric_limits<qint64>::max() - 1 << qint64(1);
+    QTest::newRow("zero") << qint64(0) << std::numeric_limits<qint64>::max() << qint64(7) << qint64(0);
+}
+
+void TestMoney::mulDivRound()
+{
+    QFETCH(qint64, a);
+    QFETCH(qint64, b);
+    QFETCH(qint64, den);
+    QFETCH(qint64, expected);
+    QCOMPARE(common::MulDivRound(a, b, den), expected);
+    QCOMPARE(common::MulDivRound(b, a, den), expected);
+}
+
+void TestMoney::mulDivRoundRefusesWhatDoesNotFit()
+{
+    const qint64 max = std::numeric_limits<qint64>::max();
+    QVERIFY_THROWS_EXCEPTION(std::range_error, common::MulDivRound(max, 2, 1));
+    QVERIFY_THROWS_EXCEPTION(std::range_error, common::MulDivRound(qint64(1) << 32, qint64(1) << 31, 3));
+    QVERIFY_THROWS_EXCEPTION(std::range_error, common::MulDivRound(1, 1, 0));
+    QVERIFY_THROWS_EXCEPTION(std::range_error, common::MulDivRound(std::numeric_limits<qint64>::min(), 1, 1));
+    try {
+        common::MulDivRound(max, max, 1);
+        QFAIL("no refusal");
+    } catch (const std::range_error& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Сумма вне допустимого диапазона"));
+    }
 }
 
 void TestMoney::kopecksAddExactly()
