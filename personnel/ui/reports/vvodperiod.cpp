@@ -76,11 +76,14 @@ vvodperiod::vvodperiod(db::Session& s, QWidget* parent) : QDialog(parent), s_(s)
     v->addLayout(period);
     v->addLayout(flags);
     v->addWidget(view_, 1);
-    view_->setColumnWidth(0, 260);
-    view_->setColumnWidth(1, 80);
-    view_->setColumnWidth(2, 180);
-    view_->setColumnWidth(3, 260);
-    view_->setColumnWidth(4, 60);
+    setWidths();
+}
+
+void vvodperiod::setWidths()
+{
+    // a rebuilt table resets the grid's columns
+    const int widths[] = {260, 80, 180, 260, 60};
+    for (int c = 0; c < 5; ++c) view_->setColumnWidth(c, widths[c]);
 }
 
 void vvodperiod::showEvent(QShowEvent* e)
@@ -118,6 +121,7 @@ void vvodperiod::Sformirovat()
     model_->setTable(nullptr, BirthdayColumns());
     BuildBirthdays(s_, in, today().year(), table_);
     model_->setTable(&table_, BirthdayColumns());
+    setWidths();
 }
 
 void vvodperiod::Export()

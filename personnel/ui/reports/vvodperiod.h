@@ -38,6 +38,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void setWidths();
     QDate today() const { return today_.isValid() ? today_ : QDate::currentDate(); }
 
     db::Session& s_;
