@@ -7,6 +7,7 @@
 #include "core/ui/controls.h"
 #include "core/ui/grid.h"
 #include "personnel/ui/reports_menu.h"
+#include "reporting/worktable.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -76,7 +77,12 @@ void kadr::Parametry()
 
 void kadr::Zapros()
 {
-    model_->setExport(BuildEmployeeExport(s_, choice_.choice()));
+    EmployeeExport rows;
+    {
+        reporting::FillProgress wait(0);
+        rows = BuildEmployeeExport(s_, choice_.choice());
+    }
+    model_->setExport(std::move(rows));
     view_->resizeColumnsToContents();
 }
 

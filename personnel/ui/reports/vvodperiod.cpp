@@ -119,7 +119,10 @@ void vvodperiod::Sformirovat()
     case PeriodCheck::Ok: break;
     }
     model_->setTable(nullptr, BirthdayColumns());
-    BuildBirthdays(s_, in, today().year(), table_);
+    {
+        reporting::FillProgress wait(0);
+        BuildBirthdays(s_, in, today().year(), table_);
+    }
     model_->setTable(&table_, BirthdayColumns());
     setWidths();
 }
