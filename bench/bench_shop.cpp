@@ -53,6 +53,8 @@
 #include "payroll/accruals/accruals_model.h"
 #include "payroll/orders/orders.h"
 #include "payroll/timesheet/timesheet.h"
+#include "personnel/reports/birthdays.h"
+#include "personnel/reports/employee_export.h"
 
 #include <benchmark/benchmark.h>
 
@@ -940,6 +942,30 @@ void accrualsCases(db::Session& s, const shopgen::PersonnelSize& z)
     g_cases.back()->apart = true;
 }
 
+// The employee export of every card with all its columns against its one
+// statement read bare; the birthday list of a month (into its work table)
+// against its statement read bare.
+void personnelExportCases(db::Session& s)
+{
+    db::Session* ps = &s;
+    personnel::reports::ExportChoice all;
+    all.fill(true);
+    add("кадровые отчеты: все карточки, 19 колонок", {{personnel::reports::ExportSql(all), {}}},
+        [=] { return int(personnel::reports::BuildEmployeeExport(*ps, all).rows.size()); },
+        [=] { return plainRows(*ps, {personnel::reports::ExportSql(all), {}}, 1 << 30); },
+        "тот же оператор без ячеек");
+    const int year = QDate::currentDate().year();
+    personnel::reports::BirthdayInput in;
+    in.from = QDate(year, 3, 1);
+    in.to = QDate(year, 3, 31);
+    const personnel::reports::BirthdayQuery q = personnel::reports::BirthdaySql(in, year);
+    static reporting::WorkTable* table = new reporting::WorkTable(QStringLiteral("tmpr54"));
+    add("дни рождения: месяц", {{q.sql, q.params}},
+        [=] { return personnel::reports::BuildBirthdays(*ps, in, year, *table); },
+        [=] { return plainRows(*ps, {q.sql, q.params}, 1 << 30); },
+        "тот же оператор без рабочей таблицы");
+}
+
 // ------------------------------------------------------------- the table
 
 // Reports as the console does and keeps nothing else: the table comes from g_results.
@@ -1144,6 +1170,7 @@ int main(int argc, char** argv)
         noteTwinsCase(shop);
         timesheetCases(staff, personnel);
         accrualsCases(staff, personnel);
+        personnelExportCases(staff);
         const auto count = [&](const char* table) {
             return s.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toLongLong();
         };

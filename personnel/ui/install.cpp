@@ -11,6 +11,7 @@
 #include "otpusk.h"
 #include "kladr_install.h"
 #include "org_install.h"
+#include "reports/kadr.h"
 #include "warehouse/ui/cards_tab.h"
 #include "warehouse/ui/pages.h"
 
@@ -70,6 +71,8 @@ Installed Install(tskfb& main, db::Session& s, const warehouse::Pages& pages)
         vacations->setInput(idkart, datstaj);
         vacations->exec();
     };
+
+    InstallKadrReports(main, s);
 
     auto* values = new ::matcen(s, &main);
     w.materialValues = values;

@@ -58,6 +58,9 @@
 #include "personnel/contracts/contracts.h"
 #include "personnel/vacations/vacations.h"
 #include "personnel/ui/vyborPod.h"
+#include "personnel/ui/reports/kadr.h"
+#include "personnel/ui/reports/vvodperiod.h"
+#include "personnel/ui/reports/vyborka.h"
 #include "payroll/timesheet/timesheet.h"
 #include "payroll/orders/orders.h"
 #include "payroll/ui/NachTab.h"
@@ -131,7 +134,8 @@ enum class Window {
     Employers, Employer, DivisionPicker, BranchPicker, Address, AddressPicker,
     Service, Files, Candidate, CandidateDirectory, CandidateValue,
     CandidateFilter, Patent, PatentPayment, MaterialValues, MaterialValueName, MaterialValuePicker, MaterialValueIssue,
-    Contract, TariffHistory, ContractList, Vacations, VacationPeriod
+    Contract, TariffHistory, ContractList, Vacations, VacationPeriod,
+    EmployeeExport, ExportColumns, Birthdays
 };
 
 } // namespace
@@ -329,6 +333,9 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions_data()
     QTest::newRow("vacation period") << Window::VacationPeriod
                                      << QStringList{"С даты", "По дату", "Кол-во дней", "Описание", "Приказ №", "дата",
                                                     "Сумма"};
+    QTest::newRow("employee export") << Window::EmployeeExport << QStringList{};
+    QTest::newRow("export columns") << Window::ExportColumns << QStringList{};
+    QTest::newRow("birthdays") << Window::Birthdays << QStringList{"С даты", "По дату"};
 }
 
 void TestAccessibility::fieldsAreNamedByTheirCaptions()
@@ -385,6 +392,9 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     dog_spis contractList(f.s);
     otpusk vacations(f.s);
     otped vacationPeriod(f.s);
+    vyborka exportColumns;
+    kadr employeeExport(f.s, exportColumns);
+    vvodperiod birthdays(f.s);
 
     QDialog* w = nullptr;
     switch (window) {
@@ -555,6 +565,9 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         w = window == Window::Vacations ? static_cast<QDialog*>(&vacations) : static_cast<QDialog*>(&vacationPeriod);
         break;
     }
+    case Window::EmployeeExport: w = &employeeExport; break;
+    case Window::ExportColumns: w = &exportColumns; break;
+    case Window::Birthdays: w = &birthdays; break;
     case Window::WarehouseDirectory:
         QVERIFY(directory.setTable(QStringLiteral("sklad")));
         directory.setMode(gruppa::Browse);
@@ -661,6 +674,12 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         }
         if (window == Window::BranchPicker)
             QCOMPARE(bus(branches.view())->tableInterface()->columnDescription(1), QStringLiteral("Подразделение"));
+    }
+    if (window == Window::ExportColumns || window == Window::Birthdays) {
+        // the check boxes say what they choose
+        const QList<QCheckBox*> boxes = w->findChildren<QCheckBox*>();
+        QCOMPARE(boxes.size(), window == Window::ExportColumns ? 19 : 2);
+        for (QCheckBox* b : boxes) QCOMPARE(bus(b)->text(QAccessible::Name), b->text());
     }
     if (window == Window::Service || window == Window::Files) {
         // every button by its caption, the hints as descriptions, the text box and the grid by name
