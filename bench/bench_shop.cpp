@@ -53,6 +53,10 @@
 #include "payroll/accruals/accruals_model.h"
 #include "payroll/orders/orders.h"
 #include "payroll/timesheet/timesheet.h"
+#include "personnel/reports/dismissed.h"
+#include "personnel/reports/order_report.h"
+#include "personnel/reports/tariff_journal.h"
+#include "personnel/reports/vacation_reports.h"
 
 #include <benchmark/benchmark.h>
 
@@ -940,6 +944,41 @@ void accrualsCases(db::Session& s, const shopgen::PersonnelSize& z)
     g_cases.back()->apart = true;
 }
 
+// The dismissed, vacation, tariff and order reports over the generated
+// personnel: each report's rows as its window reads them (cells computed,
+// the days not used of every employee) against its one statement read bare.
+void personnelVacationCases(db::Session& s, const shopgen::PersonnelSize& z)
+{
+    namespace pr = personnel::reports;
+    db::Session* ps = &s;
+    const QDate end = z.first.addYears(z.years).addDays(-1), from = end.addYears(-1).addDays(1);
+    auto floor = [ps](const personnel::Query& q) { return plainRows(*ps, {q.sql, q.params}, 1 << 30); };
+    const size_t before = g_cases.size();
+
+    add("кадры: уволенные за год", {{pr::UvolQuery(from, end).sql, pr::UvolQuery(from, end).params}},
+        [=] { return int(pr::ZaprosUvol(*ps, from, end).size()); }, [=] { return floor(pr::UvolQuery(from, end)); });
+    add("кадры: остатки отпусков", {{pr::OtpuskQuery().sql, {}}},
+        [=] { return int(pr::ZaprosOtpusk(*ps, end).size()); }, [=] { return floor(pr::OtpuskQuery()); });
+    add("кадры: отпуска за год", {{pr::Otp2Query(from, end).sql, pr::Otp2Query(from, end).params}},
+        [=] { return int(pr::ZaprosOtp2(*ps, from, end).size()); }, [=] { return floor(pr::Otp2Query(from, end)); });
+    add("кадры: отпуска за год, фильтр по ФИО",
+        {{pr::Otp2Query(from, end, QStringLiteral("ов")).sql, pr::Otp2Query(from, end, QStringLiteral("ов")).params}},
+        [=] { return int(pr::ZaprosOtp2(*ps, from, end, QStringLiteral("ов")).size()); },
+        [=] { return floor(pr::Otp2Query(from, end, QStringLiteral("ов"))); });
+    pr::TariffFilter all;
+    all.from = z.first;
+    all.to = end;
+    add("кадры: журнал тарифов за все годы", {{pr::HistTarifQuery(all).sql, pr::HistTarifQuery(all).params}},
+        [=] { return int(pr::ZaprosHistTarif(*ps, all).size()); }, [=] { return floor(pr::HistTarifQuery(all)); });
+    pr::TariffFilter one = all;
+    one.idtt = s.scalar(QStringLiteral("select min(id) from tt")).toDouble();
+    add("кадры: журнал тарифов, торговая точка", {{pr::HistTarifQuery(one).sql, pr::HistTarifQuery(one).params}},
+        [=] { return int(pr::ZaprosHistTarif(*ps, one).size()); }, [=] { return floor(pr::HistTarifQuery(one)); });
+    add("кадры: приказы за год", {{pr::PrikazQuery(from, end).sql, pr::PrikazQuery(from, end).params}},
+        [=] { return int(pr::ZaprosPrikaz(*ps, from, end).size()); }, [=] { return floor(pr::PrikazQuery(from, end)); });
+    for (size_t i = before; i < g_cases.size(); ++i) g_cases[i]->report = true;
+}
+
 // ------------------------------------------------------------- the table
 
 // Reports as the console does and keeps nothing else: the table comes from g_results.
@@ -1144,6 +1183,7 @@ int main(int argc, char** argv)
         noteTwinsCase(shop);
         timesheetCases(staff, personnel);
         accrualsCases(staff, personnel);
+        personnelVacationCases(staff, personnel);
         const auto count = [&](const char* table) {
             return s.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toLongLong();
         };

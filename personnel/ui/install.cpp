@@ -9,6 +9,7 @@
 #include "kandidat_tab.h"
 #include "matcen.h"
 #include "otpusk.h"
+#include "reports/report_window_b.h"
 #include "kladr_install.h"
 #include "org_install.h"
 #include "warehouse/ui/cards_tab.h"
@@ -70,6 +71,8 @@ Installed Install(tskfb& main, db::Session& s, const warehouse::Pages& pages)
         vacations->setInput(idkart, datstaj);
         vacations->exec();
     };
+
+    InstallReportsB(s, &main);
 
     auto* values = new ::matcen(s, &main);
     w.materialValues = values;
