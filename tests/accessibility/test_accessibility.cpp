@@ -51,6 +51,11 @@
 #include "personnel/ui/patent.h"
 #include "personnel/ui/dog.h"
 #include "personnel/ui/otpusk.h"
+#include "personnel/ui/reports/RepOtp2.h"
+#include "personnel/ui/reports/RepOtpusk.h"
+#include "personnel/ui/reports/RepUvol.h"
+#include "personnel/ui/reports/hist_tarif.h"
+#include "personnel/ui/reports/rep_prikaz.h"
 #include "personnel/ui/spr_edit2.h"
 #include "personnel/candidates/candidates.h"
 #include "personnel/matcen/matcen.h"
@@ -131,7 +136,8 @@ enum class Window {
     Employers, Employer, DivisionPicker, BranchPicker, Address, AddressPicker,
     Service, Files, Candidate, CandidateDirectory, CandidateValue,
     CandidateFilter, Patent, PatentPayment, MaterialValues, MaterialValueName, MaterialValuePicker, MaterialValueIssue,
-    Contract, TariffHistory, ContractList, Vacations, VacationPeriod
+    Contract, TariffHistory, ContractList, Vacations, VacationPeriod,
+    Dismissed, VacationBalances, VacationList, TariffJournal, Orders
 };
 
 } // namespace
@@ -329,6 +335,12 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions_data()
     QTest::newRow("vacation period") << Window::VacationPeriod
                                      << QStringList{"С даты", "По дату", "Кол-во дней", "Описание", "Приказ №", "дата",
                                                     "Сумма"};
+    QTest::newRow("dismissed report") << Window::Dismissed << QStringList{"Период"};
+    QTest::newRow("vacation balances report") << Window::VacationBalances << QStringList{};
+    QTest::newRow("vacations taken report") << Window::VacationList << QStringList{"Период", "ФИО"};
+    QTest::newRow("tariff journal") << Window::TariffJournal
+                                    << QStringList{"Период", "Торговая точка", "Подразделение", "ФИО"};
+    QTest::newRow("orders report") << Window::Orders << QStringList{"Период"};
 }
 
 void TestAccessibility::fieldsAreNamedByTheirCaptions()
@@ -385,6 +397,11 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     dog_spis contractList(f.s);
     otpusk vacations(f.s);
     otped vacationPeriod(f.s);
+    RepUvol dismissedReport(f.s);
+    RepOtpusk balancesReport(f.s);
+    RepOtp2 vacationsReport(f.s);
+    hist_tarif tariffJournal(f.s);
+    rep_prikaz ordersReport(f.s);
 
     QDialog* w = nullptr;
     switch (window) {
@@ -555,6 +572,11 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         w = window == Window::Vacations ? static_cast<QDialog*>(&vacations) : static_cast<QDialog*>(&vacationPeriod);
         break;
     }
+    case Window::Dismissed: w = &dismissedReport; break;
+    case Window::VacationBalances: w = &balancesReport; break;
+    case Window::VacationList: w = &vacationsReport; break;
+    case Window::TariffJournal: w = &tariffJournal; break;
+    case Window::Orders: w = &ordersReport; break;
     case Window::WarehouseDirectory:
         QVERIFY(directory.setTable(QStringLiteral("sklad")));
         directory.setMode(gruppa::Browse);

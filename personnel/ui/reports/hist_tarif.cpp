@@ -34,9 +34,9 @@ hist_tarif::hist_tarif(db::Session& s, QWidget* parent)
                                          QStringLiteral("Выбрать Торговую точку"));
     QPushButton* podPick = ui::MakeButton(this, QStringLiteral("chooseDivision"), QStringLiteral("..."),
                                           QStringLiteral("Выбрать Подразделение"));
-    QPushButton* ttClear = ui::MakeButton(this, QStringLiteral("clearTradePoint"), QStringLiteral("X"),
+    QPushButton* ttClear = ui::MakeButton(this, QStringLiteral("clearTradePoint"), QStringLiteral("×"),
                                           QStringLiteral("Сбросить фильтр по Торговой точке"));
-    QPushButton* podClear = ui::MakeButton(this, QStringLiteral("clearDivision"), QStringLiteral("X"),
+    QPushButton* podClear = ui::MakeButton(this, QStringLiteral("clearDivision"), QStringLiteral("×"),
                                            QStringLiteral("Сбросить фильтр по Подразделению"));
     // icon-like buttons are named by their hints
     ttPick->setAccessibleName(ttPick->toolTip());
