@@ -153,6 +153,14 @@ void TestPrepBWindows::vacationsWindowResetsAndWaitsForApply()
     QVERIFY(Edit(&w, "fio")->text().isEmpty());
     QCOMPARE(w.model()->rowCount(), 2);
 
+    // by keyboard: the filters in their order, then the grid and the buttons
+    QStringList order;
+    QWidget* at = Date(&w, "dateFrom");
+    for (int guard = 0; guard < 200 && order.size() < 7; ++guard, at = at->nextInFocusChain())
+        if (at->parentWidget() == &w && (at->focusPolicy() & Qt::TabFocus) && !at->objectName().isEmpty())
+            order << at->objectName();
+    QCOMPARE(order, (QStringList{"dateFrom", "dateTo", "fio", "apply", "grid", "excel", "ok"}));
+
     // the balances have no filters: every employee
     RepOtpusk b(f.s);
     b.show();

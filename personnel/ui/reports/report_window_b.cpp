@@ -87,7 +87,8 @@ ReportWindowB::ReportWindowB(const QString& objectName, const QString& caption, 
     resize(1000, 600);
 
     inputs_ = new QHBoxLayout;
-    view_ = new grid::GridView({mainwin::colors::gridBackground(), false, true}, this);
+    // the window colour, as the personnel lists are drawn
+    view_ = new grid::GridView({QColor(), false, true}, this);
     view_->setObjectName(QStringLiteral("grid"));
     view_->setAccessibleName(caption);
     model_ = new ReportRowsModel(this);
@@ -122,8 +123,19 @@ void ReportWindowB::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     if (e->spontaneous()) return;
+    keyboardOrder();
     reset();
     Primenit();
+}
+
+void ReportWindowB::keyboardOrder()
+{
+    // the filters as they stand in their row, then the grid and the buttons below it
+    QList<QWidget*> order;
+    for (int i = 0; i < inputs_->count(); ++i)
+        if (QWidget* w = inputs_->itemAt(i)->widget(); w && w->focusPolicy() & Qt::TabFocus) order << w;
+    order << view_ << excel_ << ok_;
+    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void ReportWindowB::Primenit()
@@ -184,7 +196,7 @@ void ReportWindowB::setColumns(const QStringList& titles, const QList<int>& widt
                                bool twoLines)
 {
     model_->setColumns(titles, rightAligned);
-    if (twoLines) view_->setLook({mainwin::colors::gridBackground(), true, true});
+    if (twoLines) view_->setLook({QColor(), true, true});
     for (int i = 0; i < widths.size(); ++i) view_->setColumnWidth(i, widths[i]);
     view_->horizontalHeader()->setMinimumHeight(36);
 }

@@ -80,6 +80,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void keyboardOrder();
+
     grid::GridView* view_;
     ReportRowsModel* model_;
     QHBoxLayout* inputs_;
