@@ -55,6 +55,10 @@
 #include "payroll/timesheet/timesheet.h"
 #include "personnel/reports/birthdays.h"
 #include "personnel/reports/employee_export.h"
+#include "personnel/reports/dismissed.h"
+#include "personnel/reports/order_report.h"
+#include "personnel/reports/tariff_journal.h"
+#include "personnel/reports/vacation_reports.h"
 
 #include <benchmark/benchmark.h>
 
@@ -966,6 +970,41 @@ void personnelExportCases(db::Session& s)
         "тот же оператор без рабочей таблицы");
 }
 
+// The dismissed, vacation, tariff and order reports over the generated
+// personnel: each report's rows as its window reads them (cells computed,
+// the days not used of every employee) against its one statement read bare.
+void personnelVacationCases(db::Session& s, const shopgen::PersonnelSize& z)
+{
+    namespace pr = personnel::reports;
+    db::Session* ps = &s;
+    const QDate end = z.first.addYears(z.years).addDays(-1), from = end.addYears(-1).addDays(1);
+    auto floor = [ps](const personnel::Query& q) { return plainRows(*ps, {q.sql, q.params}, 1 << 30); };
+    const size_t before = g_cases.size();
+
+    add("кадры: уволенные за год", {{pr::UvolQuery(from, end).sql, pr::UvolQuery(from, end).params}},
+        [=] { return int(pr::ZaprosUvol(*ps, from, end).size()); }, [=] { return floor(pr::UvolQuery(from, end)); });
+    add("кадры: остатки отпусков", {{pr::OtpuskQuery().sql, {}}},
+        [=] { return int(pr::ZaprosOtpusk(*ps, end).size()); }, [=] { return floor(pr::OtpuskQuery()); });
+    add("кадры: отпуска за год", {{pr::Otp2Query(from, end).sql, pr::Otp2Query(from, end).params}},
+        [=] { return int(pr::ZaprosOtp2(*ps, from, end).size()); }, [=] { return floor(pr::Otp2Query(from, end)); });
+    add("кадры: отпуска за год, фильтр по ФИО",
+        {{pr::Otp2Query(from, end, QStringLiteral("ов")).sql, pr::Otp2Query(from, end, QStringLiteral("ов")).params}},
+        [=] { return int(pr::ZaprosOtp2(*ps, from, end, QStringLiteral("ов")).size()); },
+        [=] { return floor(pr::Otp2Query(from, end, QStringLiteral("ов"))); });
+    pr::TariffFilter all;
+    all.from = z.first;
+    all.to = end;
+    add("кадры: журнал тарифов за все годы", {{pr::HistTarifQuery(all).sql, pr::HistTarifQuery(all).params}},
+        [=] { return int(pr::ZaprosHistTarif(*ps, all).size()); }, [=] { return floor(pr::HistTarifQuery(all)); });
+    pr::TariffFilter one = all;
+    one.idtt = s.scalar(QStringLiteral("select min(id) from tt")).toDouble();
+    add("кадры: журнал тарифов, торговая точка", {{pr::HistTarifQuery(one).sql, pr::HistTarifQuery(one).params}},
+        [=] { return int(pr::ZaprosHistTarif(*ps, one).size()); }, [=] { return floor(pr::HistTarifQuery(one)); });
+    add("кадры: приказы за год", {{pr::PrikazQuery(from, end).sql, pr::PrikazQuery(from, end).params}},
+        [=] { return int(pr::ZaprosPrikaz(*ps, from, end).size()); }, [=] { return floor(pr::PrikazQuery(from, end)); });
+    for (size_t i = before; i < g_cases.size(); ++i) g_cases[i]->report = true;
+}
+
 // ------------------------------------------------------------- the table
 
 // Reports as the console does and keeps nothing else: the table comes from g_results.
@@ -1171,6 +1210,7 @@ int main(int argc, char** argv)
         timesheetCases(staff, personnel);
         accrualsCases(staff, personnel);
         personnelExportCases(staff);
+        personnelVacationCases(staff, personnel);
         const auto count = [&](const char* table) {
             return s.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toLongLong();
         };

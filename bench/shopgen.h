@@ -85,6 +85,9 @@ struct PersonnelCounts {
 void FilledMonth(const PersonnelSize& z, int* month, int* year);
 void EmptyMonth(const PersonnelSize& z, int* month, int* year);
 PersonnelCounts GeneratePersonnel(db::Session& s, const PersonnelSize& z, std::uint64_t seed);
+// The records of the personnel reports over the generated employees and
+// contracts: vacations and excluded periods, orders, reasons, tariff history.
+void GenerateVacations(db::Session& s, const PersonnelSize& z, std::uint64_t seed);
 
 // Copies `from` to `to` and fills it with `fill`; the file appears only when
 // the whole build succeeded. Returns an error text or an empty string.

@@ -173,6 +173,7 @@ PersonnelCounts GeneratePersonnel(db::Session& s, const PersonnelSize& z, std::u
                                     {QDate(year, month, d), month, year})
                                  .numRowsAffected();
     }
+    GenerateVacations(s, z, seed);
     return c;
 }
 

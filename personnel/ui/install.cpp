@@ -9,6 +9,7 @@
 #include "kandidat_tab.h"
 #include "matcen.h"
 #include "otpusk.h"
+#include "reports/report_window_b.h"
 #include "kladr_install.h"
 #include "org_install.h"
 #include "reports/kadr.h"
@@ -73,6 +74,7 @@ Installed Install(tskfb& main, db::Session& s, const warehouse::Pages& pages)
     };
 
     InstallKadrReports(main, s);
+    InstallReportsB(s, &main);
 
     auto* values = new ::matcen(s, &main);
     w.materialValues = values;

@@ -42,6 +42,19 @@ Period PeriodOf(const db::Query& q)
     return p;
 }
 
+// Service days from the start to `until`, both counted; none without a
+// start or with a start after `until`.
+qint64 ServiceDays(const QDate& serviceStart, const QDate& until)
+{
+    const bool served = Real(serviceStart) && until.isValid() && serviceStart <= until;
+    return served ? serviceStart.daysTo(until) + 1 : 0;
+}
+
+double DaysLeft(double nday, qint64 serviceDays, double excluded, double taken)
+{
+    return nday * (double(serviceDays) - excluded) / 365.0 - taken;
+}
+
 } // namespace
 
 int DaysOf(const Period& p)
@@ -84,9 +97,13 @@ Totals FTotals(double nday, const QDate& serviceStart, const QDate& until, const
             t.taken += DaysOf(p);
         }
     }
-    const qint64 serviceDays = served ? serviceStart.daysTo(until) + 1 : 0;
-    t.left = nday * double(serviceDays - excludedInService) / 365.0 - t.taken;
+    t.left = DaysLeft(nday, ServiceDays(serviceStart, until), double(excludedInService), t.taken);
     return t;
+}
+
+double FTotals(double nday, const QDate& serviceStart, const QDate& until, double excluded, double taken)
+{
+    return DaysLeft(nday, ServiceDays(serviceStart, until), excluded, taken);
 }
 
 QDate ReckoningDay(const QDate& today, const QDate& dismissal)

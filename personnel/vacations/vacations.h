@@ -46,6 +46,11 @@ struct Totals {
 // service (a period before the hiring or after `until` earns nothing back).
 // No service (no start, or a start after `until`) entitles to nothing.
 Totals FTotals(double nday, const QDate& serviceStart, const QDate& until, const QList<Period>& periods);
+// The same computation from the totals a card keeps (kart.nday2, kart.nday3)
+// instead of the periods themselves, for lists over many employees: the
+// stored excluded total is taken as it is (the card's window stored it from
+// the same periods).
+double FTotals(double nday, const QDate& serviceStart, const QDate& until, double excluded, double taken);
 
 // Until when a service counts: today, or the dismissal day of a dismissed
 // employee when it is earlier (a dismissed employee earns no more days).

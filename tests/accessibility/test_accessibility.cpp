@@ -51,6 +51,11 @@
 #include "personnel/ui/patent.h"
 #include "personnel/ui/dog.h"
 #include "personnel/ui/otpusk.h"
+#include "personnel/ui/reports/RepOtp2.h"
+#include "personnel/ui/reports/RepOtpusk.h"
+#include "personnel/ui/reports/RepUvol.h"
+#include "personnel/ui/reports/hist_tarif.h"
+#include "personnel/ui/reports/rep_prikaz.h"
 #include "personnel/ui/spr_edit2.h"
 #include "personnel/candidates/candidates.h"
 #include "personnel/matcen/matcen.h"
@@ -135,7 +140,8 @@ enum class Window {
     Service, Files, Candidate, CandidateDirectory, CandidateValue,
     CandidateFilter, Patent, PatentPayment, MaterialValues, MaterialValueName, MaterialValuePicker, MaterialValueIssue,
     Contract, TariffHistory, ContractList, Vacations, VacationPeriod,
-    EmployeeExport, ExportColumns, Birthdays
+    EmployeeExport, ExportColumns, Birthdays,
+    Dismissed, VacationBalances, VacationList, TariffJournal, Orders
 };
 
 } // namespace
@@ -336,6 +342,12 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions_data()
     QTest::newRow("employee export") << Window::EmployeeExport << QStringList{};
     QTest::newRow("export columns") << Window::ExportColumns << QStringList{};
     QTest::newRow("birthdays") << Window::Birthdays << QStringList{"С даты", "По дату"};
+    QTest::newRow("dismissed report") << Window::Dismissed << QStringList{"Период"};
+    QTest::newRow("vacation balances report") << Window::VacationBalances << QStringList{};
+    QTest::newRow("vacations taken report") << Window::VacationList << QStringList{"Период", "ФИО"};
+    QTest::newRow("tariff journal") << Window::TariffJournal
+                                    << QStringList{"Период", "Торговая точка", "Подразделение", "ФИО"};
+    QTest::newRow("orders report") << Window::Orders << QStringList{"Период"};
 }
 
 void TestAccessibility::fieldsAreNamedByTheirCaptions()
@@ -395,6 +407,11 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     vyborka exportColumns;
     kadr employeeExport(f.s, exportColumns);
     vvodperiod birthdays(f.s);
+    RepUvol dismissedReport(f.s);
+    RepOtpusk balancesReport(f.s);
+    RepOtp2 vacationsReport(f.s);
+    hist_tarif tariffJournal(f.s);
+    rep_prikaz ordersReport(f.s);
 
     QDialog* w = nullptr;
     switch (window) {
@@ -568,6 +585,11 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     case Window::EmployeeExport: w = &employeeExport; break;
     case Window::ExportColumns: w = &exportColumns; break;
     case Window::Birthdays: w = &birthdays; break;
+    case Window::Dismissed: w = &dismissedReport; break;
+    case Window::VacationBalances: w = &balancesReport; break;
+    case Window::VacationList: w = &vacationsReport; break;
+    case Window::TariffJournal: w = &tariffJournal; break;
+    case Window::Orders: w = &ordersReport; break;
     case Window::WarehouseDirectory:
         QVERIFY(directory.setTable(QStringLiteral("sklad")));
         directory.setMode(gruppa::Browse);

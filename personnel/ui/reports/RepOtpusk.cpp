@@ -1,0 +1,28 @@
+#include "RepOtpusk.h"
+
+using namespace personnel::reports;
+
+RepOtpusk::RepOtpusk(db::Session& s, QWidget* parent)
+    : ReportWindowB(QStringLiteral("RepOtpusk"), QStringLiteral("Отчет по отпускам"), parent), s_(s)
+{
+    QStringList titles;
+    for (int c = 0; c < BalColumns; ++c) titles << OtpuskTitle(c);
+    setColumns(titles, {280, 80, 70, 80, 80, 110}, {BalNday, BalNday2, BalNday3, BalLeft});
+    model()->first = [this](int r, int c) { return OtpuskCell(rows_.at(r), c); };
+}
+
+void RepOtpusk::reset()
+{
+    // the report has no filters
+}
+
+int RepOtpusk::query()
+{
+    rows_ = ZaprosOtpusk(s_, QDate::currentDate());
+    return int(rows_.size());
+}
+
+reporting::Result RepOtpusk::excel(QString* workFile)
+{
+    return ExcelOtpusk(rows_, workFile);
+}

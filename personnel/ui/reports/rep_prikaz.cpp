@@ -1,0 +1,35 @@
+#include "rep_prikaz.h"
+
+#include <QDateEdit>
+
+using namespace personnel::reports;
+
+rep_prikaz::rep_prikaz(db::Session& s, QWidget* parent)
+    : ReportWindowB(QStringLiteral("rep_prikaz"), QStringLiteral("Отчет по Приказам за период"), parent), s_(s)
+{
+    addPeriod(from_, to_);
+    QStringList titles;
+    for (int c = 0; c < OrdColumns; ++c) titles << PrikazTitle(c);
+    setColumns(titles, {280, 80, 220, 220});
+    model()->first = [this](int r, int c) { return PrikazCell(rows_.at(r), c); };
+}
+
+void rep_prikaz::reset()
+{
+    from_->setDate(QDate::currentDate());
+    to_->setDate(QDate::currentDate());
+}
+
+int rep_prikaz::query()
+{
+    shownFrom_ = from_->date();
+    shownTo_ = to_->date();
+    rows_ = ZaprosPrikaz(s_, shownFrom_, shownTo_);
+    return int(rows_.size());
+}
+
+reporting::Result rep_prikaz::excel(QString* workFile)
+{
+    // the title names the period of the rows written, not dates typed since
+    return ExcelPrikaz(rows_, shownFrom_, shownTo_, workFile);
+}
