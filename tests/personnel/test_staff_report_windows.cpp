@@ -81,7 +81,7 @@ struct Fixture : StaffFixture {
 
 } // namespace
 
-class TestPrepBWindows : public QObject {
+class TestStaffReportWindows : public QObject {
     Q_OBJECT
 private slots:
     void menuItemsRegistered();
@@ -90,7 +90,7 @@ private slots:
     void tariffJournalPickers();
 };
 
-void TestPrepBWindows::menuItemsRegistered()
+void TestStaffReportWindows::menuItemsRegistered()
 {
     Fixture f;
     QVERIFY(f.ok);
@@ -121,7 +121,7 @@ void TestPrepBWindows::menuItemsRegistered()
     QVERIFY(f.ui.messages.isEmpty());
 }
 
-void TestPrepBWindows::vacationsWindowResetsAndWaitsForApply()
+void TestStaffReportWindows::vacationsWindowResetsAndWaitsForApply()
 {
     Fixture f;
     QVERIFY(f.ok);
@@ -168,7 +168,7 @@ void TestPrepBWindows::vacationsWindowResetsAndWaitsForApply()
     QVERIFY(f.ui.messages.isEmpty());
 }
 
-void TestPrepBWindows::excelWritesTheRowsShownOrSaysWhy()
+void TestStaffReportWindows::excelWritesTheRowsShownOrSaysWhy()
 {
     Fixture f;
     QVERIFY(f.ok);
@@ -210,7 +210,7 @@ void TestPrepBWindows::excelWritesTheRowsShownOrSaysWhy()
     QVERIFY(f.ui.messages.isEmpty());
 }
 
-void TestPrepBWindows::tariffJournalPickers()
+void TestStaffReportWindows::tariffJournalPickers()
 {
     Fixture f;
     QVERIFY(f.ok);
@@ -285,5 +285,5 @@ void TestPrepBWindows::tariffJournalPickers()
     QVERIFY(f.ui.messages.isEmpty());
 }
 
-QTEST_MAIN(TestPrepBWindows)
-#include "test_prep_b_windows.moc"
+QTEST_MAIN(TestStaffReportWindows)
+#include "test_staff_report_windows.moc"

@@ -113,7 +113,7 @@ struct Fixture : StaffFixture {
 
 } // namespace
 
-class TestPrepBReports : public QObject {
+class TestStaffReports : public QObject {
     Q_OBJECT
 private slots:
     void serviceText_data();
@@ -125,7 +125,7 @@ private slots:
     void orders();
 };
 
-void TestPrepBReports::serviceText_data()
+void TestStaffReports::serviceText_data()
 {
     QTest::addColumn<QDate>("from");
     QTest::addColumn<QDate>("to");
@@ -137,7 +137,7 @@ void TestPrepBReports::serviceText_data()
     QTest::newRow("no hiring day") << QDate() << D(1, 2, 2022) << QString();
 }
 
-void TestPrepBReports::serviceText()
+void TestStaffReports::serviceText()
 {
     QFETCH(QDate, from);
     QFETCH(QDate, to);
@@ -145,7 +145,7 @@ void TestPrepBReports::serviceText()
     QCOMPARE(pr::DismissedStaj(from, to), text);
 }
 
-void TestPrepBReports::dismissed()
+void TestStaffReports::dismissed()
 {
     Fixture f;
     QVERIFY(f.ok);
@@ -211,7 +211,7 @@ void TestPrepBReports::dismissed()
     QCOMPARE(wb.sheet(1)->value(6, 4).typeId(), int(QMetaType::Double));
 }
 
-void TestPrepBReports::balancesFollowTheVacationWindow()
+void TestStaffReports::balancesFollowTheVacationWindow()
 {
     Fixture f;
     QVERIFY(f.ok);
@@ -283,7 +283,7 @@ void TestPrepBReports::balancesFollowTheVacationWindow()
     QCOMPARE(CsvAt(csv, QStringLiteral("F8")), QStringLiteral("18,00"));
 }
 
-void TestPrepBReports::vacationsTaken()
+void TestStaffReports::vacationsTaken()
 {
     Fixture f;
     QVERIFY(f.ok);
@@ -339,7 +339,7 @@ void TestPrepBReports::vacationsTaken()
     QCOMPARE(CsvAt(csv, QStringLiteral("A7")), QStringLiteral("Петрова Мария"));
 }
 
-void TestPrepBReports::tariffJournal()
+void TestStaffReports::tariffJournal()
 {
     Fixture f;
     QVERIFY(f.ok);
@@ -414,7 +414,7 @@ void TestPrepBReports::tariffJournal()
     QCOMPARE(CsvAt(csv, QStringLiteral("B8")), QStringLiteral("БЕЛОВ ИВАН"));
 }
 
-void TestPrepBReports::orders()
+void TestStaffReports::orders()
 {
     Fixture f;
     QVERIFY(f.ok);
@@ -474,5 +474,5 @@ void TestPrepBReports::orders()
     QCOMPARE(CsvAt(csv, QStringLiteral("C7")), QStringLiteral("№ 18-к от 05.02.2024"));
 }
 
-QTEST_MAIN(TestPrepBReports)
-#include "test_prep_b_reports.moc"
+QTEST_MAIN(TestStaffReports)
+#include "test_staff_reports.moc"
