@@ -25,6 +25,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -437,6 +438,13 @@ void TestAccrualsWindows::exitLeavesTheProgram()
             exit = b;
         }
     QVERIFY(exit);
+    // and the month and year once, the page's own, which can be changed
+    QWidget* page = f.main->page(mainwin::PageAccruals);
+    QList<QWidget*> lists;
+    for (QLabel* l : page->findChildren<QLabel*>())
+        if (l->isVisibleTo(page) && (l->text() == QStringLiteral("Месяц") || l->text() == QStringLiteral("Год"))) lists << l->buddy();
+    QCOMPARE(lists.size(), 2);
+    for (QWidget* c : lists) QVERIFY(qobject_cast<QComboBox*>(c) && c->isEnabled() && f.nach->isAncestorOf(c));
     QCOMPARE(exit->toolTip(), QStringLiteral("Выход из программы"));
     QCOMPARE(exit->accessibleName(), QStringLiteral("Выход"));
     exit->click();
