@@ -15,6 +15,13 @@ int NachModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
+void NachModel::setStajOn(const QDate& d)
+{
+    if (d == stajOn_) return;
+    stajOn_ = d;
+    if (rowCount() > 0) emit dataChanged(index(0, ColStaj), index(rowCount() - 1, ColStaj), {Qt::DisplayRole});
+}
+
 double NachModel::idAt(int row) const
 {
     return db::Num(field(row, QStringLiteral("id")));

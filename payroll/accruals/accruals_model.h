@@ -15,8 +15,10 @@ public:
     enum Column { ColFio, ColPod, ColStaj, ColTarif, ColDays, ColHours, ColSumma, ColSumma2, ColSdeln, ColProcee, ColBoln,
                   ColOtpusk, ColPlus, ColumnCount };
     using PagedQueryModel::PagedQueryModel;
-    // The date of reckoning of the seniority column.
-    void setStajOn(const QDate& d) { stajOn_ = d; }
+    // The date of reckoning of the seniority column; a change redraws the
+    // column at once, without asking the database again.
+    void setStajOn(const QDate& d);
+    QDate stajOn() const { return stajOn_; }
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;

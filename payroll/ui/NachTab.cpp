@@ -2,6 +2,7 @@
 #include "personnel/employees/employees.h"
 
 #include "VvodDaySdeln.h"
+#include "core/common/calculatordialog.h"
 #include "core/common/dates.h"
 #include "core/db/session.h"
 #include "core/mainwin/shared.h"
@@ -29,6 +30,7 @@ NachTab::NachTab(db::Session& s, TabelTab* timesheet, QWidget* parent) : QWidget
     model_ = new NachModel(s_, this);
     card_ = new kartnac(s_, this);
     orders_ = new VvodDaySdeln(s_, this);
+    calc_ = new common::CalculatorDialog(this);
 
     useProgramPickers(s_);
 
@@ -84,6 +86,8 @@ NachTab::NachTab(db::Session& s, TabelTab* timesheet, QWidget* parent) : QWidget
     excel2_ = ui::MakeButton(this, QStringLiteral("excel2"), QStringLiteral("Excel"),
                              QStringLiteral("Экспорт отчета в Excel\nв разрезе ФИО/Подразделение"));
     excel2_->setAccessibleName(QStringLiteral("Excel в разрезе ФИО/Подразделение"));
+    calcBtn_ = ui::MakeButton(this, QStringLiteral("calc"), QStringLiteral("Калькулятор"));
+    connect(calcBtn_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { calc_->exec(); }); });
     connect(excel1_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { exportSheet(false); }); });
     connect(excel2_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { exportSheet(true); }); });
     connect(ttBtn, &QPushButton::clicked, this, [this] { ui::Guarded([&] { pickTradePoint(); }); });
@@ -99,6 +103,9 @@ NachTab::NachTab(db::Session& s, TabelTab* timesheet, QWidget* parent) : QWidget
         pod_->clear();
         ui::Guarded([&] { ZaprosNach(); });
     });
+    // the seniority column follows the date as it is changed; the list itself
+    // stays as it is until "Применить"
+    connect(stajOn_, &QDateEdit::dateChanged, model_, &NachModel::setStajOn);
     connect(apply, &QPushButton::clicked, this, [this] { ui::Guarded([&] { ZaprosNach(currentId()); }); });
     for (QLineEdit* e : {fio_, podName_})
         connect(e, &QLineEdit::returnPressed, this, [this] { ui::Guarded([&] { ZaprosNach(); }); });
@@ -132,7 +139,7 @@ NachTab::NachTab(db::Session& s, TabelTab* timesheet, QWidget* parent) : QWidget
     f2->addWidget(stajOn_);
     f2->addWidget(apply);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {add_, edit_, excel1_, excel2_, ordersBtn_}) buttons->addWidget(b);
+    for (QPushButton* b : {add_, edit_, excel1_, excel2_, calcBtn_, ordersBtn_}) buttons->addWidget(b);
     buttons->addStretch(1);
 
     grid::Look look;

@@ -15,6 +15,7 @@ class QLineEdit;
 class QPushButton;
 class kartnac;
 class VvodDaySdeln;
+namespace common { class CalculatorDialog; }
 namespace grid { class GridView; }
 
 namespace payroll {
@@ -47,6 +48,7 @@ public:
     grid::GridView* view() const { return view_; }
     kartnac* card() const { return card_; }
     VvodDaySdeln* ordersWindow() const { return orders_; }
+    common::CalculatorDialog* calculator() const { return calc_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -62,11 +64,12 @@ private:
     grid::GridView* view_;
     kartnac* card_;
     VvodDaySdeln* orders_;
+    common::CalculatorDialog* calc_;
     QComboBox *month_, *year_, *kontur_, *vysluga_;
     QLineEdit *tt_, *pod_, *fio_, *podName_;
     QDateEdit* stajOn_;
     QLineEdit *sumSumma_, *sumSumma2_, *sumSdeln_, *sumProcee_, *sumBoln_, *sumOtpusk_, *sumAll_, *sumItogo_;
-    QPushButton *add_, *edit_, *ordersBtn_, *excel1_, *excel2_;
+    QPushButton *add_, *edit_, *ordersBtn_, *excel1_, *excel2_, *calcBtn_;
     double idtt_ = 0, idpod_ = 0;
     AccrualTotals totals_;
 };

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 
 namespace payroll {
 
@@ -33,6 +34,15 @@ Installed Install(tskfb& main, db::Session& s)
     main.onLevel.append([tab](int level) { tab->setLevel(level); });
     w.accruals = new NachTab(s, tab);
     main.setPageContent(mainwin::PageAccruals, w.accruals);
+    // The page brings its own month and year lists; the shell's greyed copies
+    // above them would show the period twice. Its "Выход" stays.
+    QWidget* page = main.page(mainwin::PageAccruals);
+    for (const char* name : {"accrualsMonth", "accrualsYear"})
+        if (auto* list = page->findChild<QComboBox*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly)) {
+            list->hide();
+            for (QLabel* l : page->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+                if (l->buddy() == list) l->hide();
+        }
     NachTab* nach = w.accruals;
     main.onLevel.append([nach](int level) {
         nach->setLevel(level);

@@ -1,5 +1,6 @@
 #include "kartnac.h"
 
+#include "core/common/calculatordialog.h"
 #include "core/common/dates.h"
 #include "core/common/numberedit.h"
 #include "core/db/session.h"
@@ -58,6 +59,10 @@ kartnac::kartnac(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s
     cancelBtn_ = ui::MakeButton(this, QStringLiteral("cancel"), QStringLiteral("Отмена"));
     connect(okBtn_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { ok(); }); });
     connect(cancelBtn_, &QPushButton::clicked, this, &kartnac::reject);
+    // the calculator only works sums out: nothing of it goes into the card
+    calc_ = new common::CalculatorDialog(this);
+    calcBtn_ = ui::MakeButton(this, QStringLiteral("calc"), QStringLiteral("Калькулятор"));
+    connect(calcBtn_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { calc_->exec(); }); });
 
     auto* g = new QGridLayout;
     int r = 0;
@@ -91,6 +96,7 @@ kartnac::kartnac(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s
     row(QStringLiteral("Договор"), contractPlace_);
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(calcBtn_);
     buttons->addStretch(1);
     buttons->addWidget(okBtn_);
     buttons->addWidget(cancelBtn_);

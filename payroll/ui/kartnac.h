@@ -9,7 +9,10 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-namespace common { class NumberEdit; }
+namespace common {
+class CalculatorDialog;
+class NumberEdit;
+}
 
 class kartnac : public ui::UnitDialog {
     Q_OBJECT
@@ -29,6 +32,7 @@ public:
     bool recompute();
     void ok();
     const payroll::AccrualCard& card() const { return card_; }
+    common::CalculatorDialog* calculator() const { return calc_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -45,5 +49,6 @@ private:
         *sdeln_, *plus_, *contract_, *contractPlace_;
     QLabel* contractLabel_;
     common::NumberEdit *procee_, *boln_, *otpusk_, *sdelt_, *sdelk_;
-    QPushButton *okBtn_, *cancelBtn_;
+    QPushButton *okBtn_, *cancelBtn_, *calcBtn_;
+    common::CalculatorDialog* calc_;
 };

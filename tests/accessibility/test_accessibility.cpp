@@ -2,6 +2,7 @@
 // window's page tabs, the journal's type buttons, and the names of the fields
 // of the batch card, the receipt and the warehouse directory.
 
+#include "core/common/calculatordialog.h"
 #include "core/common/dates.h"
 #include "core/login/login.h"
 #include "dbwarden/UprSluzhb.h"
@@ -160,6 +161,7 @@ private slots:
     void serverControlIsNamed();
     void timesheetIsNamed();
     void accrualsAreNamed();
+    void calculatorByKeyboardAndBus();
     void candidatesPageIsNamed();
     void updaterIsNamed();
 };
@@ -928,6 +930,107 @@ void TestAccessibility::accrualsAreNamed()
         for (const QString& c : captions.at(w)) QVERIFY2(named.contains(c), qPrintable(c));
     }
     f.s.Rollback();
+}
+
+// The calculator: its keys read out by their names, its display by its
+// value, worked by the keyboard alone (keys typed into whatever has the focus,
+// Tab through the buttons, Space on one) and by the buttons' press actions.
+void TestAccessibility::calculatorByKeyboardAndBus()
+{
+    common::CalculatorDialog calc;
+    calc.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calc));
+    QCOMPARE(calc.windowTitle(), QStringLiteral("Кадькулятор"));
+    QAccessibleInterface* display = bus(calc.display());
+    QCOMPARE(display->text(QAccessible::Name), QStringLiteral("Результат"));
+    QCOMPARE(display->text(QAccessible::Value), QStringLiteral("0"));
+    QVERIFY(calc.display()->hasFocus());
+
+    // every button named on the bus, each name once, the signs by words
+    std::map<QString, QAccessibleInterface*> byName;
+    for (QPushButton* b : calc.findChildren<QPushButton*>()) {
+        const QString name = bus(b)->text(QAccessible::Name);
+        QVERIFY2(!name.isEmpty(), qPrintable(b->objectName()));
+        QVERIFY2(!byName.count(name), qPrintable(name));
+        QCOMPARE(bus(b)->role(), QAccessible::Button);
+        byName[name] = bus(b);
+    }
+    QCOMPARE(byName.size(), std::size_t(20));
+    for (const char* n : {"Сброс", "Удалить цифру", "Процент", "Разделить", "Умножить", "Минус", "Плюс", "Сменить знак",
+                          "Запятая", "Равно", "0", "9"})
+        QVERIFY2(byName.count(QString::fromUtf8(n)), n);
+
+    const auto value = [&] { return display->text(QAccessible::Value); };
+    const auto type = [&](const QString& keys) {
+        for (const QChar c : keys) {
+            QWidget* to = QApplication::focusWidget();
+            QVERIFY(to && to->window() == &calc);
+            QTest::sendKeyEvent(QTest::Press, to, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, to, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    };
+    const auto key = [&](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    // a chain done left to right, Enter for the result
+    type(QStringLiteral("2+3*"));
+    QCOMPARE(value(), QStringLiteral("5"));
+    type(QStringLiteral("4"));
+    QCOMPARE(value(), QStringLiteral("4"));
+    key(Qt::Key_Return);
+    QCOMPARE(value(), QStringLiteral("20"));
+    // the keypad's Enter and "=" too; Backspace and Delete
+    type(QStringLiteral("1,25"));
+    key(Qt::Key_Backspace);
+    QCOMPARE(value(), QStringLiteral("1,2"));
+    type(QStringLiteral("/4"));
+    key(Qt::Key_Enter);
+    QCOMPARE(value(), QStringLiteral("0,3"));
+    key(Qt::Key_F9);
+    QCOMPARE(value(), QStringLiteral("-0,3"));
+    key(Qt::Key_Delete);
+    QCOMPARE(value(), QStringLiteral("0"));
+    type(QStringLiteral("9/0="));
+    QCOMPARE(value(), common::Calculator::divisionByZeroText());
+    key(Qt::Key_Delete);
+
+    // Tab leaves the display for the buttons; the keys keep working there
+    key(Qt::Key_Tab);
+    auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    QVERIFY(focused && focused->window() == &calc);
+    type(QStringLiteral("7*6"));
+    key(Qt::Key_Return); // Enter is "=", not a press of the focused button
+    QCOMPARE(value(), QStringLiteral("42"));
+    // Space presses the focused button
+    while (QApplication::focusWidget() != calc.findChild<QPushButton*>(QStringLiteral("key1"))) {
+        key(Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget()->window() == &calc);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(value(), QStringLiteral("1"));
+
+    // the buttons' press actions on the bus
+    const auto press = [&](const char* name) {
+        QAccessibleInterface* b = byName.at(QString::fromUtf8(name));
+        QVERIFY(b->actionInterface());
+        b->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        // the press is shown as the button going down and up, and clicks on the way up
+        auto* button = qobject_cast<QPushButton*>(b->object());
+        QVERIFY(button && button->isDown());
+        QTRY_VERIFY(!button->isDown());
+    };
+    press("Сброс");
+    for (const char* n : {"2", "0", "0", "Минус", "1", "0", "Процент", "Равно"}) press(n);
+    QCOMPARE(value(), QStringLiteral("180"));
+    press("Удалить цифру"); // a result stays as it is
+    QCOMPARE(value(), QStringLiteral("180"));
+    for (const char* n : {"Разделить", "0", "Равно"}) press(n);
+    QCOMPARE(value(), common::Calculator::divisionByZeroText());
+    press("Сброс");
+    QCOMPARE(value(), QStringLiteral("0"));
+
+    // Esc closes it
+    key(Qt::Key_Escape);
+    QVERIFY(!calc.isVisible());
+    QCOMPARE(calc.result(), int(QDialog::Rejected));
 }
 
 // The updater's window: its text is read out, its buttons by their captions,

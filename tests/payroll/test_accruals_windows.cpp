@@ -1,9 +1,11 @@
 // The accruals page, its card and the daily orders window driven as a person
 // would: the tab by level, adding with the pickers, the card typed into and
 // its totals following, the duplicate and the closed month refused at the
-// buttons, the totals under the grid, and daily orders entered, summarised
-// and carried into the accruals from the window.
+// buttons, the totals under the grid, daily orders entered, summarised and
+// carried into the accruals from the window, the calculator from the page and
+// the card, the seniority date and the page's "Выход".
 
+#include "core/common/calculatordialog.h"
 #include "core/db/session.h"
 #include "core/login/login.h"
 #include "core/ui/tskfb.h"
@@ -23,8 +25,10 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -106,6 +110,9 @@ private slots:
     void tabByLevel();
     void addEditAndTheCard();
     void ordersEnteredAndCarried();
+    void calculatorFromThePageAndTheCard();
+    void stajOnRedrawsTheSeniorityColumn();
+    void exitLeavesTheProgram();
 };
 
 void TestAccrualsWindows::tabByLevel_data()
@@ -267,6 +274,183 @@ void TestAccrualsWindows::ordersEnteredAndCarried()
     f.press(f.nach, "orders");
     QCOMPARE(f.ui.texts(QStringLiteral("error")).size(), 1);
     QCOMPARE(f.ui.opened.size(), 1);
+}
+
+// Keys typed into whatever has the focus in the calculator, as a person
+// types them.
+void TypeInto(QWidget* dialog, const QString& keys)
+{
+    for (const QChar c : keys) {
+        QWidget* to = QApplication::focusWidget();
+        if (!to || to->window() != dialog) to = dialog;
+        QTest::sendKeyEvent(QTest::Press, to, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, to, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void KeyInto(QWidget* dialog, Qt::Key key)
+{
+    QWidget* to = QApplication::focusWidget();
+    QTest::keyClick(to && to->window() == dialog ? to : dialog, key);
+}
+
+QString Shown(QWidget* dialog)
+{
+    return dialog->findChild<QLineEdit*>(QStringLiteral("display"))->text();
+}
+
+void TestAccrualsWindows::calculatorFromThePageAndTheCard()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    const double id = payroll::AddAccrual(f.s, f.a, f.pod1, 3, 2023).id;
+    f.s.exec(QStringLiteral("update tabel set procee = 10, plus = 10 where id = ?"), {id});
+    f.s.PCommit();
+    f.nach->ZaprosNach(id);
+    const auto tabelRow = [&] {
+        db::Query q = f.s.exec(QStringLiteral("select procee, boln, otpusk, sdelt, sdelk, sdeln, plus from tabel where id = ?"), {id});
+        QStringList values;
+        while (q.next())
+            for (int c = 0; c < 7; ++c) values << QString::number(db::Num(q.value(c)));
+        f.s.Rollback();
+        return values;
+    };
+    const auto before = tabelRow();
+
+    // from the page: a modal calculator of its own title, worked by keys
+    bool opened = false;
+    onModal([&](QWidget* w) {
+        opened = true;
+        QVERIFY(qobject_cast<common::CalculatorDialog*>(w));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Кадькулятор"));
+        QVERIFY(w->isModal());
+        TypeInto(w, QStringLiteral("1500+250*2"));
+        KeyInto(w, Qt::Key_Return);
+        QCOMPARE(Shown(w), QStringLiteral("3500"));
+        TypeInto(w, QStringLiteral("/0"));
+        KeyInto(w, Qt::Key_Enter);
+        QCOMPARE(Shown(w), common::Calculator::divisionByZeroText());
+        QVERIFY(w->isVisible()); // the error is shown, nothing breaks
+        TypeInto(w, QStringLiteral("7"));
+        KeyInto(w, Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+    });
+    f.press(f.nach, "calc");
+    QVERIFY(opened);
+    QCOMPARE(f.nach->calculator()->calculator().display(), QStringLiteral("7"));
+
+    // from the card, on top of it; the card's fields and the row stay as they were
+    opened = false;
+    onModal([&](QWidget* w) {
+        auto* card = qobject_cast<kartnac*>(w);
+        QVERIFY(card);
+        const QString procee = Field(card, "procee")->text(), plus = Field(card, "plus")->text();
+        onModal([&](QWidget* calc) {
+            opened = true;
+            QCOMPARE(calc, static_cast<QWidget*>(card->calculator()));
+            QCOMPARE(calc->windowTitle(), QStringLiteral("Кадькулятор"));
+            TypeInto(calc, QStringLiteral("200+10%="));
+            QCOMPARE(Shown(calc), QStringLiteral("220"));
+            KeyInto(calc, Qt::Key_Escape);
+        });
+        f.press(card, "calc");
+        QVERIFY(card->isVisible());
+        QCOMPARE(Field(card, "procee")->text(), procee);
+        QCOMPARE(Field(card, "plus")->text(), plus);
+        f.button(card, "ok")->click();
+    });
+    f.press(f.nach, "edit");
+    QVERIFY(opened);
+    QCOMPARE(tabelRow(), before);
+    QVERIFY(!f.s.inTransaction());
+    QVERIFY2(f.ui.messages.isEmpty(), qPrintable(f.ui.texts().join(u'|')));
+
+    // the card and the page each keep their own calculator's display
+    QCOMPARE(f.nach->card()->calculator()->calculator().display(), QStringLiteral("220"));
+    QCOMPARE(f.nach->calculator()->calculator().display(), QStringLiteral("7"));
+    // every level gets it: it writes nothing
+    for (int level : {4, 5}) {
+        Fixture r(level);
+        QVERIFY(r.ok);
+        QVERIFY(!r.button(r.nach, "calc")->isHidden());
+    }
+}
+
+void TestAccrualsWindows::stajOnRedrawsTheSeniorityColumn()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    f.s.exec(QStringLiteral("update kart set datstaj = '2010-03-15' where id = ?"), {f.a});
+    const double id = payroll::AddAccrual(f.s, f.a, f.pod1, 3, 2023).id;
+    f.s.PCommit();
+    f.nach->ZaprosNach(id);
+    NachModel* m = f.nach->model();
+    QCOMPARE(m->rowCount(), 1);
+    auto* date = f.nach->findChild<QDateEdit*>(QStringLiteral("stajOn"));
+    QVERIFY(date);
+    QCOMPARE(date->date(), QDate::currentDate()); // today on showing
+
+    // a row another workstation adds meanwhile: the list is not asked again
+    // for a new date, only the column is redrawn
+    const double b = f.s.GenId(QStringLiteral("kart"));
+    f.s.exec(QStringLiteral("insert into kart (id, fam, im, ot, fio2) values (?, 'Петров', 'Пётр', 'Ильич', 'ПЕТРОВ ПЁТР ИЛЬИЧ')"), {b});
+    payroll::AddAccrual(f.s, b, f.pod1, 3, 2023);
+    f.s.PCommit();
+
+    QSignalSpy changed(m, &QAbstractItemModel::dataChanged);
+    date->setFocus();
+    date->setDate(QDate(2020, 3, 14));
+    QCOMPARE(m->data(m->index(0, NachModel::ColStaj), Qt::DisplayRole).toString(), QStringLiteral("9 лет, 11 мес"));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex().column(), int(NachModel::ColStaj));
+    QCOMPARE(changed.at(0).at(1).toModelIndex().column(), int(NachModel::ColStaj));
+    QCOMPARE(m->rowCount(), 1);
+    date->setDate(QDate(2020, 3, 15));
+    QCOMPARE(m->data(m->index(0, NachModel::ColStaj), Qt::DisplayRole).toString(), QStringLiteral("10 лет, 0 мес"));
+    QCOMPARE(changed.size(), 2);
+
+    // "Применить" keeps the chosen date and brings the other row
+    f.press(f.nach, "apply");
+    QCOMPARE(m->rowCount(), 2);
+    QCOMPARE(date->date(), QDate(2020, 3, 15));
+    const int row = m->findRow(QStringLiteral("id"), id);
+    QCOMPARE(m->data(m->index(row, NachModel::ColStaj), Qt::DisplayRole).toString(), QStringLiteral("10 лет, 0 мес"));
+    // showing the page again puts today back
+    f.nach->resetOnShow();
+    QCOMPARE(date->date(), QDate::currentDate());
+    QCOMPARE(m->stajOn(), QDate::currentDate());
+}
+
+void TestAccrualsWindows::exitLeavesTheProgram()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    // a login on record, whose end the closing main window writes
+    const double login = f.s.GenId(QStringLiteral("obuser"));
+    login::RecordLoginStart(f.s, login, 0);
+    login::state().loginId = login;
+    QVERIFY(f.s.scalar(QStringLiteral("select timeend from obuser where id = ?"), {login}).isNull());
+    // the page's own "Выход": one on the page, with its hint
+    QPushButton* exit = nullptr;
+    for (QPushButton* b : f.main->page(mainwin::PageAccruals)->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Выход") && b->isVisibleTo(f.main->page(mainwin::PageAccruals))) {
+            QVERIFY2(!exit, "one Выход on the page");
+            exit = b;
+        }
+    QVERIFY(exit);
+    // and the month and year once, the page's own, which can be changed
+    QWidget* page = f.main->page(mainwin::PageAccruals);
+    QList<QWidget*> lists;
+    for (QLabel* l : page->findChildren<QLabel*>())
+        if (l->isVisibleTo(page) && (l->text() == QStringLiteral("Месяц") || l->text() == QStringLiteral("Год"))) lists << l->buddy();
+    QCOMPARE(lists.size(), 2);
+    for (QWidget* c : lists) QVERIFY(qobject_cast<QComboBox*>(c) && c->isEnabled() && f.nach->isAncestorOf(c));
+    QCOMPARE(exit->toolTip(), QStringLiteral("Выход из программы"));
+    QCOMPARE(exit->accessibleName(), QStringLiteral("Выход"));
+    exit->click();
+    QVERIFY(!f.main->isVisible());
+    QVERIFY(!f.s.scalar(QStringLiteral("select timeend from obuser where id = ?"), {login}).isNull());
+    f.s.Rollback();
 }
 
 QTEST_MAIN(TestAccrualsWindows)
