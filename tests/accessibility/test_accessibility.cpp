@@ -49,6 +49,10 @@
 #include "personnel/ui/kladr_vvod.h"
 #include "personnel/ui/org1.h"
 #include "personnel/ui/patent.h"
+#include "personnel/ui/reports/PatentRep.h"
+#include "personnel/ui/reports/RepPat2.h"
+#include "personnel/ui/reports/deti_report.h"
+#include "personnel/ui/reports/medkn_Rep.h"
 #include "personnel/ui/dog.h"
 #include "personnel/ui/otpusk.h"
 #include "personnel/ui/spr_edit2.h"
@@ -131,7 +135,8 @@ enum class Window {
     Employers, Employer, DivisionPicker, BranchPicker, Address, AddressPicker,
     Service, Files, Candidate, CandidateDirectory, CandidateValue,
     CandidateFilter, Patent, PatentPayment, MaterialValues, MaterialValueName, MaterialValuePicker, MaterialValueIssue,
-    Contract, TariffHistory, ContractList, Vacations, VacationPeriod
+    Contract, TariffHistory, ContractList, Vacations, VacationPeriod,
+    ChildrenReport, MedicalReport, PatentControlReport, PatentTableReport
 };
 
 } // namespace
@@ -329,6 +334,12 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions_data()
     QTest::newRow("vacation period") << Window::VacationPeriod
                                      << QStringList{"С даты", "По дату", "Кол-во дней", "Описание", "Приказ №", "дата",
                                                     "Сумма"};
+    QTest::newRow("children report") << Window::ChildrenReport << QStringList{"Сотрудник"};
+    QTest::newRow("medical report") << Window::MedicalReport
+                                    << QStringList{"на дату", "Документ", "Статус", "Сотрудник", "ИГ", "ФИО"};
+    QTest::newRow("patent control report") << Window::PatentControlReport
+                                           << QStringList{"на дату", "Патент", "Статус", "ФИО"};
+    QTest::newRow("patent table report") << Window::PatentTableReport << QStringList{"Период", "Год", "Статус", "ФИО"};
 }
 
 void TestAccessibility::fieldsAreNamedByTheirCaptions()
@@ -385,6 +396,10 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     dog_spis contractList(f.s);
     otpusk vacations(f.s);
     otped vacationPeriod(f.s);
+    deti_report childrenReport(f.s);
+    medkn_Rep medicalReport(f.s);
+    PatentRep patentControlReport(f.s);
+    RepPat2 patentTableReport(f.s);
 
     QDialog* w = nullptr;
     switch (window) {
@@ -555,6 +570,10 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         w = window == Window::Vacations ? static_cast<QDialog*>(&vacations) : static_cast<QDialog*>(&vacationPeriod);
         break;
     }
+    case Window::ChildrenReport: w = &childrenReport; break;
+    case Window::MedicalReport: w = &medicalReport; break;
+    case Window::PatentControlReport: w = &patentControlReport; break;
+    case Window::PatentTableReport: w = &patentTableReport; break;
     case Window::WarehouseDirectory:
         QVERIFY(directory.setTable(QStringLiteral("sklad")));
         directory.setMode(gruppa::Browse);

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QStyle>
 
 using namespace personnel::reports;
 
@@ -27,14 +26,14 @@ medkn_Rep::medkn_Rep(db::Session& s, QWidget* parent)
     search_ = addSearch();
     const QString nameHint = QStringLiteral("Сортировка по ФИО");
     const QString endHint = QStringLiteral("Сортировка по  дате окончания\nПо возрастанию\nПо убыванию (нажать дважды)");
-    sortName_ = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogListView), QString(), this);
+    sortName_ = new QPushButton(QStringLiteral("↓А"), this);
     sortName_->setObjectName(QStringLiteral("sortName"));
     sortName_->setToolTip(nameHint);
     sortName_->setAccessibleName(nameHint);
-    sortEnd_ = new QPushButton(style()->standardIcon(QStyle::SP_ArrowDown), QString(), this);
+    sortEnd_ = new QPushButton(QStringLiteral("⇅"), this);
     sortEnd_->setObjectName(QStringLiteral("sortEnd"));
     sortEnd_->setToolTip(endHint);
-    sortEnd_->setAccessibleName(QStringLiteral("Сортировка по дате окончания"));
+    sortEnd_->setAccessibleName(endHint);
     filters()->addWidget(sortName_);
     filters()->addWidget(sortEnd_);
     filters()->addStretch(1);
