@@ -34,6 +34,7 @@ medkn_Rep::medkn_Rep(db::Session& s, QWidget* parent)
     sortEnd_->setObjectName(QStringLiteral("sortEnd"));
     sortEnd_->setToolTip(endHint);
     sortEnd_->setAccessibleName(endHint);
+    for (QPushButton* b : {sortName_, sortEnd_}) b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 20);
     filters()->addWidget(sortName_);
     filters()->addWidget(sortEnd_);
     filters()->addStretch(1);

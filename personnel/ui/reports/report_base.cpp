@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -87,6 +88,8 @@ ReportBase::ReportBase(db::Session& s, const QString& objectName, const QString&
     view_->setAccessibleName(caption);
     model_ = new ReportGridModel(this);
     view_->setModel(model_);
+    // room for titles of up to three lines
+    view_->horizontalHeader()->setMinimumHeight(3 * QFontMetrics(view_->horizontalHeader()->font()).height() + 6);
 
     ok_ = ui::MakeButton(this, QStringLiteral("ok"), QStringLiteral("Ok !"));
     apply_ = ui::MakeButton(this, QStringLiteral("apply"), QStringLiteral("Применить"), QStringLiteral("Обновить"));
