@@ -19,6 +19,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -232,6 +234,13 @@ void TestPrepAWindows::patentControl()
     QCOMPARE(Column(w, 1).size(), 2);
     QTest::mouseClick(w.applyButton(), Qt::LeftButton);
     QCOMPARE(Column(w, 1), QStringList{});
+    // without its template the workbook is not written and the user is told
+    QVERIFY(QFile::remove(QDir(f.wd.path()).filePath(QStringLiteral("FORM_EXCEL/патент.xlsx"))));
+    QTest::mouseClick(w.excelButton(), Qt::LeftButton);
+    QCOMPARE(f.ui.texts(QStringLiteral("error")).size(), 1);
+    QVERIFY(f.ui.texts(QStringLiteral("error")).at(0).startsWith(QStringLiteral("Не найден файл шаблона")));
+    QVERIFY(w.lastWorkFile().isEmpty());
+    QVERIFY(f.ui.opened.isEmpty());
     w.hide();
     w.show();
     QCOMPARE(Find<QDateEdit>(w, "onDate")->date(), f.today);
