@@ -83,7 +83,7 @@ ReportBase::ReportBase(db::Session& s, const QString& objectName, const QString&
     resize(1000, 600);
 
     filters_ = new QHBoxLayout;
-    view_ = new grid::GridView({QColor(), true, true}, this);
+    view_ = new grid::GridView({QColor(), false, true}, this);
     view_->setObjectName(QStringLiteral("grid"));
     view_->setAccessibleName(caption);
     model_ = new ReportGridModel(this);
