@@ -59,6 +59,9 @@
 #include "personnel/reports/order_report.h"
 #include "personnel/reports/tariff_journal.h"
 #include "personnel/reports/vacation_reports.h"
+#include "personnel/reports/children.h"
+#include "personnel/reports/medical_report.h"
+#include "personnel/reports/patent_reports.h"
 
 #include <benchmark/benchmark.h>
 
@@ -1005,6 +1008,122 @@ void personnelVacationCases(db::Session& s, const shopgen::PersonnelSize& z)
     for (size_t i = before; i < g_cases.size(); ++i) g_cases[i]->report = true;
 }
 
+// The children, medical documents and patent reports on the generated
+// personnel: each report's build into its work table against the one
+// statement that reads the same rows (for the patent table: the patents with
+// their period's payments folded into one row each by month).
+void personnelMedicalCases(db::Session& s, const shopgen::PersonnelSize& z)
+{
+    namespace pr = personnel::reports;
+    db::Session* ps = &s;
+    const QDate last = z.first.addYears(z.years).addDays(-1);
+    static reporting::WorkTable& table = *new reporting::WorkTable(QStringLiteral("tmpr_personnel"));
+    const size_t before = g_cases.size();
+
+    const QString children = QStringLiteral("select k.fam, k.im, k.ot, d.name, d.birthday from deti d "
+                                            "join kart k on k.id = d.idkart where 1 = 1");
+    const QString order = QStringLiteral(" order by k.fam, k.im, k.ot, d.birthday, d.id");
+    pr::ChildrenFilter cf;
+    cf.state = 2;
+    cf.today = last;
+    add("дети: все сотрудники", {{children + order, {}}},
+        [=] {
+            pr::BuildChildren(*ps, cf, table);
+            return table.count();
+        },
+        [=] { return plainRows(*ps, {children + order, {}}, 1 << 30); });
+    pr::ChildrenFilter young = cf;
+    young.state = 0;
+    young.onlyYounger = true;
+    const Query youngSql{children + QStringLiteral(" and coalesce(k.tuvoln, 0) <> 1 and d.birthday > ?") + order,
+                         {pr::ChildrenAgeLimitDate(last, 14)}};
+    add("дети: не уволенные, не старше 14", {youngSql},
+        [=] {
+            pr::BuildChildren(*ps, young, table);
+            return table.count();
+        },
+        [=] { return plainRows(*ps, youngSql, 1 << 30); });
+
+    const QString books = QStringLiteral("select k.fam, k.im, k.ot, k.datstaj, m.ser, m.num, m.dat, m.datend, m.tclose, "
+                                         "m.summa, m.proc, m.mes, m.dkomis from med m join kart k on k.id = m.idkart "
+                                         "where coalesce(m.typemed, 0) <> 1");
+    pr::MedicalFilter mf;
+    mf.onDate = last;
+    mf.today = last;
+    mf.state = 2;
+    mf.archive = 1;
+    const Query missing{books + QStringLiteral(" and m.datend <= ? order by k.fam, k.im, k.ot, m.id"), {last}};
+    add("медкнижки: нет на дату, все", {missing},
+        [=] {
+            pr::BuildMedical(*ps, mf, table);
+            return table.count();
+        },
+        [=] { return plainRows(*ps, missing, 1 << 30); });
+    pr::MedicalFilter byEnd = mf;
+    byEnd.document = pr::MedicalFilter::AllDocuments;
+    byEnd.archive = 0;
+    byEnd.sort = pr::MedicalFilter::ByEndDescending;
+    const Query current{books + QStringLiteral(" and coalesce(m.tclose, 0) <> 1 order by m.datend desc, k.fam, k.im, k.ot, m.id"), {}};
+    add("медкнижки: все действующие по дате", {current},
+        [=] {
+            pr::BuildMedical(*ps, byEnd, table);
+            return table.count();
+        },
+        [=] { return plainRows(*ps, current, 1 << 30); });
+    pr::MedicalFilter none = mf;
+    none.policies = true;
+    none.document = pr::MedicalFilter::NoDocumentAtAll;
+    const Query noPolicy{QStringLiteral("select k.fam, k.im, k.ot, k.datstaj from kart k where k.id <> 0 and not exists "
+                                        "(select 1 from med m where m.idkart = k.id and m.typemed = 1) "
+                                        "order by k.fam, k.im, k.ot, k.id"),
+                         {}};
+    add("медполисы: полиса нет вообще", {noPolicy},
+        [=] {
+            pr::BuildMedical(*ps, none, table);
+            return table.count();
+        },
+        [=] { return plainRows(*ps, noPolicy, 1 << 30); });
+
+    pr::PatentControlFilter pf;
+    pf.onDate = last.addMonths(-6);
+    pf.archive = 1;
+    const Query unpaid{QStringLiteral("select k.fam, k.im, k.ot, p.ser, p.num, p.dat, p.datend, p.tclose from patent p "
+                                      "join kart k on k.id = p.idkart where (p.datend is null or p.datend <= ?) "
+                                      "order by k.fam, k.im, k.ot, p.id"),
+                       {pf.onDate}};
+    add("патенты: без оплаты на дату", {unpaid},
+        [=] {
+            pr::BuildPatentControl(*ps, pf, table);
+            return table.count();
+        },
+        [=] { return plainRows(*ps, unpaid, 1 << 30); });
+
+    pr::PatentTableFilter tf;
+    tf.month1 = 1;
+    tf.month2 = 12;
+    tf.year = last.year();
+    tf.archive = 1;
+    QString months;
+    for (int m = 1; m <= 12; ++m)
+        for (const char* f : {"dat", "datstart", "datend"})
+            months += QStringLiteral(", max(case when extract(month from o.datstart) = %1 then o.%2 end)").arg(m).arg(QLatin1String(f));
+    const Query year{QStringLiteral("select p.id, k.fio2, p.tclose, k.adres, k.strana, k.birthday, k.datreg, k.phone, k.phone2, "
+                                    "p.ser, p.num, p.dat") + months +
+                         QStringLiteral(" from patent p join kart k on k.id = p.idkart "
+                                        "left join patobrt o on o.idpat = p.id and o.datstart between ? and ? "
+                                        "group by p.id, k.fio2, p.tclose, k.adres, k.strana, k.birthday, k.datreg, k.phone, "
+                                        "k.phone2, p.ser, p.num, p.dat, k.fam, k.im, k.ot "
+                                        "order by k.fam, k.im, k.ot, k.birthday, p.id"),
+                     {pr::PatentTableFrom(tf), pr::PatentTableTo(tf)}};
+    add("патент таблица: год по месяцам", {year},
+        [=] {
+            pr::BuildPatentTable(*ps, tf, table);
+            return table.count();
+        },
+        [=] { return plainRows(*ps, year, 1 << 30); });
+    for (size_t i = before; i < g_cases.size(); ++i) g_cases[i]->report = true;
+}
+
 // ------------------------------------------------------------- the table
 
 // Reports as the console does and keeps nothing else: the table comes from g_results.
@@ -1211,6 +1330,7 @@ int main(int argc, char** argv)
         accrualsCases(staff, personnel);
         personnelExportCases(staff);
         personnelVacationCases(staff, personnel);
+        personnelMedicalCases(staff, personnel);
         const auto count = [&](const char* table) {
             return s.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toLongLong();
         };

@@ -89,6 +89,13 @@ PersonnelCounts GeneratePersonnel(db::Session& s, const PersonnelSize& z, std::u
 // contracts: vacations and excluded periods, orders, reasons, tariff history.
 void GenerateVacations(db::Session& s, const PersonnelSize& z, std::uint64_t seed);
 
+// Children, medical books and policies, patents and their payments of the
+// generated employees (called by GeneratePersonnel).
+struct MedicalCounts {
+    qint64 children = 0, medical = 0, patents = 0, payments = 0;
+};
+MedicalCounts GenerateMedical(db::Session& s, const PersonnelSize& z, std::uint64_t seed);
+
 // Copies `from` to `to` and fills it with `fill`; the file appears only when
 // the whole build succeeded. Returns an error text or an empty string.
 QString BuildFile(const QString& from, const QString& to, const std::function<void(db::Session&)>& fill);

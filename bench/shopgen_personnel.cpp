@@ -141,6 +141,7 @@ PersonnelCounts GeneratePersonnel(db::Session& s, const PersonnelSize& z, std::u
     kartIds.finish();
     dogIds.finish();
     c.employees = kart.rows;
+    GenerateMedical(s, z, seed);
 
     // one month of the timesheet: filled from the contracts, 8 hours on its
     // working days, a second job's division on a few of them

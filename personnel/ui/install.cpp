@@ -10,6 +10,10 @@
 #include "matcen.h"
 #include "otpusk.h"
 #include "reports/report_window_b.h"
+#include "reports/PatentRep.h"
+#include "reports/RepPat2.h"
+#include "reports/deti_report.h"
+#include "reports/medkn_Rep.h"
 #include "kladr_install.h"
 #include "org_install.h"
 #include "reports/kadr.h"
@@ -51,6 +55,10 @@ Installed Install(tskfb& main, db::Session& s, const warehouse::Pages& pages)
     EmployeesTab* page = w.page;
     InstallOrg(main, s, page);
     InstallKladr(main, s);
+    reports::InstallDetiReport(s, &main);
+    reports::InstallMedknRep(s, &main);
+    reports::InstallPatentRep(s, &main);
+    reports::InstallRepPat2(s, &main);
     main.onLevel.append([page](int level) { page->setReadOnly(level == 4 || level == 5); });
 
     w.candidates = new KandidatTab(s);

@@ -1000,6 +1000,54 @@ void Sheet::insertRows(int before, int count)
     d_->merges.swap(merges);
 }
 
+void Sheet::deleteColumns(int first, int last)
+{
+    first = std::max(first, 1);
+    last = std::min(last, kMaxColumns);
+    if (first > last) return;
+    const int n = last - first + 1;
+    // a column inside the deleted block moves to its left edge (a block's
+    // start) or just before it (a block's end), as rows do in deleteRows
+    auto shift = [&](int c, bool start) {
+        if (c < first) return c;
+        if (c > last) return c - n;
+        return start ? first : first - 1;
+    };
+    for (auto& [r, row] : d_->rows) {
+        std::vector<Cell> kept;
+        kept.reserve(row.cells.size());
+        for (Cell c : row.cells) {
+            if (c.col >= first && c.col <= last) continue;
+            if (c.col > last) c.col = uint16_t(c.col - n);
+            kept.push_back(c);
+        }
+        row.cells.swap(kept);
+    }
+    std::map<uint64_t, std::string> formulas;
+    for (auto& [key, f] : d_->formulas) {
+        const int c = int(key & 0xFFFF);
+        if (c >= first && c <= last) continue;
+        formulas.emplace(c > last ? key - uint64_t(n) : key, std::move(f));
+    }
+    d_->formulas.swap(formulas);
+    std::vector<ColSpan> cols;
+    for (ColSpan s : d_->cols) {
+        s.min = shift(s.min, true);
+        s.max = shift(s.max, false);
+        if (s.max < s.min) continue;
+        cols.push_back(s);
+    }
+    d_->cols.swap(cols);
+    std::vector<Range> merges;
+    for (Range m : d_->merges) {
+        m.col1 = shift(m.col1, true);
+        m.col2 = shift(m.col2, false);
+        if (m.col2 < m.col1 || (m.row1 == m.row2 && m.col1 == m.col2)) continue;
+        merges.push_back(m);
+    }
+    d_->merges.swap(merges);
+}
+
 void Sheet::setShowGridLines(bool show)
 {
     pugi::xml_node ws = d_->dom.document_element();

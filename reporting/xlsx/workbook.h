@@ -119,6 +119,9 @@ public:
     // the look of the row above them (cell styles, height, merges of that one
     // row), so a table's rows go on as they were drawn.
     void insertRows(int before, int count);
+    // Removes columns first..last; the columns to the right move left with
+    // their values, looks and widths. Merged blocks shrink or go.
+    void deleteColumns(int first, int last);
     void setShowGridLines(bool show);
     void setPageSetup(const PageSetup& setup);
 

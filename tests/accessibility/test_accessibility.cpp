@@ -50,6 +50,10 @@
 #include "personnel/ui/kladr_vvod.h"
 #include "personnel/ui/org1.h"
 #include "personnel/ui/patent.h"
+#include "personnel/ui/reports/PatentRep.h"
+#include "personnel/ui/reports/RepPat2.h"
+#include "personnel/ui/reports/deti_report.h"
+#include "personnel/ui/reports/medkn_Rep.h"
 #include "personnel/ui/dog.h"
 #include "personnel/ui/otpusk.h"
 #include "personnel/ui/reports/RepOtp2.h"
@@ -142,7 +146,8 @@ enum class Window {
     CandidateFilter, Patent, PatentPayment, MaterialValues, MaterialValueName, MaterialValuePicker, MaterialValueIssue,
     Contract, TariffHistory, ContractList, Vacations, VacationPeriod,
     EmployeeExport, ExportColumns, Birthdays,
-    Dismissed, VacationBalances, VacationList, TariffJournal, Orders
+    Dismissed, VacationBalances, VacationList, TariffJournal, Orders,
+    ChildrenReport, MedicalReport, PatentControlReport, PatentTableReport
 };
 
 } // namespace
@@ -350,6 +355,12 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions_data()
     QTest::newRow("tariff journal") << Window::TariffJournal
                                     << QStringList{"Период", "Торговая точка", "Подразделение", "ФИО"};
     QTest::newRow("orders report") << Window::Orders << QStringList{"Период"};
+    QTest::newRow("children report") << Window::ChildrenReport << QStringList{"Сотрудник"};
+    QTest::newRow("medical report") << Window::MedicalReport
+                                    << QStringList{"на дату", "Документ", "Статус", "Сотрудник", "ИГ", "ФИО"};
+    QTest::newRow("patent control report") << Window::PatentControlReport
+                                           << QStringList{"на дату", "Патент", "Статус", "ФИО"};
+    QTest::newRow("patent table report") << Window::PatentTableReport << QStringList{"Период", "Год", "Статус", "ФИО"};
 }
 
 void TestAccessibility::fieldsAreNamedByTheirCaptions()
@@ -414,6 +425,10 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     RepOtp2 vacationsReport(f.s);
     hist_tarif tariffJournal(f.s);
     rep_prikaz ordersReport(f.s);
+    deti_report childrenReport(f.s);
+    medkn_Rep medicalReport(f.s);
+    PatentRep patentControlReport(f.s);
+    RepPat2 patentTableReport(f.s);
 
     QDialog* w = nullptr;
     switch (window) {
@@ -592,6 +607,10 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     case Window::VacationList: w = &vacationsReport; break;
     case Window::TariffJournal: w = &tariffJournal; break;
     case Window::Orders: w = &ordersReport; break;
+    case Window::ChildrenReport: w = &childrenReport; break;
+    case Window::MedicalReport: w = &medicalReport; break;
+    case Window::PatentControlReport: w = &patentControlReport; break;
+    case Window::PatentTableReport: w = &patentTableReport; break;
     case Window::WarehouseDirectory:
         QVERIFY(directory.setTable(QStringLiteral("sklad")));
         directory.setMode(gruppa::Browse);
