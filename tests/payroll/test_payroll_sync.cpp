@@ -116,6 +116,7 @@ private slots:
     void transferRefusals();
     void failureLeavesBothSidesAsBefore_data();
     void failureLeavesBothSidesAsBefore();
+    void secondTableFailurePutsTheFirstBack();
     void missingFolderWarns();
     void readOnlyLevelWritesNothing();
     void twoWritersNeverShareAKey();
@@ -437,6 +438,7 @@ void TestPayrollSync::failureLeavesBothSidesAsBefore_data()
     QTest::newRow("the ledger cannot be written") << QStringLiteral("dbf");
     QTest::newRow("the main database refuses the link") << QStringLiteral("trigger");
     QTest::newRow("the ledger file is read-only") << QStringLiteral("readonly");
+    QTest::newRow("the commit fails after the ledger was written") << QStringLiteral("commit");
 }
 
 void TestPayrollSync::failureLeavesBothSidesAsBefore()
@@ -455,6 +457,12 @@ void TestPayrollSync::failureLeavesBothSidesAsBefore()
         f.s.exec(QStringLiteral("create trigger tabel_refuse for tabel before update as begin "
                                 "if (new.idn1 <> old.idn1) then exception e_refused; end"));
         f.s.PCommit();
+    } else if (how == QStringLiteral("commit")) {
+        f.s.exec(QStringLiteral("create exception e_refused 'refused'"));
+        f.s.PCommit();
+        f.s.exec(QStringLiteral("create trigger commit_refuse on transaction commit as begin "
+                                "if (exists(select 1 from tabel where idn1 <> 0)) then exception e_refused; end"));
+        f.s.PCommit();
     } else {
         if (geteuid() == 0) QSKIP("the superuser writes read-only files");
         QFile::setPermissions(f.file("obrt1new.dbf"), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
@@ -472,6 +480,24 @@ void TestPayrollSync::failureLeavesBothSidesAsBefore()
     QCOMPARE(snapshot(f.folder), before);
     f.s.Rollback();
     QCOMPARE(f.num(QStringLiteral("select count(*) from tabel where idn1 <> 0"), {}), 0.0);
+}
+
+void TestPayrollSync::secondTableFailurePutsTheFirstBack()
+{
+    Fixture f({card(5, "СИДОРОВ", "ОЛЕГ", "", kBirth)});
+    QVERIFY(f.ok);
+    QVERIFY(makeTable(f.file("kart2.dbf"), {{"NLS", 'N', 6}, {"KODTARIF", 'C', 5}, {"MOBILN", 'C', 15}},
+                      {{{"NLS", 5}}}));
+    const double id = f.employee(QStringLiteral("Сидоров"), QStringLiteral("Олег"), {}, kBirth, 5);
+    f.s.exec(QStringLiteral("update kart set inn = '77', phone = '1' where id = ?"), {id});
+    f.s.PCommit();
+    const QMap<QString, QByteArray> before = snapshot(f.folder);
+    ps::SetWriteFailure([](const QString& file) { return file == QStringLiteral("kart2.dbf"); });
+    QVERIFY_THROWS_EXCEPTION(db::Error, ps::UpdateCard(f.s, f.folder, id));
+    QCOMPARE(snapshot(f.folder), before);
+    ps::SetWriteFailure(nullptr);
+    QCOMPARE(ps::UpdateCard(f.s, f.folder, id), QString());
+    QCOMPARE(readTable(f.file("kart.dbf")).at(0, "INN"), QStringLiteral("77"));
 }
 
 void TestPayrollSync::missingFolderWarns()
