@@ -177,6 +177,11 @@ int DbfTable::count() const
     return DBFGetRecordCount(H(handle_));
 }
 
+int DbfTable::fieldCount() const
+{
+    return DBFGetFieldCount(H(handle_));
+}
+
 bool DbfTable::deleted(int row) const
 {
     return DBFIsRecordDeleted(H(handle_), row) != 0;

@@ -51,6 +51,7 @@ public:
     QString label() const { return label_; }
     int count() const;
     bool deleted(int row) const;
+    int fieldCount() const;
     // -1 when the table has no such field.
     int field(const char* name) const;
     // The field's number; throws DbfError when the table lacks it.

@@ -1,4 +1,6 @@
 #include "NachTab.h"
+
+#include "payroll/sync/link.h"
 #include "personnel/employees/employees.h"
 
 #include "VvodDaySdeln.h"
@@ -84,6 +86,12 @@ NachTab::NachTab(db::Session& s, TabelTab* timesheet, QWidget* parent) : QWidget
     excel2_ = ui::MakeButton(this, QStringLiteral("excel2"), QStringLiteral("Excel"),
                              QStringLiteral("Экспорт отчета в Excel\nв разрезе ФИО/Подразделение"));
     excel2_->setAccessibleName(QStringLiteral("Excel в разрезе ФИО/Подразделение"));
+    transfer_ = ui::MakeButton(this, QStringLiteral("transfer"), QStringLiteral("ORVEK"),
+                               QStringLiteral("Синхронизация с программой ORVEK Заработная плата и Кадры. Перенос начислений."));
+    transfer_->setAccessibleName(transfer_->toolTip());
+    // hidden in this edition, whatever the level
+    transfer_->setVisible(false);
+    connect(transfer_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { transferToPayroll(); }); });
     connect(excel1_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { exportSheet(false); }); });
     connect(excel2_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { exportSheet(true); }); });
     connect(ttBtn, &QPushButton::clicked, this, [this] { ui::Guarded([&] { pickTradePoint(); }); });
@@ -132,7 +140,7 @@ NachTab::NachTab(db::Session& s, TabelTab* timesheet, QWidget* parent) : QWidget
     f2->addWidget(stajOn_);
     f2->addWidget(apply);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {add_, edit_, excel1_, excel2_, ordersBtn_}) buttons->addWidget(b);
+    for (QPushButton* b : {add_, edit_, excel1_, excel2_, ordersBtn_, transfer_}) buttons->addWidget(b);
     buttons->addStretch(1);
 
     grid::Look look;
@@ -337,7 +345,27 @@ void NachTab::exportSheet(bool byEmployee)
 
 void NachTab::setLevel(int level)
 {
+    level_ = level;
     add_->setVisible(!(level == 4 || level == 5));
+}
+
+void NachTab::transferToPayroll()
+{
+    if (level_ == 4 || level_ == 5) return;
+    if (closedNow()) return;
+    platform::Platform& p = platform::current();
+    p.waitShow(QStringLiteral("Перенос начислений"), 100);
+    sync::TransferResult r;
+    try {
+        r = sync::TransferAccruals(s_, sync::OpenFolderPath(), month(), year(), [&p](int at) { p.waitProgress(at); });
+    } catch (...) {
+        p.waitHide();
+        throw;
+    }
+    p.waitHide();
+    if (r.ok) p.information(r.message);
+    else p.warning(r.message);
+    ZaprosNach(currentId());
 }
 
 } // namespace payroll

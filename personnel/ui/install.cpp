@@ -20,7 +20,7 @@
 
 namespace personnel {
 
-Installed Install(tskfb& main, db::Session& s, const warehouse::Pages& pages)
+Installed Install(tskfb& main, db::Session& s, const warehouse::Pages& pages, std::function<void()> afterEmployers)
 {
     Installed w;
     w.page = new EmployeesTab(s);
@@ -47,7 +47,7 @@ Installed Install(tskfb& main, db::Session& s, const warehouse::Pages& pages)
         QObject::connect(b, &QPushButton::clicked, &main, open);
     }
     EmployeesTab* page = w.page;
-    InstallOrg(main, s, page);
+    InstallOrg(main, s, page, std::move(afterEmployers));
     InstallKladr(main, s);
     main.onLevel.append([page](int level) { page->setReadOnly(level == 4 || level == 5); });
 
