@@ -64,6 +64,8 @@
 #include "payroll/ui/TabelTab.h"
 #include "payroll/ui/VvodDaySdeln.h"
 #include "payroll/ui/kartnac.h"
+#include "payroll/ui/kodperenos.h"
+#include "payroll/ui/sinchron.h"
 #include "payroll/ui/provTabelNew.h"
 #include "payroll/ui/tabel.h"
 #include "maintenance/netupd/netupd.h"
@@ -131,7 +133,7 @@ enum class Window {
     Employers, Employer, DivisionPicker, BranchPicker, Address, AddressPicker,
     Service, Files, Candidate, CandidateDirectory, CandidateValue,
     CandidateFilter, Patent, PatentPayment, MaterialValues, MaterialValueName, MaterialValuePicker, MaterialValueIssue,
-    Contract, TariffHistory, ContractList, Vacations, VacationPeriod
+    Contract, TariffHistory, ContractList, Vacations, VacationPeriod, PayrollFolder, PayrollCodes
 };
 
 } // namespace
@@ -326,6 +328,10 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions_data()
     QTest::newRow("contract list") << Window::ContractList << QStringList{};
     QTest::newRow("vacations") << Window::Vacations
                                << QStringList{"Стаж в организации с", "Отпуск дн/год", "Кол-во дней не использовано", "Итого"};
+    QTest::newRow("payroll folder") << Window::PayrollFolder << QStringList{"Директория (путь к ИБ)"};
+    QTest::newRow("payroll codes") << Window::PayrollCodes
+                                   << QStringList{"По тарифу", "Выслуга", "Прочее", "Сдельные", "Больничные",
+                                                  "Отпускные", "Аванс", "ГСМ", "Текущие выплаты", "Налог"};
     QTest::newRow("vacation period") << Window::VacationPeriod
                                      << QStringList{"С даты", "По дату", "Кол-во дней", "Описание", "Приказ №", "дата",
                                                     "Сумма"};
@@ -385,6 +391,9 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     dog_spis contractList(f.s);
     otpusk vacations(f.s);
     otped vacationPeriod(f.s);
+    sinchron payrollFolder;
+    payrollFolder.setWorkDir(QDir::currentPath());
+    kodperenos payrollCodes(f.s);
 
     QDialog* w = nullptr;
     switch (window) {
@@ -555,6 +564,8 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
         w = window == Window::Vacations ? static_cast<QDialog*>(&vacations) : static_cast<QDialog*>(&vacationPeriod);
         break;
     }
+    case Window::PayrollFolder: w = &payrollFolder; break;
+    case Window::PayrollCodes: w = &payrollCodes; break;
     case Window::WarehouseDirectory:
         QVERIFY(directory.setTable(QStringLiteral("sklad")));
         directory.setMode(gruppa::Browse);

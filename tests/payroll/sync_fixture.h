@@ -15,7 +15,7 @@
 
 #include <shapefil.h>
 
-namespace testing::payroll {
+namespace testing::orvek {
 
 struct F {
     const char* name;
@@ -142,4 +142,4 @@ inline bool makeFolder(const QString& dir, const QList<Row>& cards)
                      {{{"KOD", 101}}, {{"KOD", 102}}, {{"KOD", 103}}, {{"KOD", 104}}, {{"KOD", 105}}, {{"KOD", 106}}});
 }
 
-} // namespace testing::payroll
+} // namespace testing::orvek

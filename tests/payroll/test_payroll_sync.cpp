@@ -21,7 +21,7 @@
 #include <thread>
 
 using namespace testing;
-using namespace testing::payroll;
+using namespace testing::orvek;
 namespace ps = ::payroll::sync;
 
 namespace {

@@ -26,7 +26,7 @@
 #include <QTimer>
 
 using namespace testing;
-using namespace testing::payroll;
+using namespace testing::orvek;
 
 namespace {
 
