@@ -2,7 +2,13 @@
 
 #include "core/platform/filelock.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -117,6 +123,33 @@ QString checkHeader(const QByteArray& b)
 
 DBFHandle H(void* h) { return static_cast<DBFHandle>(h); }
 
+std::function<bool()>& afterFlush()
+{
+    static std::function<bool()> f;
+    return f;
+}
+
+QString journalPath(const QString& table)
+{
+    return table + QStringLiteral(".tsk-undo");
+}
+
+QByteArray digest(const QByteArray& b)
+{
+    return QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex();
+}
+
+// The journal is a file on a shared folder: only the exchange's own link
+// columns are ever looked up from it.
+bool allowedLink(const DbLink& l)
+{
+    if (l.table == QLatin1String("kart") || l.table == QLatin1String("dog")) return l.column == QLatin1String("nls");
+    if (l.table != QLatin1String("tabel")) return false;
+    for (int n = 1; n <= 6; ++n)
+        if (l.column == QStringLiteral("idn%1").arg(n)) return true;
+    return false;
+}
+
 std::function<bool(const QString&)>& writeFailure()
 {
     static std::function<bool(const QString&)> f;
@@ -124,6 +157,11 @@ std::function<bool(const QString&)>& writeFailure()
 }
 
 } // namespace
+
+void SetAfterFlush(std::function<bool()> hook)
+{
+    afterFlush() = std::move(hook);
+}
 
 void SetWriteFailure(std::function<bool(const QString&)> fail)
 {
@@ -337,6 +375,7 @@ struct DbfWork::Open {
     QString path;
     bool forWrite = false;
     bool written = false;
+    bool journaled = false;
     platform::FileLock lock;
     QByteArray original;
     std::unique_ptr<DbfTable> table;
@@ -353,7 +392,33 @@ QString FolderFile(const QString& folder, const QString& fileName)
     return {};
 }
 
-DbfWork::DbfWork(const QString& folder, int waitMs) : folder_(folder), waitMs_(waitMs) {}
+DbfWork::DbfWork(const QString& folder, int waitMs, LinkCheck check)
+    : folder_(folder), waitMs_(waitMs), check_(std::move(check))
+{
+}
+
+void DbfWork::addLink(const QString& table, double id, const QString& column, double value)
+{
+    links_ << DbLink{table, column, id, value};
+}
+
+void DbfWork::done()
+{
+    done_ = true;
+    dropJournals();
+}
+
+void DbfWork::abandon()
+{
+    done_ = true;
+    for (const auto& t : tables_) t->lock.unlock();
+}
+
+void DbfWork::dropJournals()
+{
+    for (const auto& t : tables_)
+        if (t->journaled) QFile::remove(journalPath(t->path));
+}
 
 DbfWork::~DbfWork()
 {
@@ -395,6 +460,7 @@ DbfTable& DbfWork::openTable(const QString& fileName, bool forWrite)
         throw DbfError(QStringLiteral("Таблица %1: %2").arg(fileName, t->lock.error()));
     if (!t->lock.readAll(&t->original))
         throw DbfError(QStringLiteral("Таблица %1: файл не читается").arg(fileName));
+    if (forWrite) recover(*t);
     t->table = std::make_unique<DbfTable>(t->original, fileName);
     tables_.push_back(std::move(t));
     return *tables_.back()->table;
@@ -402,9 +468,25 @@ DbfTable& DbfWork::openTable(const QString& fileName, bool forWrite)
 
 void DbfWork::flush()
 {
+    QJsonArray links;
+    for (const DbLink& l : links_)
+        links << QJsonObject{{QStringLiteral("table"), l.table}, {QStringLiteral("column"), l.column},
+                             {QStringLiteral("id"), l.id}, {QStringLiteral("value"), l.value}};
     for (const auto& t : tables_) {
         if (!t->forWrite || !t->table->changed()) continue;
         const QByteArray b = t->table->bytes();
+        // the journal first: a death from here on is undone by the next writer
+        QSaveFile j(journalPath(t->path));
+        const QJsonObject journal{{QStringLiteral("original"), QString::fromLatin1(t->original.toBase64())},
+                                  {QStringLiteral("written"), QString::fromLatin1(digest(b))},
+                                  {QStringLiteral("links"), links}};
+        if (!j.open(QIODevice::WriteOnly) || j.write(QJsonDocument(journal).toJson(QJsonDocument::Compact)) < 0 ||
+            !j.commit()) {
+            const QString what = QStringLiteral("Ошибка записи в папку %1").arg(QDir::toNativeSeparators(folder_));
+            undo();
+            throw DbfError(what);
+        }
+        t->journaled = true;
         t->written = true;
         const bool refused = writeFailure() && writeFailure()(t->name);
         if (refused || !t->lock.writeAll(b)) {
@@ -413,16 +495,50 @@ void DbfWork::flush()
             throw DbfError(what);
         }
     }
+    if (afterFlush() && afterFlush()()) {
+        abandon();
+        throw DbfError(QStringLiteral("Рабочее место прервано"));
+    }
 }
 
 void DbfWork::undo()
 {
     for (const auto& t : tables_) {
-        if (!t->written) continue;
-        // best effort: the bytes as they were found, in the same file
-        t->lock.writeAll(t->original);
+        // best effort: the bytes as they were found, in the same file; a
+        // journal stays when they could not be put back, for the next writer
+        const bool back = !t->written || t->lock.writeAll(t->original);
+        if (back && t->journaled) QFile::remove(journalPath(t->path));
         t->written = false;
+        t->journaled = !back && t->journaled;
     }
+}
+
+void DbfWork::recover(Open& t)
+{
+    QFile j(journalPath(t.path));
+    if (!j.exists() || !j.open(QIODevice::ReadOnly)) return;
+    const QJsonObject journal = QJsonDocument::fromJson(j.read(qint64(64) << 20)).object();
+    j.close();
+    QList<DbLink> links;
+    bool known = true;
+    for (const QJsonValue& v : journal.value(QStringLiteral("links")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const DbLink l{o.value(QStringLiteral("table")).toString(), o.value(QStringLiteral("column")).toString(),
+                       o.value(QStringLiteral("id")).toDouble(), o.value(QStringLiteral("value")).toDouble()};
+        if (!allowedLink(l)) known = false;
+        links << l;
+    }
+    // nothing of it in the main database, or committed there: the table stays
+    const bool committed = !known || links.isEmpty() || !check_ || check_(links);
+    const QByteArray original = QByteArray::fromBase64(journal.value(QStringLiteral("original")).toString().toLatin1());
+    // the payroll program may have written the table since: then it is left alone
+    const bool untouched = digest(t.original) == journal.value(QStringLiteral("written")).toString().toLatin1();
+    if (!committed && untouched && !original.isEmpty()) {
+        if (!t.lock.writeAll(original))
+            throw DbfError(QStringLiteral("Таблица %1: не удалось вернуть записи прерванной операции").arg(t.name));
+        t.original = original;
+    }
+    QFile::remove(j.fileName());
 }
 
 } // namespace payroll::sync

@@ -91,11 +91,30 @@ private:
     bool changed_ = false;
 };
 
+// What an operation stored in the main database about the records it wrote
+// (table, id, column, value); a journal keeps it so that a later opener can
+// tell whether the main database committed. Only the link columns of the
+// exchange are accepted (kart.nls, dog.nls, tabel.idn1 … idn6).
+struct DbLink {
+    QString table, column;
+    double id = 0, value = 0;
+};
+// Are all `links` stored in the main database (committed by their writer)?
+using LinkCheck = std::function<bool(const QList<DbLink>& links)>;
+
 // The tables of one operation, locked from their opening to the end of the work.
+//
+// A table is written with a journal beside it (<file>.tsk-undo: the bytes it
+// had, a digest of the bytes written, and the operation's links). done()
+// removes it once the main database committed. A workstation that dies
+// between writing the tables and its commit leaves the journal behind; the
+// next writer of that table finds it, asks the main database whether the
+// links were committed, and if not puts the old bytes back (unless the
+// payroll program has written the table since).
 class DbfWork {
 public:
     // `waitMs`: how long to wait for a table that another workstation holds.
-    explicit DbfWork(const QString& folder, int waitMs = 10000);
+    explicit DbfWork(const QString& folder, int waitMs = 10000, LinkCheck check = {});
     // Without flush()ed and done(): whatever was written goes back.
     ~DbfWork();
     DbfWork(const DbfWork&) = delete;
@@ -109,19 +128,29 @@ public:
     DbfTable& read(const QString& fileName);
     bool exists(const QString& fileName) const;
 
+    // The main database's links of what this operation wrote.
+    void addLink(const QString& table, double id, const QString& column, double value);
     // Writes every changed table to its file; a failure puts back what was
     // already written and throws.
     void flush();
     // Puts back every table written so far.
     void undo();
-    // The operation is complete: what was flushed stays.
-    void done() { done_ = true; }
+    // The operation is complete (the main database committed): what was
+    // flushed stays, and its journals go.
+    void done();
+    // Tests only: the workstation dies here (locks go, journals and written
+    // tables stay as they are).
+    void abandon();
 
 private:
     struct Open;
     DbfTable& openTable(const QString& fileName, bool forWrite);
+    void recover(Open& t);
+    void dropJournals();
     QString folder_;
     int waitMs_;
+    LinkCheck check_;
+    QList<DbLink> links_;
     std::vector<std::unique_ptr<Open>> tables_;
     bool done_ = false;
 };
@@ -130,6 +159,10 @@ private:
 // (the payroll program names them "kart.DBF", "config2.dbf", ...); empty
 // when the folder has no such file.
 QString FolderFile(const QString& folder, const QString& fileName);
+
+// Tests only: runs after the tables were written, before the main database
+// commits; answering true makes the workstation die there (as abandon()).
+void SetAfterFlush(std::function<bool()> hook);
 
 // Tests only: makes the write of a table file fail as a full disk would
 // (nullptr: writes work again).

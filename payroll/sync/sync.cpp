@@ -107,6 +107,28 @@ QString shortNumber(double v)
     return t;
 }
 
+// Did the main database commit these links? Asked of committed data only; the
+// statements are the program's own, one per link column.
+LinkCheck linkCheck(db::Session& s)
+{
+    return [&s](const QList<DbLink>& links) {
+        static const QStringList columns = {QStringLiteral("kart.nls"),   QStringLiteral("dog.nls"),
+                                            QStringLiteral("tabel.idn1"), QStringLiteral("tabel.idn2"),
+                                            QStringLiteral("tabel.idn3"), QStringLiteral("tabel.idn4"),
+                                            QStringLiteral("tabel.idn5"), QStringLiteral("tabel.idn6")};
+        for (const DbLink& l : links) {
+            const int known = int(columns.indexOf(l.table + QLatin1Char('.') + l.column));
+            if (known < 0) return true;
+            const QString& c = columns[known];
+            const QString table = c.section(QLatin1Char('.'), 0, 0), column = c.section(QLatin1Char('.'), 1);
+            const QVariant found = s.scalar(QStringLiteral("select 1 from %1 where id = ? and %2 = ?").arg(table, column),
+                                            {l.id, l.value}, db::Tx::Read);
+            if (!found.isValid()) return false;
+        }
+        return true;
+    };
+}
+
 } // namespace
 
 // --- folder --------------------------------------------------------------------------------
@@ -205,7 +227,7 @@ double CreateCard(db::Session& s, const QString& folder, const QString& fam, con
     requireWrite(s);
     if (!FolderValid(folder)) throw DbfError(personnel::card::CardsNotOpenText());
     db::Action action(s);
-    DbfWork w(folder, LockWaitMs());
+    DbfWork w(folder, LockWaitMs(), linkCheck(s));
     DbfTable& k = w.write(kKart);
     DbfTable* k2 = w.exists(kKart2) ? &w.write(kKart2) : nullptr;
     QString d1c, d1c2, kodtarif;
@@ -256,6 +278,7 @@ double CreateCard(db::Session& s, const QString& folder, const QString& fam, con
         k2->setText(r2, k2->need("KODTARIF"), kodtarif);
     }
     s.exec(QStringLiteral("update kart set nls = ? where id = ?"), {n, idkart});
+    if (commit) w.addLink(QStringLiteral("kart"), idkart, QStringLiteral("nls"), n);
     w.flush();
     if (commit) s.PCommit();
     w.done();
@@ -282,11 +305,11 @@ QString UpdateCard(db::Session& s, const QString& folder, double idkart)
 {
     requireWrite(s);
     if (!FolderValid(folder)) return personnel::card::CardsNotOpenText();
-    const Employee e = readEmployee(s, idkart);
     db::Action action(s);
-    DbfWork w(folder, LockWaitMs());
+    DbfWork w(folder, LockWaitMs(), linkCheck(s));
     DbfTable& k = w.write(kKart);
     DbfTable* k2 = w.exists(kKart2) ? &w.write(kKart2) : nullptr;
+    const Employee e = readEmployee(s, idkart);
     const int row = matchingRow(k, e);
     if (row < 0) {
         w.done();
@@ -333,28 +356,39 @@ QString UpdateCard(db::Session& s, const QString& folder, double idkart)
 
 QString UpdateContracts(db::Session& s, const QString& folder, double idkart)
 {
-    db::Query q = s.exec(QStringLiteral("select d.id, d.dat, d.datend, d.num, d.doljn, d.ttype, d.nls, t.name, p.name "
-                                        "from dog d left join pod p on p.id = d.idpod left join tt t on t.id = p.idtt "
-                                        "where d.idkart = ? order by d.dat, d.id"),
-                         {idkart});
     struct Contract {
         double id, nls, ttype;
         QDate dat, datend;
         QString num, doljn, pod;
     };
-    QList<Contract> list;
-    while (q.next())
-        list << Contract{db::Num(q.value(0)), db::Num(q.value(6)), db::Num(q.value(5)), q.value(1).toDate(),
-                         q.value(2).toDate(), db::Text(q.value(3)), db::Text(q.value(4)),
-                         place(db::Text(q.value(7)), db::Text(q.value(8)))};
-    if (list.isEmpty()) return {};
+    auto contracts = [&] {
+        db::Query q = s.exec(QStringLiteral("select d.id, d.dat, d.datend, d.num, d.doljn, d.ttype, d.nls, t.name, p.name "
+                                            "from dog d left join pod p on p.id = d.idpod left join tt t on t.id = p.idtt "
+                                            "where d.idkart = ? order by d.dat, d.id"),
+                             {idkart});
+        QList<Contract> list;
+        while (q.next())
+            list << Contract{db::Num(q.value(0)), db::Num(q.value(6)), db::Num(q.value(5)), q.value(1).toDate(),
+                             q.value(2).toDate(), db::Text(q.value(3)), db::Text(q.value(4)),
+                             place(db::Text(q.value(7)), db::Text(q.value(8)))};
+        return list;
+    };
+    if (contracts().isEmpty()) return {};
     requireWrite(s);
     if (!FolderValid(folder) || FolderFile(folder, kStaj).isEmpty()) return personnel::card::ServiceNotOpenText();
-    const Employee e = readEmployee(s, idkart);
     db::Action action(s);
-    DbfWork w(folder, LockWaitMs());
+    DbfWork w(folder, LockWaitMs(), linkCheck(s));
     DbfTable& k = w.write(kKart);
     DbfTable& st = w.write(kStaj);
+    // read under the tables' locks: another workstation's links committed
+    // before we got them are seen, and its history records are not made twice
+    const Employee e = readEmployee(s, idkart);
+    const QList<Contract> list = contracts();
+    if (list.isEmpty()) {
+        w.done();
+        action.done();
+        return {};
+    }
     const int row = matchingRow(k, e);
     if (row < 0) {
         w.done();
@@ -379,6 +413,7 @@ QString UpdateContracts(db::Session& s, const QString& folder, double idkart)
             link.addBindValue(m);
             link.addBindValue(c.id);
             link.exec();
+            w.addLink(QStringLiteral("dog"), c.id, QStringLiteral("nls"), m);
         }
         st.setNumber(r, fType, c.ttype == 1 ? 2 : 0);
         st.setDate(r, fD1, c.dat);
@@ -410,10 +445,10 @@ void UpdateDivisions(db::Session& s, const QString& folder)
 {
     if (!FolderValid(folder)) return;
     requireWrite(s);
+    DbfWork w(folder, LockWaitMs(), linkCheck(s));
+    DbfTable& f = w.write(kFilial);
     db::Query q = s.exec(QStringLiteral("select p.id, t.name, p.name from pod p join tt t on t.id = p.idtt "
                                         "join org o on o.id = t.idorg where p.id > 0 order by p.id"));
-    DbfWork w(folder, LockWaitMs());
-    DbfTable& f = w.write(kFilial);
     const int fKod = f.need("PKOD"), fName = f.need("NAME");
     while (q.next()) {
         const double id = db::Num(q.value(0));
@@ -441,7 +476,7 @@ TransferResult TransferAccruals(db::Session& s, const QString& folder, int month
     }
     db::Action action(s);
     payroll::LockOpenMonth(s, month, year);
-    DbfWork w(folder, LockWaitMs());
+    DbfWork w(folder, LockWaitMs(), linkCheck(s));
     const DbfTable& k = w.read(kKart);
     DbfTable& led = w.write(kLedger);
     const DbfTable& nac = w.read(kNacisl);
@@ -527,6 +562,7 @@ TransferResult TransferAccruals(db::Session& s, const QString& folder, int month
                 byId.insert(qint64(l), rec);
                 r.idn[size_t(n)] = l;
                 linked = true;
+                w.addLink(QStringLiteral("tabel"), r.id, QStringLiteral("idn%1").arg(n + 1), l);
             }
             led.setNumber(rec, fKr, common::DRound(common::Decimals(2), r.amount[size_t(n)]));
             const QString note = (n < 2 ? shortNumber(r.itogo) + QStringLiteral("ч. ") : QString()) + r.place;

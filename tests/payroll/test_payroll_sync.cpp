@@ -55,7 +55,11 @@ struct Fixture {
         ps::LockWaitMs() = 3000;
         ok = true;
     }
-    ~Fixture() { ps::SetWriteFailure(nullptr); }
+    ~Fixture()
+    {
+        ps::SetWriteFailure(nullptr);
+        ps::SetAfterFlush(nullptr);
+    }
     double division(const QString& name)
     {
         const double id = s.GenId(QStringLiteral("pod"));
@@ -117,6 +121,8 @@ private slots:
     void failureLeavesBothSidesAsBefore_data();
     void failureLeavesBothSidesAsBefore();
     void secondTableFailurePutsTheFirstBack();
+    void workstationDiedBeforeItsCommit();
+    void workstationDiedAfterItsCommit();
     void missingFolderWarns();
     void readOnlyLevelWritesNothing();
     void twoWritersNeverShareAKey();
@@ -498,6 +504,83 @@ void TestPayrollSync::secondTableFailurePutsTheFirstBack()
     ps::SetWriteFailure(nullptr);
     QCOMPARE(ps::UpdateCard(f.s, f.folder, id), QString());
     QCOMPARE(readTable(f.file("kart.dbf")).at(0, "INN"), QStringLiteral("77"));
+}
+
+void TestPayrollSync::workstationDiedBeforeItsCommit()
+{
+    // a workstation dies after writing the ledger and a card, before its
+    // commit: the next writer of each table puts it back, then does its own work
+    Fixture f({card(1, "ОРЛОВ", "ИЛЬЯ", "", kBirth)});
+    QVERIFY(f.ok);
+    const double a = f.employee(QStringLiteral("Орлов"), QStringLiteral("Илья"), {}, kBirth, 1);
+    const double row = f.accrual(a, f.pod1, 3, 2024, {1, 2, 3, 4, 5, 6}, 1);
+    const double b = f.employee(QStringLiteral("Новый"), {}, {}, {}, 0);
+    f.s.PCommit();
+    const QByteArray ledger = bytesOf(f.file("obrt1new.dbf")), cards = bytesOf(f.file("kart.dbf"));
+    ps::SetAfterFlush([] { return true; });
+    QVERIFY_THROWS_EXCEPTION(db::Error, ps::TransferAccruals(f.s, f.folder, 3, 2024));
+    QVERIFY_THROWS_EXCEPTION(db::Error, ps::CreateCard(f.s, f.folder, QStringLiteral("НОВЫЙ"), {}, {}, {}, b, true));
+    ps::SetAfterFlush(nullptr);
+    f.s.Rollback(); // the server rolls back a dead workstation's transaction
+    QCOMPARE(readTable(f.file("obrt1new.dbf")).rows.size(), 7); // its records are on disk
+    QVERIFY(QFile::exists(f.file("obrt1new.dbf") + QStringLiteral(".tsk-undo")));
+    QCOMPARE(f.num(QStringLiteral("select idn1 from tabel where id = ?"), {row}), 0.0);
+    // the next transfer: the dead one's records go, its own six come
+    const ps::TransferResult r = ps::TransferAccruals(f.s, f.folder, 3, 2024);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    const Table led = readTable(f.file("obrt1new.dbf"));
+    QCOMPARE(led.rows.size(), 7);
+    QCOMPARE(f.num(QStringLiteral("select idn1 from tabel where id = ?"), {row}), led.num(1, "ID"));
+    QVERIFY(!QFile::exists(f.file("obrt1new.dbf") + QStringLiteral(".tsk-undo")));
+    // the card table is put back by its next writer, before it takes a number
+    QCOMPARE(ps::CreateCard(f.s, f.folder, QStringLiteral("НОВЫЙ"), {}, {}, {}, b, true), 2.0);
+    const Table k = readTable(f.file("kart.dbf"));
+    QCOMPARE(k.rows.size(), 2);
+    QVERIFY(bytesOf(f.file("kart.dbf")) != cards);
+    QCOMPARE(QDir(f.folder).entryList({QStringLiteral("*.tsk-undo")}, QDir::Files), QStringList());
+    Q_UNUSED(ledger);
+}
+
+void TestPayrollSync::workstationDiedAfterItsCommit()
+{
+    // a journal left by a workstation that did commit keeps what it wrote;
+    // one whose table the payroll program wrote since leaves that table alone
+    Fixture f({card(1, "ОРЛОВ", "ИЛЬЯ", "", kBirth)});
+    QVERIFY(f.ok);
+    const double a = f.employee(QStringLiteral("Орлов"), QStringLiteral("Илья"), {}, kBirth, 1);
+    f.accrual(a, f.pod1, 3, 2024, {1, 2, 3, 4, 5, 6}, 1);
+    f.s.PCommit();
+    const QString journal = f.file("obrt1new.dbf") + QStringLiteral(".tsk-undo");
+    QByteArray kept;
+    ps::SetAfterFlush([&] {
+        kept = bytesOf(journal);
+        return false;
+    });
+    QVERIFY(ps::TransferAccruals(f.s, f.folder, 3, 2024).ok);
+    ps::SetAfterFlush(nullptr);
+    QVERIFY(!kept.isEmpty());
+    auto putBack = [&] {
+        QFile j(journal);
+        QVERIFY(j.open(QIODevice::WriteOnly));
+        j.write(kept);
+    };
+    putBack();
+    f.s.exec(QStringLiteral("update tabel set summa = 50"));
+    f.s.PCommit();
+    QVERIFY(ps::TransferAccruals(f.s, f.folder, 3, 2024).ok);
+    Table led = readTable(f.file("obrt1new.dbf"));
+    QCOMPARE(led.rows.size(), 7);
+    QCOMPARE(led.num(1, "KR"), 50.0);
+    QVERIFY(!QFile::exists(journal));
+    // links not committed, but the table changed since: left as it is
+    putBack();
+    f.s.exec(QStringLiteral("update tabel set idn1 = 0, idn2 = 0, idn3 = 0, idn4 = 0, idn5 = 0, idn6 = 0"));
+    f.s.PCommit();
+    const QByteArray now = bytesOf(f.file("obrt1new.dbf"));
+    QVERIFY(ps::TransferAccruals(f.s, f.folder, 3, 2024).ok);
+    led = readTable(f.file("obrt1new.dbf"));
+    QCOMPARE(led.rows.size(), 13); // the earlier six stay, six new ones are linked
+    Q_UNUSED(now);
 }
 
 void TestPayrollSync::missingFolderWarns()

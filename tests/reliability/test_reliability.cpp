@@ -20,6 +20,7 @@
 #include "personnel/contracts/contracts.h"
 #include "core/service/filearchiv.h"
 #include "tests/support/dbfixture.h"
+#include "payroll/sync/sync.h"
 #include "sync_fixture.h"
 #include "tests/warehouse/shop_fixture.h"
 #include "warehouse/ledger/ledger.h"
@@ -1623,6 +1624,34 @@ void TestReliability::payrollTablesAtOnce()
                                        {QStringLiteral("year"), 2023}, {QStringLiteral("karts"), karts}})
                  .toJson());
     cf.close();
+    // a transfer killed after writing the ledger and before its commit: the
+    // next transfer puts the ledger back before writing its own records
+    {
+        QProcess killed;
+        killed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList args = workerArgs(QStringLiteral("orvek"), cf.fileName(), wd.dbFile(), QStringLiteral("127.0.0.1"), testSeed());
+        args << QStringLiteral("--hold=1");
+        killed.start(QStringLiteral(RELIABILITY_WORKER), args);
+        QVERIFY(killed.waitForStarted(10000));
+        QByteArray out;
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains("flushed") && t.elapsed() < 60000) {
+            killed.waitForReadyRead(200);
+            out += killed.readAllStandardOutput();
+        }
+        QVERIFY2(out.contains("flushed"), out.constData());
+        killed.kill();
+        killed.waitForFinished(10000);
+        QCOMPARE(testing::orvek::readTable(QDir(folder).filePath(QStringLiteral("obrt1new.dbf"))).rows.size(), 1 + 36);
+        db::Session w(QStringLiteral("after"));
+        QVERIFY(testing::openTarget(w, wd.dbFile(), QStringLiteral("server")).ok);
+        QCOMPARE(db::Num(w.scalar(QStringLiteral("select count(*) from tabel where idn1 <> 0"), {}, db::Tx::Read)), 0.0);
+        const payroll::sync::TransferResult r = payroll::sync::TransferAccruals(w, folder, 3, 2023);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(testing::orvek::readTable(QDir(folder).filePath(QStringLiteral("obrt1new.dbf"))).rows.size(), 1 + 36);
+        QCOMPARE(db::Num(w.scalar(QStringLiteral("select count(*) from tabel where idn1 <> 0"), {}, db::Tx::Read)), 6.0);
+    }
     const int seconds = std::min(envInt("TSK_RELIABILITY_SECONDS", 15), 10);
     const WorkerRun run = runWorkers(QStringLiteral("orvek"), cf.fileName(), wd.dbFile(), envInt("TSK_RELIABILITY_WORKERS", 4), seconds);
     QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));

@@ -21,6 +21,7 @@
 #include "personnel/org/references.h"
 #include "exchange/import/goods_import.h"
 #include "payroll/orders/orders.h"
+#include "payroll/sync/dbf_table.h"
 #include "payroll/sync/sync.h"
 #include "payroll/timesheet/timesheet.h"
 #include "reporting/worktable.h"
@@ -868,6 +869,16 @@ int main(int argc, char** argv)
         const int month = cfg.value(QStringLiteral("month")).toInt(), year = cfg.value(QStringLiteral("year")).toInt();
         const QList<double> karts = ids(cfg.value(QStringLiteral("karts")).toArray());
         payroll::sync::LockWaitMs() = 8000;
+        if (a.value(QStringLiteral("hold")) == QLatin1String("1")) {
+            // killed after writing the ledger, before the commit
+            payroll::sync::SetAfterFlush([] {
+                emitLine({{QStringLiteral("a"), QStringLiteral("flushed")}});
+                QThread::sleep(120);
+                return false;
+            });
+            payroll::sync::TransferAccruals(s, folder, month, year);
+            return 0;
+        }
         QRandomGenerator rng(a.value(QStringLiteral("seed"), QStringLiteral("1")).toUInt());
         const qint64 budgetMs = qint64(a.value(QStringLiteral("seconds"), QStringLiteral("15")).toDouble() * 1000);
         QElapsedTimer total;
