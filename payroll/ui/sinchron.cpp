@@ -24,6 +24,7 @@ sinchron::sinchron(QWidget* parent) : QDialog(parent)
     QPushButton* choose = ui::MakeButton(this, QStringLiteral("choose"), QStringLiteral("..."),
                                          QStringLiteral("Выбрать директорию"));
     choose->setAccessibleName(QStringLiteral("Выбрать директорию"));
+    choose->setFixedWidth(choose->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
     QPushButton* saveB = ui::MakeButton(this, QStringLiteral("save"), QStringLiteral("Сохранить"));
     saveB->setDefault(true);
     connect(choose, &QPushButton::clicked, this, [this] { ui::Guarded([&] { browse(); }); });
