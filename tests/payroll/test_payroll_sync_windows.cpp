@@ -14,6 +14,9 @@
 #include "payroll/ui/install.h"
 #include "payroll/ui/kodperenos.h"
 #include "payroll/ui/sinchron.h"
+#include "personnel/ui/employees_tab.h"
+#include "personnel/ui/kart.h"
+#include <QDateEdit>
 #include "sync_fixture.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/scripted_platform.h"
@@ -124,6 +127,7 @@ private slots:
     void transferButton_data();
     void transferButton();
     void reconciliationMenu();
+    void newEmployeeGetsACard();
 };
 
 void TestPayrollSyncWindows::tablesOpenAfterLogin()
@@ -271,6 +275,48 @@ void TestPayrollSyncWindows::reconciliationMenu()
     QCOMPARE(f.ui.texts(QStringLiteral("information")), QStringList{QStringLiteral("Выполнено !")});
     QCOMPARE(f.ui.opened.size(), 1);
     QVERIFY(QFileInfo(f.ui.opened.first()).fileName().startsWith(QLatin1Char('J')));
+}
+
+void TestPayrollSyncWindows::newEmployeeGetsACard()
+{
+    // the employees page's add: the new employee's card in the payroll
+    // program is made empty as the card opens, his names and birthday follow
+    // it when the card saves them, and the card's data after the card closes
+    Fixture f;
+    QVERIFY(f.ok);
+    personnel::EmployeesTab page(f.s);
+    page.ZaprosKart();
+    f.ui.expectQuestion(QStringLiteral("Добавить нового Сотрудника"), true);
+    int cardsWhileOpen = -1;
+    onModal([&](QWidget* w) {
+        auto* card = qobject_cast<personnel::kart*>(w);
+        QVERIFY(card);
+        const Table k = readTable(f.file("kart.dbf"));
+        cardsWhileOpen = int(k.rows.size());
+        QCOMPARE(k.num(1, "NLS"), 2.0);
+        QCOMPARE(k.at(1, "FAM"), QString());
+        QCOMPARE(k.at(1, "VIDDOG"), QStringLiteral("Трудовой"));
+        QCOMPARE(k.at(1, "TABEL2"), QStringLiteral("33"));
+        card->field("fam")->setText(QStringLiteral("Сергеев"));
+        card->field("im")->setText(QStringLiteral("Олег"));
+        card->field("ot")->setText(QStringLiteral("Ильич"));
+        card->birthday()->setDate(QDate(1991, 4, 5));
+        card->field("inn")->setText(QStringLiteral("500100732259"));
+        Button(card, "ok")->click();
+    });
+    Button(&page, "add")->click();
+    QCOMPARE(cardsWhileOpen, 2);
+    const double id = f.num(QStringLiteral("select max(id) from kart"));
+    QCOMPARE(f.num(QStringLiteral("select nls from kart where id = ?"), {id}), 2.0);
+    const Table k = readTable(f.file("kart.dbf"));
+    QCOMPARE(k.rows.size(), 2);
+    QCOMPARE(k.at(1, "FAM"), QStringLiteral("СЕРГЕЕВ"));
+    QCOMPARE(k.at(1, "IM"), QStringLiteral("ОЛЕГ"));
+    QCOMPARE(k.at(1, "OT"), QStringLiteral("ИЛЬИЧ"));
+    QCOMPARE(k.at(1, "BIRTHDAY"), QStringLiteral("19910405"));
+    QCOMPARE(k.at(1, "INN"), QStringLiteral("500100732259"));
+    QCOMPARE(readTable(f.file("kart2.dbf")).num(0, "NLS"), 2.0);
+    QVERIFY2(f.ui.texts(QStringLiteral("warning")).isEmpty(), qPrintable(f.ui.texts().join(QLatin1Char('|'))));
 }
 
 QTEST_MAIN(TestPayrollSyncWindows)
