@@ -77,7 +77,7 @@ int RunProgram(int& argc, char** argv, const std::function<platform::Platform*()
         partners::Install(w, db::Session::main(), pages);
         barcode::Install(w, db::Session::main());
         pickers::Install(w, db::Session::main(), pages);
-        personnel::Install(w, db::Session::main(), pages);
+        const personnel::Installed staff = personnel::Install(w, db::Session::main(), pages, PayrollDivisionsHook());
         const operations::Installed ops = operations::Install(w, db::Session::main(), pages);
         sales::Install(w, db::Session::main(), pages, ops);
         reporting::stock::Install(w, db::Session::main(), pages);
@@ -89,7 +89,7 @@ int RunProgram(int& argc, char** argv, const std::function<platform::Platform*()
         const tools::Windows service = tools::Install(w, db::Session::main());
         WireService(service, pages);
         WirePersonnel(service);
-        payroll::Install(w, db::Session::main());
+        payroll::Install(w, db::Session::main(), staff.page);
         if (started) started(w);
         w.show();
         rc = QApplication::exec();

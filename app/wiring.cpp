@@ -19,6 +19,9 @@
 #include "warehouse/ui/journal_tab.h"
 #include "warehouse/ui/pages.h"
 #include "personnel/ui/kart.h"
+#include "payroll/sync/link.h"
+#include "core/db/access.h"
+#include "core/db/session.h"
 
 #include <QLineEdit>
 
@@ -75,6 +78,16 @@ void WireService(const tools::Windows& w, const warehouse::Pages& pages)
             files->setIds(0, idkand);
             files->exec();
         };
+}
+
+std::function<void()> PayrollDivisionsHook()
+{
+    // already inside the employer list's guarded follow-up, after its commit
+    // a read-only level leaves the payroll program's list as it is, without a message
+    return [] {
+        if (db::MayWrite(db::Session::main()))
+            payroll::sync::UpdateDivisions(db::Session::main(), payroll::sync::OpenFolderPath());
+    };
 }
 
 void WirePersonnel(const tools::Windows& w)

@@ -62,6 +62,8 @@
 #include "personnel/reports/children.h"
 #include "personnel/reports/medical_report.h"
 #include "personnel/reports/patent_reports.h"
+#include "payroll/sync/sync.h"
+#include "sync_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -1124,6 +1126,54 @@ void personnelMedicalCases(db::Session& s, const shopgen::PersonnelSize& z)
     for (size_t i = before; i < g_cases.size(); ++i) g_cases[i]->report = true;
 }
 
+// The month's transfer into the payroll program's ledger (obrt1new.dbf) on
+// the generated personnel's filled month, every employee linked to a card
+// of his own: a repeated run (it finds and updates the month's six records
+// of each row, reads the cards and writes the ledger back whole) against the
+// month's rows with their employees read bare.
+void payrollTransferCase(db::Session& s, const shopgen::PersonnelSize& z, const QString& dir)
+{
+    int cm = 0, cy = 0;
+    shopgen::FilledMonth(z, &cm, &cy);
+    const QString folder = QDir(dir).filePath(QStringLiteral("orvek-%1").arg(z.name));
+    QList<testing::orvek::Row> cards;
+    db::Query q = s.exec(QStringLiteral("select id, fam, im, ot, birthday from kart where id > 0 order by id"));
+    db::Query link = s.prepare(QStringLiteral("update kart set nls = ? where id = ?"));
+    int n = 0;
+    while (q.next()) {
+        ++n;
+        cards << testing::orvek::Row{{"NLS", n},
+                                      {"FAM", db::UpperTwin(db::Text(q.value(1)))},
+                                      {"IM", db::UpperTwin(db::Text(q.value(2)))},
+                                      {"OT", db::UpperTwin(db::Text(q.value(3)))},
+                                      {"BIRTHDAY", q.value(4).toDate()}};
+        link.addBindValue(n);
+        link.addBindValue(q.value(0));
+        link.exec();
+    }
+    s.exec(QStringLiteral("update config set kod1 = 101, kod2 = 102, kod3 = 103, kod4 = 104, kod5 = 105, kod6 = 106"));
+    s.PCommit();
+    if (!testing::orvek::makeFolder(folder, cards)) throw db::Error(QStringLiteral("payroll folder not made"));
+    // the first run makes the month's records; the measured ones update them
+    const payroll::sync::TransferResult first = payroll::sync::TransferAccruals(s, folder, cm, cy);
+    if (!first.ok) throw db::Error(first.message);
+    db::Session* ps = &s;
+    const Query rows{QStringLiteral("select t.id, t.idn1, t.idn2, t.idn3, t.idn4, t.idn5, t.idn6, t.summa, t.summa2, "
+                                    "t.procee, t.sdeln, t.boln, t.otpusk, t.itogo, k.fio2, k.nls, k.fam, k.im, k.ot, "
+                                    "k.birthday, tt.name, p.name from tabel t join kart k on k.id = t.idkart "
+                                    "left join pod p on p.id = t.idpod left join tt on tt.id = p.idtt "
+                                    "where t.mes = ? and t.god = ?"),
+                     {cm, cy}};
+    add("зарплата: перенос начислений месяца в ORVEK", {rows},
+        [=] {
+            const payroll::sync::TransferResult r = payroll::sync::TransferAccruals(*ps, folder, cm, cy);
+            if (!r.ok) throw db::Error(r.message);
+            return r.rows;
+        },
+        [=] { return plainRows(*ps, rows, 1 << 30); }, "те же строки месяца без записи в таблицы");
+    g_cases.back()->apart = true;
+}
+
 // ------------------------------------------------------------- the table
 
 // Reports as the console does and keeps nothing else: the table comes from g_results.
@@ -1331,6 +1381,7 @@ int main(int argc, char** argv)
         personnelExportCases(staff);
         personnelVacationCases(staff, personnel);
         personnelMedicalCases(staff, personnel);
+        payrollTransferCase(staff, personnel, dir);
         const auto count = [&](const char* table) {
             return s.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toLongLong();
         };

@@ -1,4 +1,6 @@
 #include "NachTab.h"
+
+#include "payroll/sync/link.h"
 #include "personnel/employees/employees.h"
 
 #include "VvodDaySdeln.h"
@@ -88,6 +90,12 @@ NachTab::NachTab(db::Session& s, TabelTab* timesheet, QWidget* parent) : QWidget
     excel2_->setAccessibleName(QStringLiteral("Excel в разрезе ФИО/Подразделение"));
     calcBtn_ = ui::MakeButton(this, QStringLiteral("calc"), QStringLiteral("Калькулятор"));
     connect(calcBtn_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { calc_->exec(); }); });
+    transfer_ = ui::MakeButton(this, QStringLiteral("transfer"), QStringLiteral("ORVEK"),
+                               QStringLiteral("Синхронизация с программой ORVEK Заработная плата и Кадры. Перенос начислений."));
+    transfer_->setAccessibleName(transfer_->toolTip());
+    // hidden in this edition, whatever the level
+    transfer_->setVisible(false);
+    connect(transfer_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { transferToPayroll(); }); });
     connect(excel1_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { exportSheet(false); }); });
     connect(excel2_, &QPushButton::clicked, this, [this] { ui::Guarded([&] { exportSheet(true); }); });
     connect(ttBtn, &QPushButton::clicked, this, [this] { ui::Guarded([&] { pickTradePoint(); }); });
@@ -139,7 +147,7 @@ NachTab::NachTab(db::Session& s, TabelTab* timesheet, QWidget* parent) : QWidget
     f2->addWidget(stajOn_);
     f2->addWidget(apply);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {add_, edit_, excel1_, excel2_, calcBtn_, ordersBtn_}) buttons->addWidget(b);
+    for (QPushButton* b : {add_, edit_, excel1_, excel2_, calcBtn_, ordersBtn_, transfer_}) buttons->addWidget(b);
     buttons->addStretch(1);
 
     grid::Look look;
@@ -344,7 +352,27 @@ void NachTab::exportSheet(bool byEmployee)
 
 void NachTab::setLevel(int level)
 {
+    level_ = level;
     add_->setVisible(!(level == 4 || level == 5));
+}
+
+void NachTab::transferToPayroll()
+{
+    if (level_ == 4 || level_ == 5) return;
+    if (closedNow()) return;
+    platform::Platform& p = platform::current();
+    p.waitShow(QStringLiteral("Перенос начислений"), 100);
+    sync::TransferResult r;
+    try {
+        r = sync::TransferAccruals(s_, sync::OpenFolderPath(), month(), year(), [&p](int at) { p.waitProgress(at); });
+    } catch (...) {
+        p.waitHide();
+        throw;
+    }
+    p.waitHide();
+    if (r.ok) p.information(r.message);
+    else p.warning(r.message);
+    ZaprosNach(currentId());
 }
 
 } // namespace payroll

@@ -38,6 +38,9 @@ public:
     void add();
     void edit();
     void orders();
+    // The month's accruals into the payroll program's ledger. The button is
+    // hidden in this edition; it stays built and working.
+    void transferToPayroll();
     // The pay sheet by trade point and division, or by employee.
     void exportSheet(bool byEmployee);
     void setLevel(int level);
@@ -69,7 +72,8 @@ private:
     QLineEdit *tt_, *pod_, *fio_, *podName_;
     QDateEdit* stajOn_;
     QLineEdit *sumSumma_, *sumSumma2_, *sumSdeln_, *sumProcee_, *sumBoln_, *sumOtpusk_, *sumAll_, *sumItogo_;
-    QPushButton *add_, *edit_, *ordersBtn_, *excel1_, *excel2_, *calcBtn_;
+    QPushButton *add_, *edit_, *ordersBtn_, *excel1_, *excel2_, *calcBtn_, *transfer_;
+    int level_ = 1;
     double idtt_ = 0, idpod_ = 0;
     AccrualTotals totals_;
 };

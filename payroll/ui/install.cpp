@@ -3,6 +3,11 @@
 #include "NachTab.h"
 #include "TabelTab.h"
 #include "VvodDaySdeln.h"
+#include "kodperenos.h"
+#include "sinchron.h"
+#include "core/platform/platform.h"
+#include "payroll/sync/link.h"
+#include "personnel/ui/employees_tab.h"
 #include "core/login/login.h"
 #include "core/ui/controls.h"
 #include "core/ui/tskfb.h"
@@ -13,7 +18,52 @@
 
 namespace payroll {
 
-Installed Install(tskfb& main, db::Session& s)
+namespace {
+
+// The payroll program's tables: opened after the login when dbdir.txt names
+// a valid folder; the sync window, the codes window and the reconciliation
+// sit behind menu items that stay hidden in this edition.
+void InstallSync(tskfb& main, db::Session& s, Installed& w, personnel::EmployeesTab* employees)
+{
+    main.onLoggedIn.append([] { sync::OpenPayrollFromSetting(login::workDir()); });
+    w.sync = new sinchron(&main);
+    sinchron* syncWindow = w.sync;
+    if (auto* a = main.findChild<QAction*>(QStringLiteral("mnuSinchron"))) {
+        a->setEnabled(true);
+        QObject::connect(a, &QAction::triggered, &main, [syncWindow] {
+            platform::RestoreWorkingDir back;
+            syncWindow->setWorkDir(login::workDir());
+            syncWindow->exec();
+        });
+    }
+    w.codes = new kodperenos(s, &main);
+    kodperenos* codes = w.codes;
+    main.onLevel.append([codes](int level) { codes->setLevel(level); });
+    tskfb* m = &main;
+    if (auto* a = main.findChild<QAction*>(QStringLiteral("mnuKodPerenos"))) {
+        a->setEnabled(true);
+        QObject::connect(a, &QAction::triggered, &main, [m, &s, codes, employees] {
+            codes->exec();
+            ui::Guarded([&] { s.PCommit(); });
+            m->showPage(mainwin::PageEmployees);
+            if (employees) ui::Guarded([&] { employees->ZaprosKart(); });
+        });
+    }
+    if (auto* a = main.findChild<QAction*>(QStringLiteral("mnuSverka"))) {
+        a->setEnabled(true);
+        QObject::connect(a, &QAction::triggered, &main, [&s] {
+            ui::Guarded([&] {
+                const sync::ReconResult r = sync::WriteReconciliation(s, sync::OpenFolderPath());
+                if (r.ok) platform::current().information(r.message);
+                else platform::current().error(r.message);
+            });
+        });
+    }
+}
+
+} // namespace
+
+Installed Install(tskfb& main, db::Session& s, personnel::EmployeesTab* employees)
 {
     Installed w;
     w.timesheet = new TabelTab(s, main.monthList(), main.yearList());
@@ -54,6 +104,7 @@ Installed Install(tskfb& main, db::Session& s)
         const int level = login::state().level;
         m->setTabVisible(mainwin::PageAccruals, level != 3 && level != 5);
     });
+    InstallSync(main, s, w, employees);
     return w;
 }
 

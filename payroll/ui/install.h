@@ -5,6 +5,9 @@
 
 class tskfb;
 namespace db { class Session; }
+namespace personnel { class EmployeesTab; }
+class sinchron;
+class kodperenos;
 
 namespace payroll {
 
@@ -14,8 +17,11 @@ class NachTab;
 struct Installed {
     TabelTab* timesheet = nullptr;
     NachTab* accruals = nullptr;
+    sinchron* sync = nullptr;       // "Сервис" → "Синхронизация с ORVEK Заработная плата и Кадры"
+    kodperenos* codes = nullptr;    // "Настройки" → "Коды переноса начисленйи в ORVEK Заработная плата и Кадры"
 };
 
-Installed Install(tskfb& main, db::Session& s);
+// `employees`: the page the codes window's "Ok !" shows and reloads.
+Installed Install(tskfb& main, db::Session& s, personnel::EmployeesTab* employees = nullptr);
 
 } // namespace payroll

@@ -3,6 +3,8 @@
 #include "core/common/dates.h"
 #include "core/db/session.h"
 
+#include <functional>
+
 namespace personnel::card {
 
 namespace {
@@ -50,6 +52,18 @@ bool same(const PayrollCard& a, const PayrollCard& b)
            db::UpperTwin(a.ot) == db::UpperTwin(b.ot) && a.birthday == b.birthday;
 }
 
+// A follow-up's failure is its warning: the link has undone its own part,
+// and the local save stands.
+QString failureOf(const std::function<void()>& push)
+{
+    try {
+        push();
+        return {};
+    } catch (...) {
+        return db::FailureText(std::current_exception());
+    }
+}
+
 } // namespace
 
 PayrollLink& payrollLink()
@@ -81,16 +95,14 @@ QString PayrollCreateCard(db::Session& s, double idkart, bool commit)
 {
     PayrollLink& l = payrollLink();
     if (!l.cardsOpen()) return CardsNotOpenText();
-    l.createCard(s, {}, {}, {}, {}, idkart, commit);
-    return {};
+    return failureOf([&] { l.createCard(s, {}, {}, {}, {}, idkart, commit); });
 }
 
 QString PayrollUpdateCard(db::Session& s, double idkart)
 {
     PayrollLink& l = payrollLink();
     if (!l.cardsOpen()) return CardsNotOpenText();
-    l.updateCard(s, idkart);
-    return {};
+    return failureOf([&] { l.updateCard(s, idkart); });
 }
 
 QString PayrollUpdateContracts(db::Session& s, double idkart)
@@ -99,16 +111,14 @@ QString PayrollUpdateContracts(db::Session& s, double idkart)
     if (!s.exec(QStringLiteral("select first 1 id from dog where idkart = ?"), {idkart}).next()) return {};
     PayrollLink& l = payrollLink();
     if (!l.cardsOpen() || !l.serviceOpen()) return ServiceNotOpenText();
-    l.updateContracts(s, idkart);
-    return {};
+    return failureOf([&] { l.updateContracts(s, idkart); });
 }
 
 QString PayrollDeleteContract(double nls)
 {
     PayrollLink& l = payrollLink();
     if (!l.serviceOpen()) return ContractDeleteText();
-    l.deleteServiceRecord(nls);
-    return {};
+    return failureOf([&] { l.deleteServiceRecord(nls); });
 }
 
 NamesFollowUp PayrollFollowNames(double nls, const PayrollCard& loaded, const PayrollCard& saved)

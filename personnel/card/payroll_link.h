@@ -1,11 +1,12 @@
 #pragma once
-// The one way the personnel windows reach the payroll program's tables. The
-// program carries no payroll exchange yet: the link in place does nothing and
-// reports that the payroll tables are not open, which is what every caller
-// tells the user. The exchange, when it comes, puts its own link in place.
+// The one way the personnel windows reach the payroll program's tables. Until
+// a payroll folder is opened the link in place does nothing and reports that
+// the payroll tables are not open, which is what every caller tells the user;
+// opening the folder (payroll/sync) puts the link to its tables in place.
 //
-// Each follow-up returns the warning to show ("" when there is none); none of
-// them undoes the local save.
+// Each follow-up returns the warning to show ("" when there is none), its
+// failures included (the link undoes its own part first); none of them undoes
+// the local save. The link's routines themselves throw db::Error on failure.
 
 #include <QDate>
 #include <QString>

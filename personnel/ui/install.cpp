@@ -26,7 +26,7 @@
 
 namespace personnel {
 
-Installed Install(tskfb& main, db::Session& s, const warehouse::Pages& pages)
+Installed Install(tskfb& main, db::Session& s, const warehouse::Pages& pages, std::function<void()> afterEmployers)
 {
     Installed w;
     w.page = new EmployeesTab(s);
@@ -53,7 +53,7 @@ Installed Install(tskfb& main, db::Session& s, const warehouse::Pages& pages)
         QObject::connect(b, &QPushButton::clicked, &main, open);
     }
     EmployeesTab* page = w.page;
-    InstallOrg(main, s, page);
+    InstallOrg(main, s, page, std::move(afterEmployers));
     InstallKladr(main, s);
     reports::InstallDetiReport(s, &main);
     reports::InstallMedknRep(s, &main);

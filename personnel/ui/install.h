@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The employees page of the main window and the staff directory behind
 // "Справочник Сотрудники" (menu and settings page).
 
@@ -18,5 +19,8 @@ struct Installed {
     KandidatTab* candidates = nullptr; // the page "Собеседование"
     QDialog* materialValues = nullptr;  // matcen, from "Настройки" → "Материальные ценности"
 };
-Installed Install(tskfb& main, db::Session& s, const warehouse::Pages& pages);
+// `afterEmployers` runs after the employer list closed and its work was
+// committed (the payroll program's division list follows it).
+Installed Install(tskfb& main, db::Session& s, const warehouse::Pages& pages,
+                  std::function<void()> afterEmployers = {});
 } // namespace personnel

@@ -53,6 +53,10 @@
 #include "payroll/ui/TabelTab.h"
 #include "payroll/ui/VvodDaySdeln.h"
 #include "payroll/ui/kartnac.h"
+#include "payroll/ui/kodperenos.h"
+#include "core/common/numberedit.h"
+#include "payroll/sync/link.h"
+#include "sync_fixture.h"
 #include "payroll/ui/install.h"
 #include "payroll/ui/provTabelNew.h"
 #include "payroll/ui/tabel.h"
@@ -69,6 +73,14 @@
 using namespace testing;
 
 namespace {
+
+// The program's follow-up of the employer list (app/wiring.cpp does the same).
+std::function<void()> PayrollDivisionsHook(db::Session& s)
+{
+    return [&s] {
+        if (db::MayWrite(s)) payroll::sync::UpdateDivisions(s, payroll::sync::OpenFolderPath());
+    };
+}
 
 // One run of the program's windows on a session.
 struct Program {
@@ -91,7 +103,7 @@ struct Program {
         users = users::Install(main, s);
         catalogue::Install(main, s, pages);
         partners::Install(main, s, pages);
-        personnel = personnel::Install(main, s, pages);
+        personnel = personnel::Install(main, s, pages, PayrollDivisionsHook(s));
     }
     // The login window as the user fills it; true when it let the user in.
     bool logIn(const QString& dbFile, const QString& name, const QString& password)
@@ -170,7 +182,8 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
         f.s.exec(QStringLiteral("insert into tt (id, idorg, name, name2) values (?, 0, 'Магазин', 'МАГАЗИН')"), {tt});
         f.s.exec(QStringLiteral("insert into pod (id, idtt, name, name2) values (?, ?, 'Касса', 'КАССА')"), {pod, tt});
         const double k = f.s.GenId(QStringLiteral("kart")), k2 = f.s.GenId(QStringLiteral("kart"));
-        f.s.exec(QStringLiteral("insert into kart (id, fam, fio2) values (?, 'Табелев', 'ТАБЕЛЕВ')"), {k});
+        // linked to a matching payroll card: a transfer would write the ledger
+        f.s.exec(QStringLiteral("insert into kart (id, fam, fio2, nls) values (?, 'Табелев', 'ТАБЕЛЕВ', 1)"), {k});
         f.s.exec(QStringLiteral("insert into kart (id, fam, fio2) values (?, 'Договоров', 'ДОГОВОРОВ')"), {k2});
         const mainwin::Period period = mainwin::LoadPeriod(f.s);
         f.s.exec(QStringLiteral("insert into tabel (id, idkart, idpod, mes, god, tvyvod, n3) values (?, ?, ?, ?, ?, 1, 8)"),
@@ -396,6 +409,38 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
             QVERIFY2(!d->isVisible(), d->metaObject()->className());
         }
     }
+    // the payroll program's tables, open: the hidden transfer button pressed,
+    // the codes window tried, the employer list closed (its division update);
+    // neither side changes
+    const QString payrollFolder = QDir(f.wd.path()).filePath(QStringLiteral("orvek"));
+    QVERIFY(testing::orvek::makeFolder(payrollFolder, {{{"NLS", 1}, {"FAM", QStringLiteral("ТАБЕЛЕВ")}}}));
+    QVERIFY(payroll::sync::OpenPayroll(payrollFolder));
+    auto payrollBytes = [&] {
+        QStringList all;
+        for (const QString& n : QDir(payrollFolder).entryList(QDir::Files))
+            all << n + QLatin1Char('=') + QString::fromLatin1(testing::orvek::bytesOf(QDir(payrollFolder).filePath(n)).toBase64());
+        return all;
+    };
+    const QStringList payrollBefore = payrollBytes();
+    {
+        p.main.showPage(mainwin::PageAccruals);
+        p.accruals->resetOnShow();
+        QPushButton* transfer = p.accruals->findChild<QPushButton*>(QStringLiteral("transfer"), Qt::FindDirectChildrenOnly);
+        QVERIFY(transfer && transfer->isHidden());
+        transfer->click();
+        p.accruals->transferToPayroll();
+        ClosingScript script;
+        script.then<kodperenos>([](kodperenos* w) {
+            QPushButton* ok = ModalScript::button(w, "ok");
+            QVERIFY(ok && !ok->isEnabled());
+            w->code(0)->setText(QStringLiteral("7"));
+            w->ok();
+            tryEverything(w);
+        });
+        emit p.action("mnuKodPerenos")->triggered(false);
+        QVERIFY(script.done());
+        QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ")));
+    }
     // the accruals page (level 5 reaches it only past its hidden tab): its add
     // hidden and pressed all the same, the card's fields disabled and typed
     // into, the daily orders window's add and delete hidden and pressed, its
@@ -542,6 +587,8 @@ void TestAccessWindows::newReaderLogsInAndChangesNothing()
         QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ")));
     }
     QVERIFY(!s2.inTransaction());
+    QCOMPARE(payrollBytes(), payrollBefore);
+    payroll::sync::ClosePayroll();
     const QStringList changed = Changed(before, DatabaseState(s2));
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(", ")));
     // the users window's buttons reached the session and were told no

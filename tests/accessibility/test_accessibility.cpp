@@ -77,6 +77,8 @@
 #include "payroll/ui/TabelTab.h"
 #include "payroll/ui/VvodDaySdeln.h"
 #include "payroll/ui/kartnac.h"
+#include "payroll/ui/kodperenos.h"
+#include "payroll/ui/sinchron.h"
 #include "payroll/ui/provTabelNew.h"
 #include "payroll/ui/tabel.h"
 #include "maintenance/netupd/netupd.h"
@@ -144,7 +146,7 @@ enum class Window {
     Employers, Employer, DivisionPicker, BranchPicker, Address, AddressPicker,
     Service, Files, Candidate, CandidateDirectory, CandidateValue,
     CandidateFilter, Patent, PatentPayment, MaterialValues, MaterialValueName, MaterialValuePicker, MaterialValueIssue,
-    Contract, TariffHistory, ContractList, Vacations, VacationPeriod,
+    Contract, TariffHistory, ContractList, Vacations, VacationPeriod, PayrollFolder, PayrollCodes,
     EmployeeExport, ExportColumns, Birthdays,
     Dismissed, VacationBalances, VacationList, TariffJournal, Orders,
     ChildrenReport, MedicalReport, PatentControlReport, PatentTableReport
@@ -343,6 +345,10 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions_data()
     QTest::newRow("contract list") << Window::ContractList << QStringList{};
     QTest::newRow("vacations") << Window::Vacations
                                << QStringList{"Стаж в организации с", "Отпуск дн/год", "Кол-во дней не использовано", "Итого"};
+    QTest::newRow("payroll folder") << Window::PayrollFolder << QStringList{"Директория (путь к ИБ)"};
+    QTest::newRow("payroll codes") << Window::PayrollCodes
+                                   << QStringList{"По тарифу", "Выслуга", "Прочее", "Сдельные", "Больничные",
+                                                  "Отпускные", "Аванс", "ГСМ", "Текущие выплаты", "Налог"};
     QTest::newRow("vacation period") << Window::VacationPeriod
                                      << QStringList{"С даты", "По дату", "Кол-во дней", "Описание", "Приказ №", "дата",
                                                     "Сумма"};
@@ -429,6 +435,9 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     medkn_Rep medicalReport(f.s);
     PatentRep patentControlReport(f.s);
     RepPat2 patentTableReport(f.s);
+    sinchron payrollFolder;
+    payrollFolder.setWorkDir(QDir::currentPath());
+    kodperenos payrollCodes(f.s);
 
     QDialog* w = nullptr;
     switch (window) {
@@ -611,6 +620,8 @@ void TestAccessibility::fieldsAreNamedByTheirCaptions()
     case Window::MedicalReport: w = &medicalReport; break;
     case Window::PatentControlReport: w = &patentControlReport; break;
     case Window::PatentTableReport: w = &patentTableReport; break;
+    case Window::PayrollFolder: w = &payrollFolder; break;
+    case Window::PayrollCodes: w = &payrollCodes; break;
     case Window::WarehouseDirectory:
         QVERIFY(directory.setTable(QStringLiteral("sklad")));
         directory.setMode(gruppa::Browse);

@@ -20,6 +20,8 @@
 #include "personnel/contracts/contracts.h"
 #include "core/service/filearchiv.h"
 #include "tests/support/dbfixture.h"
+#include "payroll/sync/sync.h"
+#include "sync_fixture.h"
 #include "tests/warehouse/shop_fixture.h"
 #include "warehouse/ledger/ledger.h"
 #include "warehouse/operations/batch.h"
@@ -479,6 +481,7 @@ private slots:
     void timesheetAtOnce();
     void cardsAtOnce();
     void accrualsAtOnce();
+    void payrollTablesAtOnce();
 };
 
 void TestReliability::workstations()
@@ -1581,6 +1584,140 @@ void TestReliability::accrualsAtOnce()
     QVERIFY(refused > 0);
     QCOMPARE(count(QStringLiteral("select count(*) from tabel")), rowsBefore);
     QCOMPARE(count(digest), before);
+}
+
+void TestReliability::payrollTablesAtOnce()
+{
+    // workstations creating payroll cards, writing contract histories and
+    // transferring the month into the payroll program's tables at once: no
+    // key is used twice, every link of the main database names its record,
+    // and the month's ledger holds one record per employee and kind
+    if (!testing::serverRunning()) QSKIP("no Firebird server answers on 127.0.0.1:3050");
+    testing::WorkDir wd;
+    QVERIFY(wd.ok());
+    login::state().level = 1;
+    db::Session s(QStringLiteral("rel"));
+    QVERIFY(testing::openTarget(s, wd.dbFile(), QStringLiteral("server")).ok);
+    const QString folder = QDir(wd.path()).filePath(QStringLiteral("orvek"));
+    QList<testing::orvek::Row> cards;
+    QJsonArray karts;
+    const double pod = s.GenId(QStringLiteral("pod"));
+    s.exec(QStringLiteral("insert into pod (id, idtt, name, name2) values (?, 0, 'Касса', 'КАССА')"), {pod});
+    for (int i = 0; i < 6; ++i) {
+        const QString fam = QStringLiteral("ШТАТНЫЙ%1").arg(i);
+        cards << testing::orvek::Row{{"NLS", i + 1}, {"FAM", fam}};
+        const double k = s.GenId(QStringLiteral("kart"));
+        s.exec(QStringLiteral("insert into kart (id, fam, fio2, nls) values (?, ?, ?, ?)"), {k, fam, fam, i + 1});
+        karts << k;
+        for (int c = 0; c < 2; ++c)
+            s.exec(QStringLiteral("insert into dog (id, idkart, idpod, dat, doljn) values (?, ?, ?, ?, 'Продавец')"),
+                   {s.GenId(QStringLiteral("dog")), k, pod, QDate(2020 + c, 1, 1)});
+        s.exec(QStringLiteral("insert into tabel (id, idkart, idpod, mes, god, summa, boln) values (?, ?, ?, 3, 2023, ?, 5)"),
+               {s.GenId(QStringLiteral("tabel")), k, pod, 100 * (i + 1)});
+    }
+    s.exec(QStringLiteral("update config set kod1 = 101, kod2 = 102, kod3 = 103, kod4 = 104, kod5 = 105, kod6 = 106"));
+    s.PCommit();
+    QVERIFY(testing::orvek::makeFolder(folder, cards));
+    QFile cf(wd.file(QStringLiteral("orvek.json")));
+    QVERIFY(cf.open(QIODevice::WriteOnly));
+    cf.write(QJsonDocument(QJsonObject{{QStringLiteral("folder"), folder}, {QStringLiteral("month"), 3},
+                                       {QStringLiteral("year"), 2023}, {QStringLiteral("karts"), karts}})
+                 .toJson());
+    cf.close();
+    // a transfer killed after writing the ledger and before its commit: the
+    // next transfer puts the ledger back before writing its own records
+    {
+        QProcess killed;
+        killed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList args = workerArgs(QStringLiteral("orvek"), cf.fileName(), wd.dbFile(), QStringLiteral("127.0.0.1"), testSeed());
+        args << QStringLiteral("--hold=1");
+        killed.start(QStringLiteral(RELIABILITY_WORKER), args);
+        QVERIFY(killed.waitForStarted(10000));
+        QByteArray out;
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains("flushed") && t.elapsed() < 60000) {
+            killed.waitForReadyRead(200);
+            out += killed.readAllStandardOutput();
+        }
+        QVERIFY2(out.contains("flushed"), out.constData());
+        killed.kill();
+        killed.waitForFinished(10000);
+        QCOMPARE(testing::orvek::readTable(QDir(folder).filePath(QStringLiteral("obrt1new.dbf"))).rows.size(), 1 + 36);
+        db::Session w(QStringLiteral("after"));
+        QVERIFY(testing::openTarget(w, wd.dbFile(), QStringLiteral("server")).ok);
+        QCOMPARE(db::Num(w.scalar(QStringLiteral("select count(*) from tabel where idn1 <> 0"), {}, db::Tx::Read)), 0.0);
+        const payroll::sync::TransferResult r = payroll::sync::TransferAccruals(w, folder, 3, 2023);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(testing::orvek::readTable(QDir(folder).filePath(QStringLiteral("obrt1new.dbf"))).rows.size(), 1 + 36);
+        QCOMPARE(db::Num(w.scalar(QStringLiteral("select count(*) from tabel where idn1 <> 0"), {}, db::Tx::Read)), 6.0);
+    }
+    const int seconds = std::min(envInt("TSK_RELIABILITY_SECONDS", 15), 10);
+    const WorkerRun run = runWorkers(QStringLiteral("orvek"), cf.fileName(), wd.dbFile(), envInt("TSK_RELIABILITY_WORKERS", 4), seconds);
+    QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+    int ok = 0, busy = 0, created = 0, transfers = 0;
+    double maxMs = 0;
+    QStringList odd;
+    QSet<qint64> createdNls;
+    for (const QJsonObject& o : run.records) {
+        if (o.value(QStringLiteral("summary")).toBool()) continue;
+        maxMs = std::max(maxMs, o.value(QStringLiteral("ms")).toDouble());
+        if (o.value(QStringLiteral("ok")).toBool()) {
+            ++ok;
+            if (o.value(QStringLiteral("a")).toString() == QLatin1String("create")) {
+                ++created;
+                const qint64 n = qint64(o.value(QStringLiteral("nls")).toDouble());
+                QVERIFY2(!createdNls.contains(n), "a card number handed out twice");
+                createdNls << n;
+            }
+            if (o.value(QStringLiteral("a")).toString() == QLatin1String("transfer")) ++transfers;
+        } else if (o.value(QStringLiteral("busy")).toBool()) {
+            ++busy;
+        } else {
+            odd << o.value(QStringLiteral("msg")).toString();
+        }
+    }
+    qInfo("  payroll tables   ok %5d  busy %5d  cards %d  transfers %d  longest %.0f ms", ok, busy, created, transfers, maxMs);
+    QVERIFY2(odd.isEmpty(), qPrintable(odd.mid(0, 10).join(QLatin1Char('\n'))));
+    QVERIFY(created >= 1 && transfers >= 1);
+    // a bounded wait: the lock wait of the tables plus the work itself
+    QVERIFY(maxMs < 8000 + kWaitMarginMs * 3);
+
+    auto keysOf = [](const testing::orvek::Table& t, const char* field) {
+        QList<qint64> keys;
+        for (int r = 0; r < t.rows.size(); ++r) keys << qint64(t.num(r, field));
+        return keys;
+    };
+    const testing::orvek::Table kart = testing::orvek::readTable(QDir(folder).filePath(QStringLiteral("kart.dbf")));
+    const QList<qint64> nls = keysOf(kart, "NLS");
+    QCOMPARE(qsizetype(QSet<qint64>(nls.begin(), nls.end()).size()), nls.size());
+    QCOMPARE(int(nls.size()), 6 + created);
+    db::Session c(QStringLiteral("check"));
+    QVERIFY(testing::openTarget(c, wd.dbFile(), QStringLiteral("server")).ok);
+    db::Query linked = c.exec(QStringLiteral("select nls from kart where nls > 0"), {}, db::Tx::Read);
+    QList<qint64> mainNls;
+    while (linked.next()) mainNls << qint64(db::Num(linked.value(0)));
+    QCOMPARE(qsizetype(QSet<qint64>(mainNls.begin(), mainNls.end()).size()), mainNls.size());
+    for (qint64 n : mainNls) QVERIFY2(nls.contains(n), "an employee linked to a card that is not there");
+    const testing::orvek::Table staj = testing::orvek::readTable(QDir(folder).filePath(QStringLiteral("staj.dbf")));
+    const QList<qint64> idpn3 = keysOf(staj, "IDPN3");
+    QCOMPARE(qsizetype(QSet<qint64>(idpn3.begin(), idpn3.end()).size()), idpn3.size());
+    db::Query dogs = c.exec(QStringLiteral("select nls from dog where nls > 0"), {}, db::Tx::Read);
+    int linkedDogs = 0;
+    while (dogs.next()) {
+        ++linkedDogs;
+        QVERIFY2(idpn3.contains(qint64(db::Num(dogs.value(0)))), "a contract linked to a history record that is not there");
+    }
+    // one record per contract (the seeded one aside)
+    QCOMPARE(int(idpn3.size()), 1 + linkedDogs);
+    const testing::orvek::Table led = testing::orvek::readTable(QDir(folder).filePath(QStringLiteral("obrt1new.dbf")));
+    const QList<qint64> ledIds = keysOf(led, "ID");
+    QCOMPARE(qsizetype(QSet<qint64>(ledIds.begin(), ledIds.end()).size()), ledIds.size());
+    QCOMPARE(int(led.rows.size()), 1 + 6 * 6);
+    QSet<QString> kinds;
+    for (int r = 1; r < led.rows.size(); ++r)
+        kinds << QStringLiteral("%1/%2").arg(led.at(r, "NLS"), led.at(r, "KOD"));
+    QCOMPARE(int(kinds.size()), 36);
 }
 
 QTEST_GUILESS_MAIN(TestReliability)

@@ -21,6 +21,8 @@
 #include "personnel/org/references.h"
 #include "exchange/import/goods_import.h"
 #include "payroll/orders/orders.h"
+#include "payroll/sync/dbf_table.h"
+#include "payroll/sync/sync.h"
 #include "payroll/timesheet/timesheet.h"
 #include "reporting/worktable.h"
 #include "core/login/login.h"
@@ -857,6 +859,67 @@ int main(int argc, char** argv)
             rec[QStringLiteral("msg")] = msg;
             return rec;
         }, [&] { return 2; });
+        return 0;
+    }
+
+    if (mode == QLatin1String("orvek")) {
+        // the payroll program's tables from several workstations: new
+        // employees' cards, contract histories and the month's transfer
+        const QString folder = cfg.value(QStringLiteral("folder")).toString();
+        const int month = cfg.value(QStringLiteral("month")).toInt(), year = cfg.value(QStringLiteral("year")).toInt();
+        const QList<double> karts = ids(cfg.value(QStringLiteral("karts")).toArray());
+        payroll::sync::LockWaitMs() = 8000;
+        if (a.value(QStringLiteral("hold")) == QLatin1String("1")) {
+            // killed after writing the ledger, before the commit
+            payroll::sync::SetAfterFlush([] {
+                emitLine({{QStringLiteral("a"), QStringLiteral("flushed")}});
+                QThread::sleep(120);
+                return false;
+            });
+            payroll::sync::TransferAccruals(s, folder, month, year);
+            return 0;
+        }
+        QRandomGenerator rng(a.value(QStringLiteral("seed"), QStringLiteral("1")).toUInt());
+        const qint64 budgetMs = qint64(a.value(QStringLiteral("seconds"), QStringLiteral("15")).toDouble() * 1000);
+        QElapsedTimer total;
+        total.start();
+        int actions = 0;
+        do {
+            QElapsedTimer t;
+            t.start();
+            QJsonObject rec;
+            const int pick = int(rng.bounded(10));
+            db::Unit unit(s);
+            QString note;
+            const QString msg = db::RunAction([&] {
+                if (pick <= 3) {
+                    rec[QStringLiteral("a")] = QStringLiteral("create");
+                    const double k = s.GenId(QStringLiteral("kart"));
+                    s.exec(QStringLiteral("insert into kart (id, fam, fio2) values (?, 'Новый', 'НОВЫЙ')"), {k});
+                    rec[QStringLiteral("kart")] = k;
+                    rec[QStringLiteral("nls")] =
+                        payroll::sync::CreateCard(s, folder, QStringLiteral("НОВЫЙ"), {}, {}, {}, k, true);
+                } else if (pick <= 6) {
+                    rec[QStringLiteral("a")] = QStringLiteral("transfer");
+                    const payroll::sync::TransferResult r = payroll::sync::TransferAccruals(s, folder, month, year);
+                    if (!r.ok) throw db::Error(r.message);
+                } else {
+                    rec[QStringLiteral("a")] = QStringLiteral("contracts");
+                    note = payroll::sync::UpdateContracts(s, folder, karts.at(int(rng.bounded(qsizetype(karts.size())))));
+                    if (!note.isEmpty()) throw db::Error(note);
+                }
+            });
+            if (!msg.isEmpty()) s.Rollback();
+            rec[QStringLiteral("ok")] = msg.isEmpty();
+            rec[QStringLiteral("busy")] = msg == db::BusyMessage() || msg.contains(QStringLiteral("занят другим рабочим местом"));
+            if (!msg.isEmpty()) rec[QStringLiteral("msg")] = msg;
+            rec[QStringLiteral("ms")] = double(t.elapsed());
+            emitLine(rec);
+            ++actions;
+            QThread::msleep(rng.bounded(10));
+        } while (total.elapsed() < budgetMs);
+        emitLine({{QStringLiteral("summary"), true}, {QStringLiteral("actions"), actions},
+                  {QStringLiteral("ms"), double(total.elapsed())}});
         return 0;
     }
 
