@@ -113,6 +113,7 @@ private slots:
     void calculatorFromThePageAndTheCard();
     void stajOnRedrawsTheSeniorityColumn();
     void exitLeavesTheProgram();
+    void bigPieceWorkInTheCard();
 };
 
 void TestAccrualsWindows::tabByLevel_data()
@@ -455,3 +456,22 @@ void TestAccrualsWindows::exitLeavesTheProgram()
 
 QTEST_MAIN(TestAccrualsWindows)
 #include "test_accruals_windows.moc"
+
+void TestAccrualsWindows::bigPieceWorkInTheCard()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    f.nach->chooseEmployee = [&] { return std::optional<double>(f.a); };
+    f.nach->chooseDivision = [&](double, double) { return std::optional<Place>(Place{f.pod1, QStringLiteral("Магазин 1/Касса")}); };
+    onModal([&](QWidget* w) {
+        auto* card = qobject_cast<kartnac*>(w);
+        QVERIFY(card);
+        // a rate and a quantity whose product of kopecks and hundredths passes 64 bits:
+        // the card must stay up (a message or an empty total), never take the program down
+        typeText(Field(card, "sdelt"), QStringLiteral("1000000000"));
+        typeText(Field(card, "sdelk"), QStringLiteral("100000000"));
+        QVERIFY(card->isVisible());
+        f.button(card, "cancel")->click();
+    });
+    f.press(f.nach, "add");
+}
