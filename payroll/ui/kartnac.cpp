@@ -32,7 +32,9 @@ kartnac::kartnac(db::Session& s, QWidget* parent) : ui::UnitDialog(s, parent), s
     auto num = [this](const char* name) {
         auto* e = new common::NumberEdit(this);
         e->setObjectName(QString::fromLatin1(name));
-        connect(e, &QLineEdit::textEdited, this, [this] { if (!loading_) recompute(); });
+        connect(e, &QLineEdit::textEdited, this, [this] {
+            if (!loading_) ui::Guarded([&] { recompute(); });
+        });
         return e;
     };
     fioField_ = ro("fio");
