@@ -198,7 +198,7 @@ EmployeesTab::EmployeesTab(db::Session& s, QWidget* parent) : QWidget(parent), s
     delete_ = ui::MakeButton(this, QStringLiteral("delete"), QStringLiteral("Удалить запись"));
     QPushButton* excel = ui::MakeButton(this, QStringLiteral("excel"), QStringLiteral("Excel"),
                                         QStringLiteral("Экспорт отчета в Excel"));
-    // the hint is the old program's own, although the menu holds every personnel report
+    // the hint stays "Отчет по детям" although the menu holds every personnel report
     QPushButton* reports = ui::MakeButton(this, QStringLiteral("reports"), QStringLiteral("Отчеты"),
                                           QStringLiteral("Отчет по детям"));
     reports->setMenu(MakePersonnelReportsMenu(this));
