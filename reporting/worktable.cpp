@@ -23,6 +23,11 @@ QSqlDatabase WorkDatabase()
     return db;
 }
 
+// Whether a fill's transaction is open. A fill that fails midway (a fetch
+// from the server refused, say) never reaches its commit; its rows are of no
+// use, and the next fill must not be folded into that transaction.
+bool g_fillOpen = false;
+
 bool PlainName(const QString& s)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
@@ -324,12 +329,15 @@ QSqlQuery WorkTable::shown()
 
 void WorkTable::begin()
 {
-    WorkDatabase().transaction();
+    QSqlDatabase db = WorkDatabase();
+    if (g_fillOpen) db.rollback();
+    g_fillOpen = db.transaction();
 }
 
 void WorkTable::commit()
 {
     WorkDatabase().commit();
+    g_fillOpen = false;
 }
 
 // --- FillProgress -----------------------------------------------------------------

@@ -42,7 +42,29 @@ private slots:
     void progressPositions_data();
     void progressPositions();
     void refusesBadNames();
+    void aFillThatFailedIsNotCommittedByTheNext();
 };
+
+// A fill that threw before its commit: its rows go, and the next fill is a
+// transaction of its own, committed whole.
+void TestWorkTable::aFillThatFailedIsNotCommittedByTheNext()
+{
+    WorkTable failed(QStringLiteral("tmprfail")), next(QStringLiteral("tmprnext"));
+    QVERIFY(failed.create(MovementFields()).ok);
+    QVERIFY(next.create(MovementFields()).ok);
+    failed.begin();
+    failed.append({{"IDT", 1}});
+    failed.append({{"IDT", 2}});
+    // no commit: the fetch that was to follow failed
+    next.begin();
+    next.append({{"IDT", 3}});
+    next.commit();
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(next.count(), 1);
+    // and the work database is out of any transaction again
+    QVERIFY(next.database().transaction());
+    QVERIFY(next.database().commit());
+}
 
 void TestWorkTable::fillFindAccumulate()
 {
