@@ -30,17 +30,6 @@ PatentControlFilter PatentRep::filter() const
     return f;
 }
 
-void PatentRep::reset()
-{
-    {
-        const QSignalBlocker block(date_);
-        date_->setDate(QDate::currentDate());
-    }
-    document_->setCurrentIndex(0);
-    archive_->setCurrentIndex(0);
-    search_->clear();
-}
-
 reporting::Result PatentRep::build()
 {
     return BuildPatentControl(session(), filter(), table());

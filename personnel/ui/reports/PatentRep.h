@@ -18,7 +18,6 @@ protected:
     reporting::Result build() override;
     reporting::Result excel(QString* workFile) override;
     QList<personnel::reports::GridColumn> columns() override;
-    void reset() override;
 
 private:
     QDateEdit* date_;

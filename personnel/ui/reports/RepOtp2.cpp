@@ -10,17 +10,8 @@ RepOtp2::RepOtp2(db::Session& s, QWidget* parent)
 {
     addPeriod(from_, to_);
     fio_ = addSearch(QStringLiteral("fio"));
-    QStringList titles;
-    for (int c = 0; c < TakColumns; ++c) titles << Otp2Title(c);
-    setColumns(titles, {280, 80, 80, 80, 200, 110}, [this](int r, int c) { return QStringList{Otp2Cell(rows_.at(r), c)}; },
+    setColumns(TakColumns, Otp2Title, {280, 80, 80, 80, 200, 110}, [this](int r, int c) { return QStringList{Otp2Cell(rows_.at(r), c)}; },
                {TakDays, TakSumma});
-}
-
-void RepOtp2::reset()
-{
-    from_->setDate(QDate::currentDate());
-    to_->setDate(QDate::currentDate());
-    fio_->clear();
 }
 
 int RepOtp2::query()

@@ -95,8 +95,6 @@ void RepPat2::reset()
     month1_->setCurrentIndex(today.month() - 1);
     month2_->setCurrentIndex(today.month() - 1);
     year_->setValue(today.year());
-    archive_->setCurrentIndex(0);
-    search_->clear();
 }
 
 reporting::Result RepPat2::build()

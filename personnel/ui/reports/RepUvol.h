@@ -16,7 +16,6 @@ public:
 protected:
     int query() override;
     reporting::Result excel(QString* workFile) override;
-    void reset() override;
 
 private:
     QList<personnel::reports::DismissedRow> rows_;

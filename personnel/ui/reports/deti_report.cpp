@@ -38,13 +38,6 @@ ChildrenFilter deti_report::filter() const
     return f;
 }
 
-void deti_report::reset()
-{
-    // only the employee list; the age limit keeps its values between showings
-    const QSignalBlocker block(state_);
-    state_->setCurrentIndex(0);
-}
-
 reporting::Result deti_report::build()
 {
     return BuildChildren(session(), filter(), table());

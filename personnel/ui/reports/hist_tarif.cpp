@@ -57,10 +57,7 @@ hist_tarif::hist_tarif(db::Session& s, QWidget* parent)
         addFilter(w);
     fio_ = addSearch(QStringLiteral("fio"));
 
-    QStringList titles;
-    for (int c = 0; c < HisColumns; ++c) titles << HistTitle(c);
-    setColumns(
-        titles, {80, 250, 160, 130, 130, 260},
+    setColumns(HisColumns, HistTitle, {80, 250, 160, 130, 130, 260},
         [this](int r, int c) {
             const auto cell = HistCell(rows_.at(r), c);
             return QStringList{cell.first, cell.second};
@@ -70,9 +67,6 @@ hist_tarif::hist_tarif(db::Session& s, QWidget* parent)
 
 void hist_tarif::reset()
 {
-    from_->setDate(QDate::currentDate());
-    to_->setDate(QDate::currentDate());
-    fio_->clear();
     clearTradePoint();
 }
 

@@ -62,9 +62,6 @@ MedicalFilter medkn_Rep::filter() const
 
 void medkn_Rep::reset()
 {
-    date_->setDate(QDate::currentDate());
-    for (QComboBox* c : {document_, archive_, state_, ig_}) c->setCurrentIndex(0);
-    search_->clear();
     sort_ = MedicalFilter::ByName;
 }
 

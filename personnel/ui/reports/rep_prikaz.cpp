@@ -8,15 +8,7 @@ rep_prikaz::rep_prikaz(db::Session& s, QWidget* parent)
     : RowsReportWindow(s, QStringLiteral("rep_prikaz"), QStringLiteral("Отчет по Приказам за период"), parent)
 {
     addPeriod(from_, to_);
-    QStringList titles;
-    for (int c = 0; c < OrdColumns; ++c) titles << PrikazTitle(c);
-    setColumns(titles, {280, 80, 220, 220}, [this](int r, int c) { return QStringList{PrikazCell(rows_.at(r), c)}; });
-}
-
-void rep_prikaz::reset()
-{
-    from_->setDate(QDate::currentDate());
-    to_->setDate(QDate::currentDate());
+    setColumns(OrdColumns, PrikazTitle, {280, 80, 220, 220}, [this](int r, int c) { return QStringList{PrikazCell(rows_.at(r), c)}; });
 }
 
 int rep_prikaz::query()

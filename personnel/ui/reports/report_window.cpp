@@ -42,6 +42,28 @@ QString ListDate(const QDate& d)
     return common::IsEmptyDate(d) ? QString() : common::DateText(d);
 }
 
+QDateEdit* DateField(QWidget* parent, const QString& objectName)
+{
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(objectName);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    return d;
+}
+
+grid::GridView* ReportGrid(QWidget* parent, const QString& caption, const grid::Look& look)
+{
+    auto* view = new grid::GridView(look, parent);
+    view->setObjectName(QStringLiteral("grid"));
+    view->setAccessibleName(caption);
+    return view;
+}
+
+QPushButton* ExcelButton(QWidget* parent)
+{
+    return ui::MakeButton(parent, QStringLiteral("excel"), QStringLiteral("Excel"), QStringLiteral("Экспорт отчета в Excel"));
+}
+
 // --- the cells ---------------------------------------------------------------------
 
 QVariant ColumnData(const QList<GridColumn>& columns, int row, int column, int role)
@@ -145,15 +167,13 @@ ReportWindow::ReportWindow(const QString& objectName, const QString& caption, QW
 
     filters_ = new QHBoxLayout;
     // the window colour, as the personnel lists are drawn
-    view_ = new grid::GridView({QColor(), false, true}, this);
-    view_->setObjectName(QStringLiteral("grid"));
-    view_->setAccessibleName(caption);
+    view_ = ReportGrid(this, caption, {QColor(), false, true});
     // room for titles of up to three lines
     view_->horizontalHeader()->setMinimumHeight(3 * QFontMetrics(view_->horizontalHeader()->font()).height() + 6);
 
     ok_ = ui::MakeButton(this, QStringLiteral("ok"), QStringLiteral("Ok !"));
     apply_ = ui::MakeButton(this, QStringLiteral("apply"), QStringLiteral("Применить"), QStringLiteral("Обновить"));
-    excel_ = ui::MakeButton(this, QStringLiteral("excel"), QStringLiteral("Excel"), QStringLiteral("Экспорт отчета в Excel"));
+    excel_ = ExcelButton(this);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(apply_, &QPushButton::clicked, this, [this] { Primenit(); });
     connect(excel_, &QPushButton::clicked, this, [this] { Excel(); });
@@ -177,8 +197,22 @@ void ReportWindow::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (e->spontaneous()) return;
     keyboardOrder();
+    resetFilters();
     reset();
     Primenit();
+}
+
+void ReportWindow::resetFilters()
+{
+    for (QComboBox* c : lists_) {
+        const QSignalBlocker block(c);
+        c->setCurrentIndex(0);
+    }
+    for (QDateEdit* d : dates_) {
+        const QSignalBlocker block(d);
+        d->setDate(QDate::currentDate());
+    }
+    if (search_) search_->clear();
 }
 
 void ReportWindow::keyboardOrder()
@@ -229,23 +263,17 @@ QComboBox* ReportWindow::addList(const QString& objectName, const QString& capti
     auto* c = new QComboBox(this);
     c->setObjectName(objectName);
     c->addItems(items);
+    lists_ << c;
     addFilter(ui::BuddyLabel(this, caption, c));
     addFilter(c);
     return c;
 }
 
-QDateEdit* ReportWindow::dateField(const QString& objectName)
-{
-    auto* d = new QDateEdit(QDate::currentDate(), this);
-    d->setObjectName(objectName);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    return d;
-}
-
 QDateEdit* ReportWindow::addDate(const QString& objectName, const QString& caption)
 {
-    QDateEdit* d = dateField(objectName);
+    QDateEdit* d = DateField(this, objectName);
+    d->setDate(QDate::currentDate());
+    dates_ << d;
     addFilter(ui::BuddyLabel(this, caption, d));
     addFilter(d);
     return d;
@@ -254,7 +282,9 @@ QDateEdit* ReportWindow::addDate(const QString& objectName, const QString& capti
 void ReportWindow::addPeriod(QDateEdit*& from, QDateEdit*& to)
 {
     from = addDate(QStringLiteral("dateFrom"), QStringLiteral("Период"));
-    to = dateField(QStringLiteral("dateTo"));
+    to = DateField(this, QStringLiteral("dateTo"));
+    to->setDate(QDate::currentDate());
+    dates_ << to;
     to->setToolTip(QStringLiteral("Дата окончания периода"));
     to->setAccessibleName(QStringLiteral("Дата окончания периода"));
     addFilter(to);
@@ -266,6 +296,7 @@ QLineEdit* ReportWindow::addSearch(const QString& objectName)
     e->setObjectName(objectName);
     e->setToolTip(QStringLiteral("Фильтр по ФИО"));
     e->setMinimumWidth(180);
+    search_ = e;
     addFilter(ui::BuddyLabel(this, QStringLiteral("ФИО"), e));
     addFilter(e);
     return e;
@@ -310,13 +341,13 @@ void RowsReportWindow::present()
     model_->setRowCountNow(count_);
 }
 
-void RowsReportWindow::setColumns(const QStringList& titles, const QList<int>& widths,
+void RowsReportWindow::setColumns(int count, const std::function<QString(int column)>& title, const QList<int>& widths,
                                   const std::function<QStringList(int row, int column)>& cell,
                                   const QSet<int>& rightAligned, bool twoLines)
 {
     QList<GridColumn> columns;
-    for (int c = 0; c < titles.size(); ++c)
-        columns << GridColumn{titles[c], int(widths.value(c, 100)), [cell, c](int r) { return cell(r, c); },
+    for (int c = 0; c < count; ++c)
+        columns << GridColumn{title(c), int(widths.value(c, 100)), [cell, c](int r) { return cell(r, c); },
                               rightAligned.contains(c)};
     model_->setColumns(columns);
     if (twoLines) view()->setLook({QColor(), true, true});

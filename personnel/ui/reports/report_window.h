@@ -101,7 +101,9 @@ protected:
     // Whether there is anything "Excel" could write.
     virtual bool built() { return true; }
     virtual reporting::Result excel(QString* workFile) = 0;
-    // The filters' defaults, set on each showing.
+    // Each showing puts the lists made by addList at their first items, the
+    // dates at today and clears the search, without building on each; this
+    // then sets what else the window resets.
     virtual void reset() {}
 
     // Puts a window's own control at the end of the filter row.
@@ -116,8 +118,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    QDateEdit* dateField(const QString& objectName);
     void keyboardOrder();
+    void resetFilters();
 
     grid::GridView* view_;
     QHBoxLayout* filters_;
@@ -125,6 +127,9 @@ private:
     QPushButton* apply_;
     QPushButton* excel_;
     QString lastWorkFile_;
+    QList<QComboBox*> lists_;
+    QList<QDateEdit*> dates_;
+    QLineEdit* search_ = nullptr;
 };
 
 // A report built into a work table of the database.
@@ -164,8 +169,8 @@ protected:
     reporting::Result build() final;
     void present() override;
 
-    // Columns `titles`, each cell's lines from `cell`; two-line cells when `twoLines`.
-    void setColumns(const QStringList& titles, const QList<int>& widths,
+    // `count` columns named by `title`, each cell's lines from `cell`; two-line cells when `twoLines`.
+    void setColumns(int count, const std::function<QString(int column)>& title, const QList<int>& widths,
                     const std::function<QStringList(int row, int column)>& cell, const QSet<int>& rightAligned = {},
                     bool twoLines = false);
     db::Session& session() const { return s_; }
@@ -175,6 +180,13 @@ private:
     ReportRowsModel* model_;
     int count_ = 0;
 };
+
+// The parts the report windows outside this base share with it: a date field
+// as dd.MM.yyyy with its calendar, the report's grid named by its caption,
+// and "Excel" with its hint ("excel").
+QDateEdit* DateField(QWidget* parent, const QString& objectName);
+grid::GridView* ReportGrid(QWidget* parent, const QString& caption, const grid::Look& look = {});
+QPushButton* ExcelButton(QWidget* parent);
 
 // The lists every report shares.
 QStringList EmployeeStateItems(); // "НЕ уволен", "УВОЛЕН", "ВСЕ"
