@@ -158,7 +158,8 @@ QVariant ReportRowsModel::headerData(int section, Qt::Orientation o, int role) c
 
 // --- ReportWindow ------------------------------------------------------------------
 
-ReportWindow::ReportWindow(const QString& objectName, const QString& caption, QWidget* parent) : QDialog(parent)
+ReportWindow::ReportWindow(db::Session& s, const QString& objectName, const QString& caption, QWidget* parent)
+    : QDialog(parent), s_(s)
 {
     setObjectName(objectName);
     setWindowTitle(caption);
@@ -306,7 +307,7 @@ QLineEdit* ReportWindow::addSearch(const QString& objectName)
 
 WorkTableReportWindow::WorkTableReportWindow(db::Session& s, const QString& objectName, const QString& caption,
                                              const QString& workTable, QWidget* parent)
-    : ReportWindow(objectName, caption, parent), s_(s), table_(workTable), model_(new ReportGridModel(this))
+    : ReportWindow(s, objectName, caption, parent), table_(workTable), model_(new ReportGridModel(this))
 {
     view()->setModel(model_);
 }
@@ -325,7 +326,7 @@ bool WorkTableReportWindow::built()
 }
 
 RowsReportWindow::RowsReportWindow(db::Session& s, const QString& objectName, const QString& caption, QWidget* parent)
-    : ReportWindow(objectName, caption, parent), s_(s), model_(new ReportRowsModel(this))
+    : ReportWindow(s, objectName, caption, parent), model_(new ReportRowsModel(this))
 {
     view()->setModel(model_);
 }

@@ -80,7 +80,7 @@ private:
 class ReportWindow : public QDialog {
     Q_OBJECT
 public:
-    ReportWindow(const QString& objectName, const QString& caption, QWidget* parent = nullptr);
+    ReportWindow(db::Session& s, const QString& objectName, const QString& caption, QWidget* parent = nullptr);
 
     // "Применить" and "Excel", each one guarded action.
     void Primenit();
@@ -116,11 +116,13 @@ protected:
     // "ФИО" with the hint "Фильтр по ФИО".
     QLineEdit* addSearch(const QString& objectName = QStringLiteral("search"));
     void showEvent(QShowEvent* e) override;
+    db::Session& session() const { return s_; }
 
 private:
     void keyboardOrder();
     void resetFilters();
 
+    db::Session& s_;
     grid::GridView* view_;
     QHBoxLayout* filters_;
     QPushButton* ok_;
@@ -148,10 +150,7 @@ protected:
     void present() override;
     bool built() override;
 
-    db::Session& session() const { return s_; }
-
 private:
-    db::Session& s_;
     reporting::WorkTable table_;
     ReportGridModel* model_;
 };
@@ -173,10 +172,8 @@ protected:
     void setColumns(int count, const std::function<QString(int column)>& title, const QList<int>& widths,
                     const std::function<QStringList(int row, int column)>& cell, const QSet<int>& rightAligned = {},
                     bool twoLines = false);
-    db::Session& session() const { return s_; }
 
 private:
-    db::Session& s_;
     ReportRowsModel* model_;
     int count_ = 0;
 };
