@@ -9,14 +9,10 @@
 #include "kandidat_tab.h"
 #include "matcen.h"
 #include "otpusk.h"
-#include "reports/report_window_b.h"
-#include "reports/PatentRep.h"
-#include "reports/RepPat2.h"
-#include "reports/deti_report.h"
-#include "reports/medkn_Rep.h"
 #include "kladr_install.h"
 #include "org_install.h"
 #include "reports/kadr.h"
+#include "reports/report_window.h"
 #include "warehouse/ui/cards_tab.h"
 #include "warehouse/ui/pages.h"
 
@@ -55,10 +51,7 @@ Installed Install(tskfb& main, db::Session& s, const warehouse::Pages& pages, st
     EmployeesTab* page = w.page;
     InstallOrg(main, s, page, std::move(afterEmployers));
     InstallKladr(main, s);
-    reports::InstallDetiReport(s, &main);
-    reports::InstallMedknRep(s, &main);
-    reports::InstallPatentRep(s, &main);
-    reports::InstallRepPat2(s, &main);
+    reports::InstallReportWindows(s, &main);
     main.onLevel.append([page](int level) { page->setReadOnly(level == 4 || level == 5); });
 
     w.candidates = new KandidatTab(s);
@@ -82,7 +75,6 @@ Installed Install(tskfb& main, db::Session& s, const warehouse::Pages& pages, st
     };
 
     InstallKadrReports(main, s);
-    InstallReportsB(s, &main);
 
     auto* values = new ::matcen(s, &main);
     w.materialValues = values;

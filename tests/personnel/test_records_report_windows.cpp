@@ -76,14 +76,14 @@ struct Fixture : StaffFixture {
     }
 };
 
-QStringList Column(ReportBase& w, int column)
+QStringList Column(WorkTableReportWindow& w, int column)
 {
     QStringList texts;
     for (int r = 0; r < w.model()->rowCount(); ++r) texts << w.model()->lines(r, column).value(0);
     return texts;
 }
 
-QStringList Titles(ReportBase& w)
+QStringList Titles(WorkTableReportWindow& w)
 {
     QStringList t;
     for (int c = 0; c < w.model()->columnCount(); ++c) t << w.model()->headerData(c, Qt::Horizontal).toString();
@@ -301,10 +301,7 @@ void TestRecordsReportWindows::menu()
     Fixture f;
     if (!f.ok) QSKIP("no database");
     QWidget main;
-    InstallDetiReport(f.s, &main);
-    InstallMedknRep(f.s, &main);
-    InstallPatentRep(f.s, &main);
-    InstallRepPat2(f.s, &main);
+    InstallReportWindows(f.s, &main);
     for (auto r : {personnel::PersonnelReport::Children, personnel::PersonnelReport::MedicalBooks,
                    personnel::PersonnelReport::MedicalPolicies, personnel::PersonnelReport::PatentControl,
                    personnel::PersonnelReport::PatentTable})

@@ -98,7 +98,7 @@ void TestStaffReportWindows::menuItemsRegistered()
     for (R r : {R::Dismissed, R::VacationBalances, R::VacationList, R::TariffJournal, R::Orders})
         personnel::personnelReport(r) = nullptr;
     QWidget main;
-    personnel::InstallReportsB(f.s, &main);
+    personnel::reports::InstallReportWindows(f.s, &main);
     for (R r : {R::Dismissed, R::VacationBalances, R::VacationList, R::TariffJournal, R::Orders})
         QVERIFY2(bool(personnel::personnelReport(r)), qPrintable(personnel::PersonnelReportCaption(r)));
     // each opener shows its own window, modal over the main window

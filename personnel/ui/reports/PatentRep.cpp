@@ -1,25 +1,22 @@
 #include "PatentRep.h"
 
 #include "core/common/dates.h"
-#include "personnel/ui/reports_menu.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
 
 using namespace personnel::reports;
 
 PatentRep::PatentRep(db::Session& s, QWidget* parent)
-    : ReportBase(s, QStringLiteral("PatentRep"), QStringLiteral("Патент контроль оплаты"), parent)
+    : WorkTableReportWindow(s, QStringLiteral("PatentRep"), QStringLiteral("Патент контроль оплаты"), QStringLiteral("tmppat"), parent)
 {
     date_ = addDate(QStringLiteral("onDate"), QStringLiteral("на дату"));
     document_ = addList(QStringLiteral("document"), QStringLiteral("Патент"),
                         {QStringLiteral("Патент есть, на дату отсутствует оплата"), QStringLiteral("Все патенты")});
     archive_ = addList(QStringLiteral("archive"), QStringLiteral("Статус"), ArchiveItems(QStringLiteral("Все патенты")));
     search_ = addSearch();
-    filters()->addStretch(1);
     connect(date_, &QDateEdit::dateChanged, this, [this] { Primenit(); });
 }
 
@@ -33,25 +30,14 @@ PatentControlFilter PatentRep::filter() const
     return f;
 }
 
-void PatentRep::reset()
-{
-    {
-        const QSignalBlocker block(date_);
-        date_->setDate(QDate::currentDate());
-    }
-    document_->setCurrentIndex(0);
-    archive_->setCurrentIndex(0);
-    search_->clear();
-}
-
 reporting::Result PatentRep::build()
 {
-    return BuildPatentControl(session(), filter(), table_);
+    return BuildPatentControl(session(), filter(), table());
 }
 
 reporting::Result PatentRep::excel(QString* workFile)
 {
-    return ExcelPatentControl(table_, workFile);
+    return ExcelPatentControl(table(), workFile);
 }
 
 QList<GridColumn> PatentRep::columns()
@@ -64,15 +50,3 @@ QList<GridColumn> PatentRep::columns()
             {QStringLiteral("Оплачено по дату"), 90, [m](int r) { return QStringList{ListDate(m->date(r, QStringLiteral("DATEND")))}; }},
             {QStringLiteral("Статус"), 60, text("STATUS")}};
 }
-
-namespace personnel::reports {
-
-void InstallPatentRep(db::Session& s, QWidget* main)
-{
-    auto* w = new PatentRep(s, main);
-    personnelReport(PersonnelReport::PatentControl) = [w = QPointer<PatentRep>(w)](QWidget*) {
-        if (w) w->exec();
-    };
-}
-
-} // namespace personnel::reports

@@ -2,13 +2,13 @@
 // "Патент контроль оплаты": patents not paid at a date, or all of them.
 
 #include "personnel/reports/patent_reports.h"
-#include "report_base.h"
+#include "report_window.h"
 
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
 
-class PatentRep : public personnel::reports::ReportBase {
+class PatentRep : public personnel::reports::WorkTableReportWindow {
     Q_OBJECT
 public:
     explicit PatentRep(db::Session& s, QWidget* parent = nullptr);
@@ -17,18 +17,11 @@ public:
 protected:
     reporting::Result build() override;
     reporting::Result excel(QString* workFile) override;
-    reporting::WorkTable& table() override { return table_; }
     QList<personnel::reports::GridColumn> columns() override;
-    void reset() override;
 
 private:
     QDateEdit* date_;
     QComboBox* document_;
     QComboBox* archive_;
     QLineEdit* search_;
-    reporting::WorkTable table_{QStringLiteral("tmppat")};
 };
-
-namespace personnel::reports {
-void InstallPatentRep(db::Session& s, QWidget* main);
-}

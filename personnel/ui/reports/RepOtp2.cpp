@@ -6,26 +6,17 @@
 using namespace personnel::reports;
 
 RepOtp2::RepOtp2(db::Session& s, QWidget* parent)
-    : ReportWindowB(QStringLiteral("RepOtp2"), QStringLiteral("Отпуска"), parent), s_(s)
+    : RowsReportWindow(s, QStringLiteral("RepOtp2"), QStringLiteral("Отпуска"), parent)
 {
     addPeriod(from_, to_);
-    fio_ = addSearch();
-    QStringList titles;
-    for (int c = 0; c < TakColumns; ++c) titles << Otp2Title(c);
-    setColumns(titles, {280, 80, 80, 80, 200, 110}, {TakDays, TakSumma});
-    model()->first = [this](int r, int c) { return Otp2Cell(rows_.at(r), c); };
-}
-
-void RepOtp2::reset()
-{
-    from_->setDate(QDate::currentDate());
-    to_->setDate(QDate::currentDate());
-    fio_->clear();
+    fio_ = addSearch(QStringLiteral("fio"));
+    setColumns(TakColumns, Otp2Title, {280, 80, 80, 80, 200, 110}, [this](int r, int c) { return QStringList{Otp2Cell(rows_.at(r), c)}; },
+               {TakDays, TakSumma});
 }
 
 int RepOtp2::query()
 {
-    rows_ = ZaprosOtp2(s_, from_->date(), to_->date(), fio_->text());
+    rows_ = ZaprosOtp2(session(), from_->date(), to_->date(), fio_->text());
     return int(rows_.size());
 }
 

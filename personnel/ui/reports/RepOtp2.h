@@ -2,12 +2,12 @@
 // "Отпуска": the vacations taken over a period.
 
 #include "personnel/reports/vacation_reports.h"
-#include "report_window_b.h"
+#include "report_window.h"
 
 class QDateEdit;
 class QLineEdit;
 
-class RepOtp2 : public personnel::ReportWindowB {
+class RepOtp2 : public personnel::reports::RowsReportWindow {
     Q_OBJECT
 public:
     explicit RepOtp2(db::Session& s, QWidget* parent = nullptr);
@@ -16,10 +16,8 @@ public:
 protected:
     int query() override;
     reporting::Result excel(QString* workFile) override;
-    void reset() override;
 
 private:
-    db::Session& s_;
     QList<personnel::reports::TakenRow> rows_;
     QDateEdit* from_ = nullptr;
     QDateEdit* to_ = nullptr;

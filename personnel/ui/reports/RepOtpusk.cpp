@@ -3,22 +3,15 @@
 using namespace personnel::reports;
 
 RepOtpusk::RepOtpusk(db::Session& s, QWidget* parent)
-    : ReportWindowB(QStringLiteral("RepOtpusk"), QStringLiteral("Отчет по отпускам"), parent), s_(s)
+    : RowsReportWindow(s, QStringLiteral("RepOtpusk"), QStringLiteral("Отчет по отпускам"), parent)
 {
-    QStringList titles;
-    for (int c = 0; c < BalColumns; ++c) titles << OtpuskTitle(c);
-    setColumns(titles, {280, 80, 70, 80, 80, 110}, {BalNday, BalNday2, BalNday3, BalLeft});
-    model()->first = [this](int r, int c) { return OtpuskCell(rows_.at(r), c); };
-}
-
-void RepOtpusk::reset()
-{
-    // the report has no filters
+    setColumns(BalColumns, OtpuskTitle, {280, 80, 70, 80, 80, 110}, [this](int r, int c) { return QStringList{OtpuskCell(rows_.at(r), c)}; },
+               {BalNday, BalNday2, BalNday3, BalLeft});
 }
 
 int RepOtpusk::query()
 {
-    rows_ = ZaprosOtpusk(s_, QDate::currentDate());
+    rows_ = ZaprosOtpusk(session(), QDate::currentDate());
     return int(rows_.size());
 }
 

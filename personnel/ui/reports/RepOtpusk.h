@@ -2,12 +2,12 @@
 // "Отчет по отпускам": every employee's vacation days, used and not.
 
 #include "personnel/reports/vacation_reports.h"
-#include "report_window_b.h"
+#include "report_window.h"
 
 class QDateEdit;
 class QLineEdit;
 
-class RepOtpusk : public personnel::ReportWindowB {
+class RepOtpusk : public personnel::reports::RowsReportWindow {
     Q_OBJECT
 public:
     explicit RepOtpusk(db::Session& s, QWidget* parent = nullptr);
@@ -16,9 +16,7 @@ public:
 protected:
     int query() override;
     reporting::Result excel(QString* workFile) override;
-    void reset() override;
 
 private:
-    db::Session& s_;
     QList<personnel::reports::BalanceRow> rows_;
 };

@@ -3,7 +3,6 @@
 #include "core/common/dates.h"
 #include "core/mainwin/shared.h"
 #include "core/ui/controls.h"
-#include "personnel/ui/reports_menu.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -11,7 +10,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPointer>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 
@@ -58,22 +56,21 @@ public:
 } // namespace
 
 RepPat2::RepPat2(db::Session& s, QWidget* parent)
-    : ReportBase(s, QStringLiteral("RepPat2"), QStringLiteral("Патент таблица"), parent)
+    : WorkTableReportWindow(s, QStringLiteral("RepPat2"), QStringLiteral("Патент таблица"), QStringLiteral("pattmp"), parent)
 {
     month1_ = addList(QStringLiteral("month1"), QStringLiteral("Период"), common::MonthNames());
     month2_ = new QComboBox(this);
     month2_->setObjectName(QStringLiteral("month2"));
     month2_->addItems(common::MonthNames());
     month2_->setAccessibleName(QStringLiteral("Период, по месяц"));
-    filters()->addWidget(month2_);
+    addFilter(month2_);
     year_ = new QSpinBox(this);
     year_->setObjectName(QStringLiteral("year"));
     year_->setRange(1910, 2999);
-    filters()->addWidget(ui::BuddyLabel(this, QStringLiteral("Год"), year_));
-    filters()->addWidget(year_);
+    addFilter(ui::BuddyLabel(this, QStringLiteral("Год"), year_));
+    addFilter(year_);
     archive_ = addList(QStringLiteral("archive"), QStringLiteral("Статус"), ArchiveItems(QStringLiteral("Все патенты")));
     search_ = addSearch();
-    filters()->addStretch(1);
 
     view()->setItemDelegate(new ThreeLines(view()));
     const int h = 3 * QFontMetrics(grid::CellFont()).height() + 2 * kPad + 1;
@@ -98,15 +95,13 @@ void RepPat2::reset()
     month1_->setCurrentIndex(today.month() - 1);
     month2_->setCurrentIndex(today.month() - 1);
     year_->setValue(today.year());
-    archive_->setCurrentIndex(0);
-    search_->clear();
 }
 
 reporting::Result RepPat2::build()
 {
     built_ = filter();
     std::unique_ptr<reporting::FillProgress> wait;
-    const reporting::Result r = BuildPatentTable(session(), built_, table_, [&](int k, int total) {
+    const reporting::Result r = BuildPatentTable(session(), built_, table(), [&](int k, int total) {
         if (!wait) wait = std::make_unique<reporting::FillProgress>(total);
         wait->step(k);
     });
@@ -115,7 +110,7 @@ reporting::Result RepPat2::build()
 
 reporting::Result RepPat2::excel(QString* workFile)
 {
-    return ExcelPatentTable(table_, built_, workFile);
+    return ExcelPatentTable(table(), built_, workFile);
 }
 
 QList<GridColumn> RepPat2::columns()
@@ -146,15 +141,3 @@ QList<GridColumn> RepPat2::columns()
     }
     return cols;
 }
-
-namespace personnel::reports {
-
-void InstallRepPat2(db::Session& s, QWidget* main)
-{
-    auto* w = new RepPat2(s, main);
-    personnelReport(PersonnelReport::PatentTable) = [w = QPointer<RepPat2>(w)](QWidget*) {
-        if (w) w->exec();
-    };
-}
-
-} // namespace personnel::reports

@@ -3,13 +3,13 @@
 // the last month of the period back to the first, its payments.
 
 #include "personnel/reports/patent_reports.h"
-#include "report_base.h"
+#include "report_window.h"
 
 class QComboBox;
 class QLineEdit;
 class QSpinBox;
 
-class RepPat2 : public personnel::reports::ReportBase {
+class RepPat2 : public personnel::reports::WorkTableReportWindow {
     Q_OBJECT
 public:
     explicit RepPat2(db::Session& s, QWidget* parent = nullptr);
@@ -18,7 +18,6 @@ public:
 protected:
     reporting::Result build() override;
     reporting::Result excel(QString* workFile) override;
-    reporting::WorkTable& table() override { return table_; }
     QList<personnel::reports::GridColumn> columns() override;
     void reset() override;
 
@@ -29,9 +28,4 @@ private:
     QComboBox* archive_;
     QLineEdit* search_;
     personnel::reports::PatentTableFilter built_;
-    reporting::WorkTable table_{QStringLiteral("pattmp")};
 };
-
-namespace personnel::reports {
-void InstallRepPat2(db::Session& s, QWidget* main);
-}

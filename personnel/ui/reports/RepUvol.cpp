@@ -5,24 +5,15 @@
 using namespace personnel::reports;
 
 RepUvol::RepUvol(db::Session& s, QWidget* parent)
-    : ReportWindowB(QStringLiteral("RepUvol"), QStringLiteral("Уволенные сотрудники"), parent), s_(s)
+    : RowsReportWindow(s, QStringLiteral("RepUvol"), QStringLiteral("Уволенные сотрудники"), parent)
 {
     addPeriod(from_, to_);
-    QStringList titles;
-    for (int c = 0; c < UvolColumns; ++c) titles << UvolTitle(c);
-    setColumns(titles, {250, 160, 220, 80, 80, 120, 250});
-    model()->first = [this](int r, int c) { return UvolCell(rows_.at(r), c); };
-}
-
-void RepUvol::reset()
-{
-    from_->setDate(QDate::currentDate());
-    to_->setDate(QDate::currentDate());
+    setColumns(UvolColumns, UvolTitle, {250, 160, 220, 80, 80, 120, 250}, [this](int r, int c) { return QStringList{UvolCell(rows_.at(r), c)}; });
 }
 
 int RepUvol::query()
 {
-    rows_ = ZaprosUvol(s_, from_->date(), to_->date());
+    rows_ = ZaprosUvol(session(), from_->date(), to_->date());
     return int(rows_.size());
 }
 

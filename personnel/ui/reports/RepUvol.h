@@ -2,12 +2,12 @@
 // "Уволенные сотрудники": the employees dismissed over a period.
 
 #include "personnel/reports/dismissed.h"
-#include "report_window_b.h"
+#include "report_window.h"
 
 class QDateEdit;
 class QLineEdit;
 
-class RepUvol : public personnel::ReportWindowB {
+class RepUvol : public personnel::reports::RowsReportWindow {
     Q_OBJECT
 public:
     explicit RepUvol(db::Session& s, QWidget* parent = nullptr);
@@ -16,10 +16,8 @@ public:
 protected:
     int query() override;
     reporting::Result excel(QString* workFile) override;
-    void reset() override;
 
 private:
-    db::Session& s_;
     QList<personnel::reports::DismissedRow> rows_;
     QDateEdit* from_ = nullptr;
     QDateEdit* to_ = nullptr;

@@ -1,18 +1,16 @@
 #include "deti_report.h"
 
 #include "core/common/dates.h"
-#include "personnel/ui/reports_menu.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QSpinBox>
 
 using namespace personnel::reports;
 
 deti_report::deti_report(db::Session& s, QWidget* parent)
-    : ReportBase(s, QStringLiteral("deti_report"), QStringLiteral("Отчет по детям"), parent)
+    : WorkTableReportWindow(s, QStringLiteral("deti_report"), QStringLiteral("Отчет по детям"), QStringLiteral("tmpdeti"), parent)
 {
     state_ = addList(QStringLiteral("state"), QStringLiteral("Сотрудник"), EmployeeStateItems());
     only_ = new QCheckBox(QStringLiteral("Только не старше"), this);
@@ -22,9 +20,8 @@ deti_report::deti_report(db::Session& s, QWidget* parent)
     years_->setRange(0, 150);
     years_->setValue(14);
     years_->setAccessibleName(QStringLiteral("Только не старше"));
-    filters()->addWidget(only_);
-    filters()->addWidget(years_);
-    filters()->addStretch(1);
+    addFilter(only_);
+    addFilter(years_);
     // each of the three filters builds the list again at once
     connect(state_, &QComboBox::currentIndexChanged, this, [this] { Primenit(); });
     connect(only_, &QCheckBox::toggled, this, [this] { Primenit(); });
@@ -41,21 +38,14 @@ ChildrenFilter deti_report::filter() const
     return f;
 }
 
-void deti_report::reset()
-{
-    // only the employee list; the age limit keeps its values between showings
-    const QSignalBlocker block(state_);
-    state_->setCurrentIndex(0);
-}
-
 reporting::Result deti_report::build()
 {
-    return BuildChildren(session(), filter(), table_);
+    return BuildChildren(session(), filter(), table());
 }
 
 reporting::Result deti_report::excel(QString* workFile)
 {
-    return ExcelChildren(table_, workFile);
+    return ExcelChildren(table(), workFile);
 }
 
 QList<GridColumn> deti_report::columns()
@@ -66,15 +56,3 @@ QList<GridColumn> deti_report::columns()
             {QStringLiteral("Д.рожд."), 90, [m](int r) { return QStringList{common::DateText(m->date(r, QStringLiteral("BIRTHDAY")))}; }},
             {QStringLiteral("Возраст"), 70, [m](int r) { return QStringList{m->text(r, QStringLiteral("AGE"))}; }, true}};
 }
-
-namespace personnel::reports {
-
-void InstallDetiReport(db::Session& s, QWidget* main)
-{
-    auto* w = new deti_report(s, main);
-    personnelReport(PersonnelReport::Children) = [w = QPointer<deti_report>(w)](QWidget*) {
-        if (w) w->exec();
-    };
-}
-
-} // namespace personnel::reports

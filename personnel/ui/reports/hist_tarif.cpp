@@ -25,7 +25,7 @@ QLineEdit* PlaceField(QWidget* parent, const QString& objectName)
 } // namespace
 
 hist_tarif::hist_tarif(db::Session& s, QWidget* parent)
-    : ReportWindowB(QStringLiteral("hist_tarif"), QStringLiteral("Журнал изменения тарифов"), parent), s_(s)
+    : RowsReportWindow(s, QStringLiteral("hist_tarif"), QStringLiteral("Журнал изменения тарифов"), parent)
 {
     addPeriod(from_, to_);
     tt_ = PlaceField(this, QStringLiteral("tradePoint"));
@@ -49,28 +49,24 @@ hist_tarif::hist_tarif(db::Session& s, QWidget* parent)
     connect(ttClear, &QPushButton::clicked, this, &hist_tarif::clearTradePoint);
     connect(podClear, &QPushButton::clicked, this, &hist_tarif::clearDivision);
 
-    QHBoxLayout* row = inputs();
-    int at = row->indexOf(to_) + 1;
     for (QWidget* w : {static_cast<QWidget*>(ui::BuddyLabel(this, QStringLiteral("Торговая точка"), tt_)),
                        static_cast<QWidget*>(tt_), static_cast<QWidget*>(ttPick), static_cast<QWidget*>(ttClear),
                        static_cast<QWidget*>(ui::BuddyLabel(this, QStringLiteral("Подразделение"), pod_)),
                        static_cast<QWidget*>(pod_), static_cast<QWidget*>(podPick),
                        static_cast<QWidget*>(podClear)})
-        row->insertWidget(at++, w);
-    fio_ = addSearch();
+        addFilter(w);
+    fio_ = addSearch(QStringLiteral("fio"));
 
-    QStringList titles;
-    for (int c = 0; c < HisColumns; ++c) titles << HistTitle(c);
-    setColumns(titles, {80, 250, 160, 130, 130, 260}, {HisTarif, HisVysluga}, true);
-    model()->first = [this](int r, int c) { return HistCell(rows_.at(r), c).first; };
-    model()->second = [this](int r, int c) { return HistCell(rows_.at(r), c).second; };
+    setColumns(HisColumns, HistTitle, {80, 250, 160, 130, 130, 260},
+        [this](int r, int c) {
+            const auto cell = HistCell(rows_.at(r), c);
+            return QStringList{cell.first, cell.second};
+        },
+        {HisTarif, HisVysluga}, true);
 }
 
 void hist_tarif::reset()
 {
-    from_->setDate(QDate::currentDate());
-    to_->setDate(QDate::currentDate());
-    fio_->clear();
     clearTradePoint();
 }
 
@@ -115,7 +111,7 @@ int hist_tarif::query()
     f.idtt = idtt_;
     f.idpod = idpod_;
     f.fio = fio_->text();
-    rows_ = ZaprosHistTarif(s_, f);
+    rows_ = ZaprosHistTarif(session(), f);
     return int(rows_.size());
 }
 

@@ -2,12 +2,12 @@
 // "Журнал изменения тарифов": the tariff changes of the contracts over a period, of a trade point or a division of it.
 
 #include "personnel/reports/tariff_journal.h"
-#include "report_window_b.h"
+#include "report_window.h"
 
 class QDateEdit;
 class QLineEdit;
 
-class hist_tarif : public personnel::ReportWindowB {
+class hist_tarif : public personnel::reports::RowsReportWindow {
     Q_OBJECT
 public:
     explicit hist_tarif(db::Session& s, QWidget* parent = nullptr);
@@ -26,7 +26,6 @@ protected:
     void reset() override;
 
 private:
-    db::Session& s_;
     QList<personnel::reports::TariffRow> rows_;
     QDateEdit* from_ = nullptr;
     QDateEdit* to_ = nullptr;

@@ -1,5 +1,6 @@
 #include "kadr.h"
 
+#include "report_window.h"
 #include "vvodperiod.h"
 #include "vyborka.h"
 
@@ -30,6 +31,12 @@ QList<int> ShownGridColumns(const QTableView* view)
     return out;
 }
 
+void ExportShownGrid(const QTableView* view, QString* workFile)
+{
+    const reporting::Result r = ExportGrid(*view->model(), ShownGridColumns(view), workFile);
+    if (!r.ok) platform::current().error(r.message);
+}
+
 } // namespace personnel
 
 kadr::kadr(db::Session& s, vyborka& choice, QWidget* parent) : QDialog(parent), s_(s), choice_(choice)
@@ -39,16 +46,13 @@ kadr::kadr(db::Session& s, vyborka& choice, QWidget* parent) : QDialog(parent), 
     resize(1000, 600);
     QPushButton* params = ui::MakeButton(this, QStringLiteral("params"), QStringLiteral("Параметры"),
                                          QStringLiteral("Параметры выводимых данных"));
-    QPushButton* excel = ui::MakeButton(this, QStringLiteral("excel"), QStringLiteral("Excel"),
-                                        QStringLiteral("Экспорт отчета в Excel"));
+    QPushButton* excel = ExcelButton(this);
     QPushButton* ok = ui::MakeButton(this, QStringLiteral("ok"), QStringLiteral("Ok !"));
     connect(params, &QPushButton::clicked, this, [this] { ui::Guarded([&] { Parametry(); }); });
     connect(excel, &QPushButton::clicked, this, [this] { ui::Guarded([&] { Excel(); }); });
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     model_ = new EmployeeExportModel(this);
-    view_ = new grid::GridView({}, this);
-    view_->setObjectName(QStringLiteral("grid"));
-    view_->setAccessibleName(QStringLiteral("Кадровые отчеты"));
+    view_ = ReportGrid(this, windowTitle());
     view_->setModel(model_);
     auto* top = new QHBoxLayout;
     top->addWidget(params);
@@ -88,8 +92,7 @@ void kadr::Zapros()
 
 void kadr::Excel()
 {
-    const reporting::Result r = ExportGrid(*model_, personnel::ShownGridColumns(view_), &workFile_);
-    if (!r.ok) platform::current().error(r.message);
+    personnel::ExportShownGrid(view_, &workFile_);
 }
 
 namespace personnel {

@@ -46,6 +46,9 @@ namespace personnel {
 // The model columns a grid shows, in the order it shows them: what the grid
 // export writes.
 QList<int> ShownGridColumns(const QTableView* view);
+// Writes the grid as it stands into a workbook (`workFile`: its work file);
+// a failure is said in a message.
+void ExportShownGrid(const QTableView* view, QString* workFile);
 // Makes the employee export, its column choice and the birthday list once for
 // the run and registers them with the employees page's "Отчеты" menu.
 void InstallKadrReports(QWidget& main, db::Session& s);

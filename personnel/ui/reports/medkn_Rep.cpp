@@ -2,19 +2,17 @@
 
 #include "core/common/dates.h"
 #include "core/common/money.h"
-#include "personnel/ui/reports_menu.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 using namespace personnel::reports;
 
 medkn_Rep::medkn_Rep(db::Session& s, QWidget* parent)
-    : ReportBase(s, QStringLiteral("medkn_Rep"), QStringLiteral("Медицинские книжки"), parent)
+    : WorkTableReportWindow(s, QStringLiteral("medkn_Rep"), QStringLiteral("Медицинские книжки"), QStringLiteral("tmpmed"), parent)
 {
     date_ = addDate(QStringLiteral("onDate"), QStringLiteral("на дату"));
     document_ = addList(QStringLiteral("document"), QStringLiteral("Документ"),
@@ -35,9 +33,8 @@ medkn_Rep::medkn_Rep(db::Session& s, QWidget* parent)
     sortEnd_->setToolTip(endHint);
     sortEnd_->setAccessibleName(endHint);
     for (QPushButton* b : {sortName_, sortEnd_}) b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 20);
-    filters()->addWidget(sortName_);
-    filters()->addWidget(sortEnd_);
-    filters()->addStretch(1);
+    addFilter(sortName_);
+    addFilter(sortEnd_);
     connect(sortName_, &QPushButton::clicked, this, [this] {
         sort_ = MedicalFilter::ByName;
         Primenit();
@@ -65,9 +62,6 @@ MedicalFilter medkn_Rep::filter() const
 
 void medkn_Rep::reset()
 {
-    date_->setDate(QDate::currentDate());
-    for (QComboBox* c : {document_, archive_, state_, ig_}) c->setCurrentIndex(0);
-    search_->clear();
     sort_ = MedicalFilter::ByName;
 }
 
@@ -78,12 +72,12 @@ reporting::Result medkn_Rep::build()
     view()->setAccessibleName(windowTitle());
     const bool none = built_.document == MedicalFilter::NoDocumentAtAll;
     sortEnd_->setVisible(!none && !policies_);
-    return BuildMedical(session(), built_, table_);
+    return BuildMedical(session(), built_, table());
 }
 
 reporting::Result medkn_Rep::excel(QString* workFile)
 {
-    return ExcelMedical(table_, built_, workFile);
+    return ExcelMedical(table(), built_, workFile);
 }
 
 QList<GridColumn> medkn_Rep::columns()
@@ -115,23 +109,3 @@ QList<GridColumn> medkn_Rep::columns()
                        }};
     return cols;
 }
-
-namespace personnel::reports {
-
-void InstallMedknRep(db::Session& s, QWidget* main)
-{
-    auto* w = new medkn_Rep(s, main);
-    const QPointer<medkn_Rep> p(w);
-    personnelReport(PersonnelReport::MedicalBooks) = [p](QWidget*) {
-        if (!p) return;
-        p->setPolicies(false);
-        p->exec();
-    };
-    personnelReport(PersonnelReport::MedicalPolicies) = [p](QWidget*) {
-        if (!p) return;
-        p->setPolicies(true);
-        p->exec();
-    };
-}
-
-} // namespace personnel::reports

@@ -3,14 +3,14 @@
 // at a date, all of them, or the employees without any.
 
 #include "personnel/reports/medical_report.h"
-#include "report_base.h"
+#include "report_window.h"
 
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
 
-class medkn_Rep : public personnel::reports::ReportBase {
+class medkn_Rep : public personnel::reports::WorkTableReportWindow {
     Q_OBJECT
 public:
     explicit medkn_Rep(db::Session& s, QWidget* parent = nullptr);
@@ -25,7 +25,6 @@ public:
 protected:
     reporting::Result build() override;
     reporting::Result excel(QString* workFile) override;
-    reporting::WorkTable& table() override { return table_; }
     QList<personnel::reports::GridColumn> columns() override;
     void reset() override;
 
@@ -41,10 +40,4 @@ private:
     QLineEdit* search_;
     QPushButton* sortName_;
     QPushButton* sortEnd_;
-    reporting::WorkTable table_{QStringLiteral("tmpmed")};
 };
-
-namespace personnel::reports {
-// Registers both menu items ("Медицинские книжки", "Медицинские полисы") on the one window.
-void InstallMedknRep(db::Session& s, QWidget* main);
-}

@@ -5,26 +5,17 @@
 using namespace personnel::reports;
 
 rep_prikaz::rep_prikaz(db::Session& s, QWidget* parent)
-    : ReportWindowB(QStringLiteral("rep_prikaz"), QStringLiteral("Отчет по Приказам за период"), parent), s_(s)
+    : RowsReportWindow(s, QStringLiteral("rep_prikaz"), QStringLiteral("Отчет по Приказам за период"), parent)
 {
     addPeriod(from_, to_);
-    QStringList titles;
-    for (int c = 0; c < OrdColumns; ++c) titles << PrikazTitle(c);
-    setColumns(titles, {280, 80, 220, 220});
-    model()->first = [this](int r, int c) { return PrikazCell(rows_.at(r), c); };
-}
-
-void rep_prikaz::reset()
-{
-    from_->setDate(QDate::currentDate());
-    to_->setDate(QDate::currentDate());
+    setColumns(OrdColumns, PrikazTitle, {280, 80, 220, 220}, [this](int r, int c) { return QStringList{PrikazCell(rows_.at(r), c)}; });
 }
 
 int rep_prikaz::query()
 {
     shownFrom_ = from_->date();
     shownTo_ = to_->date();
-    rows_ = ZaprosPrikaz(s_, shownFrom_, shownTo_);
+    rows_ = ZaprosPrikaz(session(), shownFrom_, shownTo_);
     return int(rows_.size());
 }
 

@@ -2,12 +2,12 @@
 // "Отчет по Приказам за период": hiring and dismissal orders over a period.
 
 #include "personnel/reports/order_report.h"
-#include "report_window_b.h"
+#include "report_window.h"
 
 class QDateEdit;
 class QLineEdit;
 
-class rep_prikaz : public personnel::ReportWindowB {
+class rep_prikaz : public personnel::reports::RowsReportWindow {
     Q_OBJECT
 public:
     explicit rep_prikaz(db::Session& s, QWidget* parent = nullptr);
@@ -16,10 +16,8 @@ public:
 protected:
     int query() override;
     reporting::Result excel(QString* workFile) override;
-    void reset() override;
 
 private:
-    db::Session& s_;
     QList<personnel::reports::OrderRow> rows_;
     QDateEdit* from_ = nullptr;
     QDateEdit* to_ = nullptr;

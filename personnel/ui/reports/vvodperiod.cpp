@@ -1,6 +1,7 @@
 #include "vvodperiod.h"
 
 #include "kadr.h"
+#include "report_window.h"
 
 #include "core/platform/platform.h"
 #include "core/ui/controls.h"
@@ -17,26 +18,13 @@
 
 using namespace personnel::reports;
 
-namespace {
-
-QDateEdit* dateField(QWidget* parent, const QString& name)
-{
-    auto* e = new QDateEdit(parent);
-    e->setObjectName(name);
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setCalendarPopup(true);
-    return e;
-}
-
-} // namespace
-
 vvodperiod::vvodperiod(db::Session& s, QWidget* parent) : QDialog(parent), s_(s)
 {
     setObjectName(QStringLiteral("vvodperiod"));
     setWindowTitle(QStringLiteral("Дни рождения сотрудников"));
     resize(900, 560);
-    from_ = dateField(this, QStringLiteral("from"));
-    to_ = dateField(this, QStringLiteral("to"));
+    from_ = DateField(this, QStringLiteral("from"));
+    to_ = DateField(this, QStringLiteral("to"));
     dismissed_ = new QCheckBox(QStringLiteral("Выводить с признаком \"Уволен\""), this);
     dismissed_->setObjectName(QStringLiteral("dismissed"));
     dismissed_->setAccessibleName(dismissed_->text());
@@ -53,9 +41,7 @@ vvodperiod::vvodperiod(db::Session& s, QWidget* parent) : QDialog(parent), s_(s)
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     model_ = new reporting::WorkTableModel(this);
-    view_ = new grid::GridView({}, this);
-    view_->setObjectName(QStringLiteral("grid"));
-    view_->setAccessibleName(QStringLiteral("Дни рождения сотрудников"));
+    view_ = ReportGrid(this, windowTitle());
     view_->setModel(model_);
     model_->setTable(nullptr, BirthdayColumns());
 
@@ -130,6 +116,5 @@ void vvodperiod::Sformirovat()
 void vvodperiod::Export()
 {
     if (!table_.isCreated()) return; // nothing built yet
-    const reporting::Result r = ExportGrid(*model_, personnel::ShownGridColumns(view_), &workFile_);
-    if (!r.ok) platform::current().error(r.message);
+    personnel::ExportShownGrid(view_, &workFile_);
 }
