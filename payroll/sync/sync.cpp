@@ -11,6 +11,7 @@
 #include "personnel/kladr/kladr.h"
 #include "reporting/report.h"
 
+#include <QHash>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -89,6 +90,24 @@ int matchingRow(const DbfTable& k, const Employee& e)
     const int row = k.find(k.need("NLS"), e.nls);
     if (row < 0) return -1;
     return CardMatches(personAt(k, row), e.fam, e.im, e.ot, e.birthday) ? row : -1;
+}
+
+// The cards by number, for checking many employees at once: the last record
+// of a number wins, as in DbfTable::find.
+QHash<double, int> cardsByNumber(const DbfTable& k)
+{
+    QHash<double, int> out;
+    const int f = k.need("NLS");
+    for (int r = 0, n = k.count(); r < n; ++r)
+        if (!k.deleted(r)) out.insert(k.number(r, f), r);
+    return out;
+}
+
+bool cardMatches(const DbfTable& k, const QHash<double, int>& byNumber, const Employee& e)
+{
+    if (e.nls == 0) return false;
+    const auto it = byNumber.constFind(e.nls);
+    return it != byNumber.cend() && CardMatches(personAt(k, *it), e.fam, e.im, e.ot, e.birthday);
 }
 
 QString place(const QString& tt, const QString& pod)
@@ -523,8 +542,9 @@ TransferResult TransferAccruals(db::Session& s, const QString& folder, int month
         rows << r;
     }
     // every row is checked before any is written: a month goes across whole or not at all
+    const QHash<double, int> cards = cardsByNumber(k);
     for (const Row& r : rows)
-        if (matchingRow(k, r.e) < 0) {
+        if (!cardMatches(k, cards, r.e)) {
             res.message = mismatchText(QStringLiteral("Ошибка поиска в основной базе сотрудника"), r.e);
             w.done();
             action.done();
