@@ -368,6 +368,17 @@ quint32 testSeed()
     return seed;
 }
 
+// Starts one workstation of the given mode on the server, its output read by
+// the test (its errors go to the test's own); true once it runs.
+bool startWorker(QProcess& p, const QString& mode, const QString& config, const QString& dbFile,
+                 const QStringList& extra = {})
+{
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QStringLiteral(RELIABILITY_WORKER),
+            workerArgs(mode, config, dbFile, QStringLiteral("127.0.0.1"), testSeed()) + extra);
+    return p.waitForStarted(10000);
+}
+
 } // namespace
 
 namespace {
@@ -875,12 +886,8 @@ void TestReliability::goodsImportsAtOnce()
 
     // a workstation killed in the middle of its transfer of the large workbook
     QProcess killed;
-    killed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QStringList args = workerArgs(QStringLiteral("import"), config(QStringLiteral("large.json"), large), wd.dbFile(),
-                                  QStringLiteral("127.0.0.1"), testSeed());
-    args << QStringLiteral("--seconds=60");
-    killed.start(QStringLiteral(RELIABILITY_WORKER), args);
-    QVERIFY(killed.waitForStarted(10000));
+    QVERIFY(startWorker(killed, QStringLiteral("import"), config(QStringLiteral("large.json"), large), wd.dbFile(),
+                        {QStringLiteral("--seconds=60")}));
     // until its inserts are under way
     db::Session watch(QStringLiteral("watch"));
     QVERIFY(testing::openTarget(watch, wd.dbFile(), QStringLiteral("server")).ok);
@@ -968,12 +975,8 @@ void TestReliability::attachmentsAtOnce()
     };
 
     QProcess killed;
-    killed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QStringList args = workerArgs(QStringLiteral("attach"), config(QStringLiteral("big.json"), QJsonArray{big}, 2),
-                                  wd.dbFile(), QStringLiteral("127.0.0.1"), testSeed());
-    args << QStringLiteral("--seconds=60");
-    killed.start(QStringLiteral(RELIABILITY_WORKER), args);
-    QVERIFY(killed.waitForStarted(10000));
+    QVERIFY(startWorker(killed, QStringLiteral("attach"), config(QStringLiteral("big.json"), QJsonArray{big}, 2),
+                        wd.dbFile(), {QStringLiteral("--seconds=60")}));
     db::Session watch(QStringLiteral("watch"));
     QVERIFY(testing::openTarget(watch, wd.dbFile(), QStringLiteral("server")).ok);
     QElapsedTimer t;
@@ -1054,11 +1057,7 @@ void TestReliability::personnelRecordsAtOnce()
 
     // a workstation killed while it stores payments leaves no payment without its period
     QProcess killed;
-    killed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QStringList args = workerArgs(QStringLiteral("patent"), cf, wd.dbFile(), QStringLiteral("127.0.0.1"), testSeed());
-    args << QStringLiteral("--seconds=60");
-    killed.start(QStringLiteral(RELIABILITY_WORKER), args);
-    QVERIFY(killed.waitForStarted(10000));
+    QVERIFY(startWorker(killed, QStringLiteral("patent"), cf, wd.dbFile(), {QStringLiteral("--seconds=60")}));
     QElapsedTimer t;
     t.start();
     auto stored = [&] {
@@ -1140,11 +1139,7 @@ void TestReliability::tariffsAtOnce()
 
     // a workstation killed in the middle of its savings
     QProcess killed;
-    killed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QStringList args = workerArgs(QStringLiteral("tariffs"), cf.fileName(), wd.dbFile(), QStringLiteral("127.0.0.1"), testSeed());
-    args << QStringLiteral("--seconds=60");
-    killed.start(QStringLiteral(RELIABILITY_WORKER), args);
-    QVERIFY(killed.waitForStarted(10000));
+    QVERIFY(startWorker(killed, QStringLiteral("tariffs"), cf.fileName(), wd.dbFile(), {QStringLiteral("--seconds=60")}));
     QElapsedTimer t;
     t.start();
     auto logged = [&] { return db::Num(s.scalar(QStringLiteral("select count(*) from history"), {}, db::Tx::Read)); };
@@ -1288,10 +1283,7 @@ void TestReliability::timesheetAtOnce()
     // a fill killed after its statement and before its commit leaves nothing
     {
         QProcess killed;
-        killed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        killed.start(QStringLiteral(RELIABILITY_WORKER),
-                     workerArgs(QStringLiteral("tabel-hold"), cf, wd.dbFile(), QStringLiteral("127.0.0.1"), testSeed()));
-        QVERIFY(killed.waitForStarted(10000));
+        QVERIFY(startWorker(killed, QStringLiteral("tabel-hold"), cf, wd.dbFile()));
         QByteArray out;
         QElapsedTimer t;
         t.start();
@@ -1515,10 +1507,7 @@ void TestReliability::accrualsAtOnce()
     {
         const int before = count(digest);
         QProcess killed;
-        killed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        killed.start(QStringLiteral(RELIABILITY_WORKER),
-                     workerArgs(QStringLiteral("nach-hold"), cf.fileName(), wd.dbFile(), QStringLiteral("127.0.0.1"), testSeed()));
-        QVERIFY(killed.waitForStarted(10000));
+        QVERIFY(startWorker(killed, QStringLiteral("nach-hold"), cf.fileName(), wd.dbFile()));
         QByteArray out;
         QElapsedTimer t;
         t.start();
@@ -1628,11 +1617,7 @@ void TestReliability::payrollTablesAtOnce()
     // next transfer puts the ledger back before writing its own records
     {
         QProcess killed;
-        killed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList args = workerArgs(QStringLiteral("orvek"), cf.fileName(), wd.dbFile(), QStringLiteral("127.0.0.1"), testSeed());
-        args << QStringLiteral("--hold=1");
-        killed.start(QStringLiteral(RELIABILITY_WORKER), args);
-        QVERIFY(killed.waitForStarted(10000));
+        QVERIFY(startWorker(killed, QStringLiteral("orvek"), cf.fileName(), wd.dbFile(), {QStringLiteral("--hold=1")}));
         QByteArray out;
         QElapsedTimer t;
         t.start();
