@@ -9,16 +9,6 @@ using common::Kopecks;
 
 namespace {
 
-Kopecks K(const QVariant& v)
-{
-    return Kopecks::of(db::Num(v));
-}
-
-Hours H(const QVariant& v)
-{
-    return Hours::of(db::Num(v));
-}
-
 Quantity Q(const QVariant& v)
 {
     return Quantity::of(db::Num(v));
@@ -131,17 +121,17 @@ AddAccrualResult AddAccrual(db::Session& s, double idkart, double idpod, int mon
 namespace {
 void ReadAmounts(const db::Query& q, Accrual& a)
 {
-    a.summa = K(q.value(QStringLiteral("summa")));
-    a.summa2 = K(q.value(QStringLiteral("summa2")));
-    a.sdelt = K(q.value(QStringLiteral("sdelt")));
+    a.summa = KopecksAt(q.value(QStringLiteral("summa")));
+    a.summa2 = KopecksAt(q.value(QStringLiteral("summa2")));
+    a.sdelt = KopecksAt(q.value(QStringLiteral("sdelt")));
     a.sdelk = Q(q.value(QStringLiteral("sdelk")));
-    a.procee = K(q.value(QStringLiteral("procee")));
-    a.boln = K(q.value(QStringLiteral("boln")));
-    a.otpusk = K(q.value(QStringLiteral("otpusk")));
-    a.avans = K(q.value(QStringLiteral("avans")));
-    a.gsm = K(q.value(QStringLiteral("gsm")));
-    a.tekvyp = K(q.value(QStringLiteral("tekvyp")));
-    a.nalog = K(q.value(QStringLiteral("nalog")));
+    a.procee = KopecksAt(q.value(QStringLiteral("procee")));
+    a.boln = KopecksAt(q.value(QStringLiteral("boln")));
+    a.otpusk = KopecksAt(q.value(QStringLiteral("otpusk")));
+    a.avans = KopecksAt(q.value(QStringLiteral("avans")));
+    a.gsm = KopecksAt(q.value(QStringLiteral("gsm")));
+    a.tekvyp = KopecksAt(q.value(QStringLiteral("tekvyp")));
+    a.nalog = KopecksAt(q.value(QStringLiteral("nalog")));
 }
 } // namespace
 
@@ -156,11 +146,11 @@ AccrualCard ReadAccrual(db::Session& s, double id)
     c.month = int(db::Num(q.value(QStringLiteral("mes"))));
     c.year = int(db::Num(q.value(QStringLiteral("god"))));
     c.dayotr = int(db::Num(q.value(QStringLiteral("dayotr"))));
-    c.itogo = H(q.value(QStringLiteral("itogo")));
-    c.tarif = K(q.value(QStringLiteral("tarif")));
-    c.tarif2 = H(q.value(QStringLiteral("tarif2")));
-    c.tarif3 = K(q.value(QStringLiteral("tarif3")));
-    c.norma4 = H(q.value(QStringLiteral("norma4")));
+    c.itogo = HoursAt(q.value(QStringLiteral("itogo")));
+    c.tarif = KopecksAt(q.value(QStringLiteral("tarif")));
+    c.tarif2 = HoursAt(q.value(QStringLiteral("tarif2")));
+    c.tarif3 = KopecksAt(q.value(QStringLiteral("tarif3")));
+    c.norma4 = HoursAt(q.value(QStringLiteral("norma4")));
     ReadAmounts(q, c.a);
     return c;
 }
@@ -172,8 +162,8 @@ void SaveAccrual(db::Session& s, AccrualCard& c)
     // the tariff pay as stored now (the timesheet may have rewritten it since the card was read)
     db::Query q = s.exec(QStringLiteral("select summa, summa2 from tabel where id = ? with lock"), {c.id}, db::Tx::Write);
     if (!q.next()) throw db::Error(QStringLiteral("Запись Начислений не найдена"));
-    c.a.summa = K(q.value(0));
-    c.a.summa2 = K(q.value(1));
+    c.a.summa = KopecksAt(q.value(0));
+    c.a.summa2 = KopecksAt(q.value(1));
     const Accrual& a = c.a;
     s.exec(QStringLiteral("update tabel set procee = ?, boln = ?, otpusk = ?, plus = ?, avans = ?, gsm = ?, tekvyp = ?, "
                           "nalog = ?, minus = ?, sdelt = ?, sdelk = ?, sdeln = ? where id = ?"),
@@ -219,13 +209,13 @@ AccrualTotals SumAccruals(db::Session& s, const AccrualFilter& f)
     db::Query r = s.exec(q.sql, q.params);
     AccrualTotals t;
     if (r.next()) {
-        t.summa = K(r.value(0));
-        t.summa2 = K(r.value(1));
-        t.sdeln = K(r.value(2));
-        t.procee = K(r.value(3));
-        t.boln = K(r.value(4));
-        t.otpusk = K(r.value(5));
-        t.itogo = H(r.value(6));
+        t.summa = KopecksAt(r.value(0));
+        t.summa2 = KopecksAt(r.value(1));
+        t.sdeln = KopecksAt(r.value(2));
+        t.procee = KopecksAt(r.value(3));
+        t.boln = KopecksAt(r.value(4));
+        t.otpusk = KopecksAt(r.value(5));
+        t.itogo = HoursAt(r.value(6));
     }
     return t;
 }

@@ -16,16 +16,6 @@ using common::Kopecks;
 
 namespace {
 
-Hours H(const QVariant& v)
-{
-    return Hours::of(db::Num(v));
-}
-
-Kopecks K(const QVariant& v)
-{
-    return Kopecks::of(db::Num(v));
-}
-
 QString Col(const char* base, int day)
 {
     return QString::fromLatin1(base) + QString::number(day);
@@ -56,13 +46,23 @@ void ReadDays(const db::Query& q, Days& days)
     for (int d = 1; d <= kDays; ++d) {
         Day& x = days[d - 1];
         x.kod = db::Text(q.value(Col("kod", d))).toUpper();
-        x.n = H(q.value(Col("n", d)));
+        x.n = HoursAt(q.value(Col("n", d)));
         x.dkod = db::Text(q.value(Col("dkod", d))).toUpper();
-        x.m = H(q.value(Col("m", d)));
+        x.m = HoursAt(q.value(Col("m", d)));
     }
 }
 
 } // namespace
+
+Hours HoursAt(const QVariant& column)
+{
+    return Hours::of(db::Num(column));
+}
+
+Kopecks KopecksAt(const QVariant& column)
+{
+    return Kopecks::of(db::Num(column));
+}
 
 Hours Hours::of(double hours)
 {
@@ -239,19 +239,19 @@ Card ReadCard(db::Session& s, double id)
     c.datstaj = q.value(QStringLiteral("datstaj")).toDate();
     c.tvyvod = db::Num(q.value(QStringLiteral("tvyvod"))) == 1;
     c.doljn = db::Text(q.value(QStringLiteral("doljn")));
-    c.tarif = K(q.value(QStringLiteral("tarif")));
-    c.tarif2 = H(q.value(QStringLiteral("tarif2")));
-    c.tarif3 = K(q.value(QStringLiteral("tarif3")));
-    c.norma4 = H(q.value(QStringLiteral("norma4")));
-    c.summa = K(q.value(QStringLiteral("summa")));
-    c.summa2 = K(q.value(QStringLiteral("summa2")));
-    c.others = K(q.value(QStringLiteral("sdeln"))) + K(q.value(QStringLiteral("procee"))) + K(q.value(QStringLiteral("boln")))
-               + K(q.value(QStringLiteral("otpusk")));
+    c.tarif = KopecksAt(q.value(QStringLiteral("tarif")));
+    c.tarif2 = HoursAt(q.value(QStringLiteral("tarif2")));
+    c.tarif3 = KopecksAt(q.value(QStringLiteral("tarif3")));
+    c.norma4 = HoursAt(q.value(QStringLiteral("norma4")));
+    c.summa = KopecksAt(q.value(QStringLiteral("summa")));
+    c.summa2 = KopecksAt(q.value(QStringLiteral("summa2")));
+    c.others = KopecksAt(q.value(QStringLiteral("sdeln"))) + KopecksAt(q.value(QStringLiteral("procee"))) + KopecksAt(q.value(QStringLiteral("boln")))
+               + KopecksAt(q.value(QStringLiteral("otpusk")));
     ReadDays(q, c.days);
     c.totals.dayotr = int(db::Num(q.value(QStringLiteral("dayotr"))));
-    c.totals.itogo = H(q.value(QStringLiteral("itogo")));
+    c.totals.itogo = HoursAt(q.value(QStringLiteral("itogo")));
     c.totals.dayotr1 = int(db::Num(q.value(QStringLiteral("dayotr1"))));
-    c.totals.casotr1 = H(q.value(QStringLiteral("casotr1")));
+    c.totals.casotr1 = HoursAt(q.value(QStringLiteral("casotr1")));
     return c;
 }
 
@@ -275,7 +275,7 @@ void SaveCard(db::Session& s, Card& c)
     c.summa2 = PayByRate(c.tarif3, c.norma4, c.totals.itogo);
     // the other accruals as stored now, not as the card read them
     db::Query o = s.exec(QStringLiteral("select sdeln, procee, boln, otpusk from tabel where id = ?"), {c.id});
-    if (o.next()) c.others = K(o.value(0)) + K(o.value(1)) + K(o.value(2)) + K(o.value(3));
+    if (o.next()) c.others = KopecksAt(o.value(0)) + KopecksAt(o.value(1)) + KopecksAt(o.value(2)) + KopecksAt(o.value(3));
 
     LockOpenMonth(s, m, y);
     QString sql = QStringLiteral("update tabel set tarif = ?, tvyvod = ?, tarif2 = ?, itogo = ?, dayotr = ?, dayotr1 = ?, "
@@ -305,10 +305,10 @@ Rates ContractRates(db::Session& s, double idkart, double idpod, int month, int 
                          {idkart, idpod, f, QDate(2000, 1, 1), f});
     Rates r;
     if (q.next()) {
-        r.tarif = K(q.value(0));
-        r.tarif2 = H(q.value(1));
-        r.tarif3 = K(q.value(2));
-        r.norma4 = H(q.value(3));
+        r.tarif = KopecksAt(q.value(0));
+        r.tarif2 = HoursAt(q.value(1));
+        r.tarif3 = KopecksAt(q.value(2));
+        r.norma4 = HoursAt(q.value(3));
     }
     return r;
 }
@@ -453,9 +453,9 @@ Day TabelModel::dayAt(int row, int day) const
 {
     Day d;
     d.kod = db::Text(field(row, Col("kod", day))).toUpper();
-    d.n = H(field(row, Col("n", day)));
+    d.n = HoursAt(field(row, Col("n", day)));
     d.dkod = db::Text(field(row, Col("dkod", day))).toUpper();
-    d.m = H(field(row, Col("m", day)));
+    d.m = HoursAt(field(row, Col("m", day)));
     return d;
 }
 
@@ -474,7 +474,7 @@ QVariant TabelModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const int r = index.row(), c = index.column();
     auto txt = [&](const char* n) { return db::Text(field(r, QString::fromLatin1(n))); };
-    auto num = [&](const char* n) { return HoursNumber(H(field(r, QString::fromLatin1(n)))); };
+    auto num = [&](const char* n) { return HoursNumber(HoursAt(field(r, QString::fromLatin1(n)))); };
     if (role == Qt::DisplayRole) {
         switch (c) {
         case ColFio: return ShortName(txt("fam"), txt("im"), txt("ot"));

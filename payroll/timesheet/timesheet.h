@@ -38,6 +38,10 @@ struct Hours {
     friend auto operator<=>(const Hours&, const Hours&) = default;
 };
 
+// A numeric column read as hours or as kopecks (NULL is 0), rounded as `of`.
+Hours HoursAt(const QVariant& column);
+common::Kopecks KopecksAt(const QVariant& column);
+
 inline constexpr int kDays = 31;
 
 struct Day {
