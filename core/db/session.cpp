@@ -485,6 +485,15 @@ QString LikeAnywhere(const QString& typed)
     return QLatin1Char('%') + UpperTwin(typed) + QLatin1Char('%');
 }
 
+QString LikeLiteral(const QString& typed)
+{
+    QString t = UpperTwin(typed);
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + t + QLatin1Char('%');
+}
+
 QString FirstUnstorable(const QString& text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -288,6 +288,9 @@ QString Text(const QVariant& v);
 double Num(const QVariant& v);
 // A filter pattern matching the typed text anywhere in an upper-case twin.
 QString LikeAnywhere(const QString& typed);
+// The same with the typed "%" and "_" standing for themselves; the condition
+// it is bound to reads "like ? escape '\\'".
+QString LikeLiteral(const QString& typed);
 
 // The first character of `text` that the database's Windows-1251 text columns
 // cannot hold, or an empty string when all fit.

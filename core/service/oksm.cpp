@@ -1,5 +1,7 @@
 #include "oksm.h"
 
+#include "core/dbf/memdbf.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -16,104 +18,9 @@ namespace tools {
 
 namespace {
 
-// shapelib reads through hooks; these serve the one file from memory, so
-// that the table is read once, checked as a whole, and the reader can be fed
-// any bytes (the fuzz target does).
-struct MemFile {
-    const QByteArray* data = nullptr;
-    qint64 pos = 0;
-};
-thread_local const QByteArray* tSource = nullptr;
-thread_local QString* tHookError = nullptr;
-
-SAFile memOpen(const char* name, const char* access)
-{
-    // the table itself; its code page file (.cpg) is not there
-    const size_t n = std::strlen(name);
-    const bool dbf = n >= 4 && (std::strcmp(name + n - 4, ".dbf") == 0 || std::strcmp(name + n - 4, ".DBF") == 0);
-    if (!dbf || !tSource || std::strchr(access, 'w') || std::strchr(access, '+')) return nullptr;
-    auto* f = new MemFile;
-    f->data = tSource;
-    return reinterpret_cast<SAFile>(f);
-}
-
-SAOffset memRead(void* p, SAOffset size, SAOffset nmemb, SAFile file)
-{
-    auto* f = reinterpret_cast<MemFile*>(file);
-    if (size == 0) return 0;
-    const qint64 left = f->data->size() - f->pos;
-    if (left <= 0) return 0;
-    const SAOffset whole = std::min<SAOffset>(nmemb, SAOffset(left) / size);
-    std::memcpy(p, f->data->constData() + f->pos, whole * size);
-    f->pos += qint64(whole * size);
-    return whole;
-}
-
-SAOffset memWrite(void*, SAOffset, SAOffset, SAFile) { return 0; }
-
-SAOffset memSeek(SAFile file, SAOffset offset, int whence)
-{
-    auto* f = reinterpret_cast<MemFile*>(file);
-    qint64 base = 0;
-    if (whence == SEEK_CUR) base = f->pos;
-    else if (whence == SEEK_END) base = f->data->size();
-    const qint64 to = base + qint64(offset);
-    if (to < 0) return SAOffset(-1);
-    f->pos = to;
-    return 0;
-}
-
-SAOffset memTell(SAFile file) { return SAOffset(reinterpret_cast<MemFile*>(file)->pos); }
-int memFlush(SAFile) { return 0; }
-int memClose(SAFile file)
-{
-    delete reinterpret_cast<MemFile*>(file);
-    return 0;
-}
-int memRemove(const char*) { return -1; }
-void memError(const char* message)
-{
-    if (tHookError && tHookError->isEmpty()) *tHookError = QString::fromLocal8Bit(message);
-}
-double memAtof(const char* s) { return std::strtod(s, nullptr); }
-
-quint32 le32(const QByteArray& b, int at)
-{
-    const auto* u = reinterpret_cast<const uchar*>(b.constData()) + at;
-    return quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24;
-}
-quint16 le16(const QByteArray& b, int at)
-{
-    const auto* u = reinterpret_cast<const uchar*>(b.constData()) + at;
-    return quint16(u[0] | u[1] << 8);
-}
-
 QString tableError(const QString& what)
 {
     return QStringLiteral("Таблица стран oksm: %1").arg(what);
-}
-
-// The header's own figures must fit the file before the library reads it:
-// a truncated or foreign file is named as such.
-QString checkHeader(const QByteArray& b)
-{
-    if (b.size() < 33) return tableError(QStringLiteral("файл пуст или не является таблицей dBase"));
-    const quint32 records = le32(b, 4);
-    const quint16 header = le16(b, 8), record = le16(b, 10);
-    if (header < 33 || header > b.size() || record < 2)
-        return tableError(QStringLiteral("файл не является таблицей dBase"));
-    if (qint64(records) > (b.size() - header) / record)
-        return tableError(QStringLiteral("файл обрезан: в заголовке %1 записей, в файле меньше").arg(records));
-    return {};
-}
-
-// dBase language driver: the DOS Russian code page, or Windows-1251 (the
-// program's own text files are Windows-1251, so that is also the default).
-QStringDecoder decoderFor(const char* codePage)
-{
-    const QByteArray cp = codePage ? QByteArray(codePage) : QByteArray();
-    if (cp == "LDID/38" || cp == "LDID/101") return QStringDecoder("IBM866");
-    return QStringDecoder("windows-1251");
 }
 
 // The first character a Windows-1251 column cannot hold (decoded DOS text
@@ -143,50 +50,35 @@ struct Dbf {
 OksmTable ReadOksm(const QByteArray& bytes)
 {
     OksmTable t;
-    if (QString e = checkHeader(bytes); !e.isEmpty()) {
-        t.error = e;
+    if (QString e = dbf::CheckHeader(bytes); !e.isEmpty()) {
+        t.error = tableError(e);
         return t;
     }
-    SAHooks hooks;
-    SASetupDefaultHooks(&hooks);
-    hooks.FOpen = memOpen;
-    hooks.FRead = memRead;
-    hooks.FWrite = memWrite;
-    hooks.FSeek = memSeek;
-    hooks.FTell = memTell;
-    hooks.FFlush = memFlush;
-    hooks.FClose = memClose;
-    hooks.Remove = memRemove;
-    hooks.Error = memError;
-    hooks.Atof = memAtof;
     QString hookError;
-    tSource = &bytes;
-    tHookError = &hookError;
-    Dbf dbf;
-    dbf.h = DBFOpenLL("oksm.dbf", "rb", &hooks);
-    tSource = nullptr;
-    if (!dbf.h) {
-        tHookError = nullptr;
+    // the library's messages while reading records, too
+    const dbf::ErrorCapture capture(&hookError);
+    Dbf table;
+    table.h = dbf::OpenInMemory(&bytes, &hookError);
+    if (!table.h) {
         t.error = tableError(QStringLiteral("файл не является таблицей dBase") +
                              (hookError.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(hookError)));
         return t;
     }
-    const int kod = DBFGetFieldIndex(dbf.h, "KOD"), naim = DBFGetFieldIndex(dbf.h, "NAIM");
+    const int kod = DBFGetFieldIndex(table.h, "KOD"), naim = DBFGetFieldIndex(table.h, "NAIM");
     if (kod < 0 || naim < 0) {
-        tHookError = nullptr;
         t.error = tableError(QStringLiteral("нет поля %1").arg(kod < 0 ? QStringLiteral("KOD") : QStringLiteral("NAIM")));
         return t;
     }
-    QStringDecoder decode = decoderFor(DBFGetCodePage(dbf.h));
+    QStringDecoder decode(dbf::CodecOf(table.h).constData());
     QHash<int, int> seen; // code -> record number
-    const int n = DBFGetRecordCount(dbf.h);
+    const int n = DBFGetRecordCount(table.h);
     for (int i = 0; i < n; ++i) {
         const int number = i + 1;
-        if (DBFIsRecordDeleted(dbf.h, i)) continue;
+        if (DBFIsRecordDeleted(table.h, i)) continue;
         // the library hands back its one work buffer: each value is copied before the next read
-        const char* k = DBFReadStringAttribute(dbf.h, i, kod);
+        const char* k = DBFReadStringAttribute(table.h, i, kod);
         const QByteArray rawKod = k ? QByteArray(k) : QByteArray();
-        const char* rawName = k ? DBFReadStringAttribute(dbf.h, i, naim) : nullptr;
+        const char* rawName = k ? DBFReadStringAttribute(table.h, i, naim) : nullptr;
         if (!k || !rawName) {
             t.error = tableError(QStringLiteral("запись %1 не читается").arg(number) +
                                  (hookError.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(hookError)));
@@ -223,7 +115,6 @@ OksmTable ReadOksm(const QByteArray& bytes)
         seen.insert(c.kod, number);
         t.rows << c;
     }
-    tHookError = nullptr;
     if (!t.ok()) t.rows.clear();
     return t;
 }

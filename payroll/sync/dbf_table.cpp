@@ -1,5 +1,6 @@
 #include "dbf_table.h"
 
+#include "core/dbf/memdbf.h"
 #include "core/platform/filelock.h"
 
 #include <QCryptographicHash>
@@ -22,104 +23,6 @@
 namespace payroll::sync {
 
 namespace {
-
-// shapelib reads and writes through hooks; these serve one table from a
-// buffer in memory, so the table is read once under its lock, changed there
-// and written back whole.
-struct MemFile {
-    QByteArray* data = nullptr;
-    qint64 pos = 0;
-};
-thread_local QByteArray* tSource = nullptr;
-thread_local QString* tHookError = nullptr;
-
-bool isDbfName(const char* name)
-{
-    const size_t n = std::strlen(name);
-    return n >= 4 && (std::strcmp(name + n - 4, ".dbf") == 0 || std::strcmp(name + n - 4, ".DBF") == 0);
-}
-
-SAFile memOpen(const char* name, const char*)
-{
-    // the table itself; a code page file (.cpg) beside it is not read
-    if (!isDbfName(name) || !tSource) return nullptr;
-    auto* f = new MemFile;
-    f->data = tSource;
-    return reinterpret_cast<SAFile>(f);
-}
-
-SAOffset memRead(void* p, SAOffset size, SAOffset nmemb, SAFile file)
-{
-    auto* f = reinterpret_cast<MemFile*>(file);
-    if (size == 0) return 0;
-    const qint64 left = f->data->size() - f->pos;
-    if (left <= 0) return 0;
-    const SAOffset whole = std::min<SAOffset>(nmemb, SAOffset(left) / size);
-    std::memcpy(p, f->data->constData() + f->pos, whole * size);
-    f->pos += qint64(whole * size);
-    return whole;
-}
-
-SAOffset memWrite(void* p, SAOffset size, SAOffset nmemb, SAFile file)
-{
-    auto* f = reinterpret_cast<MemFile*>(file);
-    const qint64 n = qint64(size * nmemb);
-    if (n <= 0) return 0;
-    if (f->pos + n > (qint64(1) << 30)) return 0;
-    if (f->pos + n > f->data->size()) f->data->resize(qsizetype(f->pos + n), ' ');
-    std::memcpy(f->data->data() + f->pos, p, size_t(n));
-    f->pos += n;
-    return nmemb;
-}
-
-SAOffset memSeek(SAFile file, SAOffset offset, int whence)
-{
-    auto* f = reinterpret_cast<MemFile*>(file);
-    qint64 base = 0;
-    if (whence == SEEK_CUR) base = f->pos;
-    else if (whence == SEEK_END) base = f->data->size();
-    const qint64 to = base + qint64(offset);
-    if (to < 0) return SAOffset(-1);
-    f->pos = to;
-    return 0;
-}
-
-SAOffset memTell(SAFile file) { return SAOffset(reinterpret_cast<MemFile*>(file)->pos); }
-int memFlush(SAFile) { return 0; }
-int memClose(SAFile file)
-{
-    delete reinterpret_cast<MemFile*>(file);
-    return 0;
-}
-int memRemove(const char*) { return -1; }
-void memError(const char* message)
-{
-    if (tHookError && tHookError->isEmpty()) *tHookError = QString::fromLocal8Bit(message);
-}
-double memAtof(const char* s) { return std::strtod(s, nullptr); }
-
-quint32 le32(const QByteArray& b, int at)
-{
-    const auto* u = reinterpret_cast<const uchar*>(b.constData()) + at;
-    return quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24;
-}
-quint16 le16(const QByteArray& b, int at)
-{
-    const auto* u = reinterpret_cast<const uchar*>(b.constData()) + at;
-    return quint16(u[0] | u[1] << 8);
-}
-
-// The header's own figures must fit the bytes before the library reads them.
-QString checkHeader(const QByteArray& b)
-{
-    if (b.size() < 33) return QStringLiteral("файл пуст или не является таблицей dBase");
-    const quint32 records = le32(b, 4);
-    const quint16 header = le16(b, 8), record = le16(b, 10);
-    if (header < 33 || header > b.size() || record < 2) return QStringLiteral("файл не является таблицей dBase");
-    if (qint64(records) > (b.size() - header) / record)
-        return QStringLiteral("файл обрезан: в заголовке %1 записей, в файле меньше").arg(records);
-    return {};
-}
 
 DBFHandle H(void* h) { return static_cast<DBFHandle>(h); }
 
@@ -172,32 +75,14 @@ void SetWriteFailure(std::function<bool(const QString&)> fail)
 
 DbfTable::DbfTable(const QByteArray& bytes, const QString& label) : label_(label), data_(bytes)
 {
-    if (const QString e = checkHeader(data_); !e.isEmpty()) throw DbfError(QStringLiteral("Таблица %1: %2").arg(label_, e));
-    SAHooks hooks;
-    SASetupDefaultHooks(&hooks);
-    hooks.FOpen = memOpen;
-    hooks.FRead = memRead;
-    hooks.FWrite = memWrite;
-    hooks.FSeek = memSeek;
-    hooks.FTell = memTell;
-    hooks.FFlush = memFlush;
-    hooks.FClose = memClose;
-    hooks.Remove = memRemove;
-    hooks.Error = memError;
-    hooks.Atof = memAtof;
+    if (const QString e = dbf::CheckHeader(data_); !e.isEmpty()) throw DbfError(QStringLiteral("Таблица %1: %2").arg(label_, e));
     QString hookError;
-    tSource = &data_;
-    tHookError = &hookError;
-    handle_ = DBFOpenLL("table.dbf", "rb+", &hooks);
-    tSource = nullptr;
-    tHookError = nullptr;
+    handle_ = dbf::OpenInMemory(&data_, true, &hookError);
     if (!handle_)
         throw DbfError(QStringLiteral("Таблица %1: файл не является таблицей dBase").arg(label_) +
                        (hookError.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(hookError)));
     // the payroll program's text is Windows-1251 unless the table says DOS Russian
-    const char* cp = DBFGetCodePage(H(handle_));
-    const QByteArray page = cp ? QByteArray(cp) : QByteArray();
-    codec_ = page == "LDID/38" || page == "LDID/101" ? QByteArray("IBM866") : QByteArray("windows-1251");
+    codec_ = dbf::CodecOf(H(handle_));
     // the file's own end marker stays as it was found
     DBFSetWriteEndOfFileChar(H(handle_), data_.endsWith('\x1a') ? 1 : 0);
 }
@@ -362,9 +247,7 @@ int DbfTable::find(int f, double v) const
 
 QByteArray DbfTable::bytes()
 {
-    tSource = &data_;
     DBFUpdateHeader(H(handle_));
-    tSource = nullptr;
     return data_;
 }
 

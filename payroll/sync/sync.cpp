@@ -332,7 +332,7 @@ QString UpdateCard(db::Session& s, const QString& folder, double idkart)
     const int row = matchingRow(k, e);
     if (row < 0) {
         w.done();
-        action.done();
+        action.undo(); // a refusal writes nothing and holds nothing
         return mismatchText(QStringLiteral("Ошибка поиска в основной базе сотрудника"), e);
     }
     db::Query q = s.exec(QStringLiteral("select npfr, inn, koddoc, ser1, pass, vydan, datvyd, datuvoln, pol, phone2, "
@@ -405,13 +405,13 @@ QString UpdateContracts(db::Session& s, const QString& folder, double idkart)
     const QList<Contract> list = contracts();
     if (list.isEmpty()) {
         w.done();
-        action.done();
+        action.undo(); // a refusal writes nothing and holds nothing
         return {};
     }
     const int row = matchingRow(k, e);
     if (row < 0) {
         w.done();
-        action.done();
+        action.undo(); // a refusal writes nothing and holds nothing
         return mismatchText(QStringLiteral("Ошибка 2 поиска в основной базе сотрудника"), e);
     }
     const int fId = st.need("IDPN3"), fNls = st.need("NLS"), fN = st.need("N"), fType = st.need("TYPE"),
@@ -506,7 +506,7 @@ TransferResult TransferAccruals(db::Session& s, const QString& folder, int month
             res.message = QStringLiteral("Не найден код начисления ") + QString::number(qint64(code)) +
                           QStringLiteral(" в справочнике начислений программы ORVEK Заработная плата и Кадры");
             w.done();
-            action.done();
+            action.undo(); // a refusal writes nothing and holds nothing
             return res;
         }
     if (progress) progress(0);
@@ -547,7 +547,7 @@ TransferResult TransferAccruals(db::Session& s, const QString& folder, int month
         if (!cardMatches(k, cards, r.e)) {
             res.message = mismatchText(QStringLiteral("Ошибка поиска в основной базе сотрудника"), r.e);
             w.done();
-            action.done();
+            action.undo(); // a refusal writes nothing and holds nothing
             return res;
         }
     const int fId = led.need("ID"), fNls = led.need("NLS"), fWm = led.need("WM"), fWg = led.need("WG"),

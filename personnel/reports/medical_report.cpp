@@ -15,24 +15,13 @@ using reporting::WorkTable;
 
 namespace {
 
-// The typed text matched literally anywhere in the search twin: the wildcard
-// characters a user may type stand for themselves.
-QString LikeLiteral(const QString& typed)
-{
-    QString t = db::UpperTwin(typed);
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + t + QLatin1Char('%');
-}
-
 void EmployeeConditions(const MedicalFilter& f, QString& sql, QVariantList& params)
 {
     if (f.state == 0) sql += QStringLiteral(" and coalesce(k.tuvoln, 0) <> 1");
     else if (f.state == 1) sql += QStringLiteral(" and k.tuvoln = 1");
     if (!f.search.trimmed().isEmpty()) {
         sql += QStringLiteral(" and k.fio2 like ? escape '\\'");
-        params << LikeLiteral(f.search);
+        params << db::LikeLiteral(f.search);
     }
     if (f.ig == 1) sql += QStringLiteral(" and k.ig = 1");
     else if (f.ig == 2) sql += QStringLiteral(" and coalesce(k.ig, 0) <> 1");

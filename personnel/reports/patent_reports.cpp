@@ -15,15 +15,6 @@ using reporting::WorkTable;
 
 namespace {
 
-QString LikeLiteral(const QString& typed)
-{
-    QString t = db::UpperTwin(typed);
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + t + QLatin1Char('%');
-}
-
 // The archive list and the search field, on patent p of employee k.
 void PatentConditions(int archive, const QString& search, QString& sql, QVariantList& params)
 {
@@ -31,7 +22,7 @@ void PatentConditions(int archive, const QString& search, QString& sql, QVariant
     else if (archive == 2) sql += QStringLiteral(" and p.tclose = 1");
     if (!search.trimmed().isEmpty()) {
         sql += QStringLiteral(" and k.fio2 like ? escape '\\'");
-        params << LikeLiteral(search);
+        params << db::LikeLiteral(search);
     }
 }
 

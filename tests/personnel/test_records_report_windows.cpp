@@ -173,6 +173,8 @@ void TestRecordsReportWindows::medical()
     QCOMPARE(w.model()->lines(0, 9), QStringList{"дек"});
     QCOMPARE(w.model()->lines(0, 5), QStringList{"2 лет, 0 мес"});
     QVERIFY(w.sortEndButton()->isVisibleTo(&w));
+    // the longest filter row of the reports still fits a 1280-pixel screen
+    QVERIFY2(w.minimumSizeHint().width() <= 1280, qPrintable(QString::number(w.minimumSizeHint().width())));
 
     // the end-date button: ascending, then descending, then ascending again
     QTest::mouseClick(w.sortEndButton(), Qt::LeftButton);

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -67,6 +68,7 @@ kadr::kadr(db::Session& s, vyborka& choice, QWidget* parent) : QDialog(parent), 
 void kadr::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    if (e->spontaneous()) return; // coming back from a minimised state asks nothing again
     // the column choice comes up over the window once it is on screen
     QTimer::singleShot(0, this, [this] {
         if (isVisible()) ui::Guarded([&] { Parametry(); });

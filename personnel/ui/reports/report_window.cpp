@@ -14,6 +14,8 @@
 #include "personnel/ui/reports_menu.h"
 #include "rep_prikaz.h"
 
+#include <QAbstractItemView>
+#include <algorithm>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -264,6 +266,17 @@ QComboBox* ReportWindow::addList(const QString& objectName, const QString& capti
     auto* c = new QComboBox(this);
     c->setObjectName(objectName);
     c->addItems(items);
+    // the longest items ("Документ есть, на дату отсутствует ") would make the
+    // row wider than a small screen: the closed list shows their start, the
+    // open one shows them whole
+    constexpr int kShown = 12;
+    qsizetype longest = 0;
+    for (const QString& i : items) longest = std::max(longest, i.trimmed().size());
+    if (longest > kShown) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(kShown);
+        c->view()->setMinimumWidth(c->view()->sizeHintForColumn(0) + 24);
+    }
     lists_ << c;
     addFilter(ui::BuddyLabel(this, caption, c));
     addFilter(c);
