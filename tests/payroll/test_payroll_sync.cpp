@@ -16,6 +16,8 @@
 #include "tests/support/scripted_platform.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 #include <thread>
@@ -123,6 +125,9 @@ private slots:
     void secondTableFailurePutsTheFirstBack();
     void workstationDiedBeforeItsCommit();
     void workstationDiedAfterItsCommit();
+    void tornWriteIsPutRight_data();
+    void tornWriteIsPutRight();
+    void unreadableTableKeepsItsJournal();
     void missingFolderWarns();
     void readOnlyLevelWritesNothing();
     void twoWritersNeverShareAKey();
@@ -581,6 +586,103 @@ void TestPayrollSync::workstationDiedAfterItsCommit()
     led = readTable(f.file("obrt1new.dbf"));
     QCOMPARE(led.rows.size(), 13); // the earlier six stay, six new ones are linked
     Q_UNUSED(now);
+}
+
+void TestPayrollSync::tornWriteIsPutRight_data()
+{
+    QTest::addColumn<bool>("committed");
+    QTest::addColumn<bool>("unfinished"); // the journal still says "writing"
+    QTest::newRow("not committed, header of the new bytes on the old rest") << false << false;
+    QTest::newRow("committed, header of the new bytes on the old rest") << true << false;
+    QTest::newRow("not committed, write unfinished, a readable mix") << false << true;
+    QTest::newRow("committed, write unfinished, a readable mix") << true << true;
+}
+
+void TestPayrollSync::tornWriteIsPutRight()
+{
+    // a workstation dies in the middle of writing kart.dbf: the next writer
+    // puts back the old bytes (or the new ones when its links were committed)
+    // and only then lets the journal go
+    QFETCH(bool, committed);
+    QFETCH(bool, unfinished);
+    Fixture f({card(1, "ОРЛОВ", "ИЛЬЯ", "", kBirth)});
+    QVERIFY(f.ok);
+    const double b = f.employee(QStringLiteral("Новый"), {}, {}, {}, 0);
+    f.s.PCommit();
+    const QString journal = f.file("kart.dbf") + QStringLiteral(".tsk-undo");
+    const QByteArray before = bytesOf(f.file("kart.dbf"));
+    ps::SetAfterFlush([] { return true; });
+    QVERIFY_THROWS_EXCEPTION(db::Error, ps::CreateCard(f.s, f.folder, QStringLiteral("НОВЫЙ"), {}, {}, {}, b, true));
+    ps::SetAfterFlush(nullptr);
+    f.s.Rollback();
+    // the dead workstation's link, as its commit would have stored it
+    if (committed) f.s.exec(QStringLiteral("update kart set nls = 2 where id = ?"), {b});
+    f.s.PCommit();
+    const QByteArray written = bytesOf(f.file("kart.dbf"));
+    QVERIFY(written != before);
+    QVERIFY(QFile::exists(journal));
+    QByteArray torn;
+    if (unfinished) {
+        // the old bytes with one name half overwritten: a table, matching neither copy
+        torn = before;
+        const int at = int(torn.indexOf("\xce\xd0")); // "ОР" in Windows-1251
+        QVERIFY(at > 0);
+        torn[at] = 'X';
+        QFile j(journal);
+        QVERIFY(j.open(QIODevice::ReadOnly));
+        QJsonObject o = QJsonDocument::fromJson(j.readAll()).object();
+        j.close();
+        QCOMPARE(o.value(QStringLiteral("state")).toString(), QStringLiteral("complete"));
+        o[QStringLiteral("state")] = QStringLiteral("writing");
+        QVERIFY(j.open(QIODevice::WriteOnly));
+        j.write(QJsonDocument(o).toJson());
+    } else {
+        torn = written.left(32) + before.mid(32); // one record more than the file holds
+    }
+    {
+        QFile t(f.file("kart.dbf"));
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        t.write(torn);
+    }
+    const double n = ps::CreateCard(f.s, f.folder, QStringLiteral("НОВЫЙ"), {}, {}, {}, b, true);
+    QVERIFY(!QFile::exists(journal));
+    const Table k = readTable(f.file("kart.dbf"));
+    QCOMPARE(k.rows.size(), committed ? 3 : 2);
+    QCOMPARE(n, committed ? 3.0 : 2.0);
+    QCOMPARE(k.at(0, "FAM"), QStringLiteral("ОРЛОВ"));
+}
+
+void TestPayrollSync::unreadableTableKeepsItsJournal()
+{
+    // nothing to put back from: the journal, the only copy, stays beside the
+    // broken table and the writer refuses
+    Fixture f({card(1, "ОРЛОВ", "ИЛЬЯ", "", kBirth)});
+    QVERIFY(f.ok);
+    const double b = f.employee(QStringLiteral("Новый"), {}, {}, {}, 0);
+    f.s.PCommit();
+    const QString journal = f.file("kart.dbf") + QStringLiteral(".tsk-undo");
+    ps::SetAfterFlush([] { return true; });
+    QVERIFY_THROWS_EXCEPTION(db::Error, ps::CreateCard(f.s, f.folder, QStringLiteral("НОВЫЙ"), {}, {}, {}, b, true));
+    ps::SetAfterFlush(nullptr);
+    f.s.Rollback();
+    QFile j(journal);
+    QVERIFY(j.open(QIODevice::ReadOnly));
+    QJsonObject o = QJsonDocument::fromJson(j.readAll()).object();
+    j.close();
+    o.remove(QStringLiteral("original"));
+    o.remove(QStringLiteral("new"));
+    QVERIFY(j.open(QIODevice::WriteOnly));
+    j.write(QJsonDocument(o).toJson());
+    j.close();
+    const QByteArray broken = bytesOf(f.file("kart.dbf")).left(40);
+    {
+        QFile t(f.file("kart.dbf"));
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        t.write(broken);
+    }
+    QVERIFY_THROWS_EXCEPTION(db::Error, ps::CreateCard(f.s, f.folder, QStringLiteral("НОВЫЙ"), {}, {}, {}, b, true));
+    QVERIFY(QFile::exists(journal));
+    QCOMPARE(bytesOf(f.file("kart.dbf")), broken);
 }
 
 void TestPayrollSync::missingFolderWarns()
