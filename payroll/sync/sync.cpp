@@ -305,10 +305,10 @@ double CreateCard(db::Session& s, const QString& folder, const QString& fam, con
     return n;
 }
 
-void WriteNames(const QString& folder, double nls, const QString& fam, const QString& im, const QString& ot,
-                const QDate& birthday)
+void WriteNames(db::Session& s, const QString& folder, double nls, const QString& fam, const QString& im,
+                const QString& ot, const QDate& birthday)
 {
-    DbfWork w(folder, LockWaitMs());
+    DbfWork w(folder, LockWaitMs(), linkCheck(s));
     DbfTable& k = w.write(kKart);
     const int row = k.find(k.need("NLS"), nls);
     if (row < 0) return;
@@ -449,10 +449,10 @@ QString UpdateContracts(db::Session& s, const QString& folder, double idkart)
     return {};
 }
 
-void DeleteServiceRecord(const QString& folder, double idpn3)
+void DeleteServiceRecord(db::Session& s, const QString& folder, double idpn3)
 {
     if (idpn3 == 0) return;
-    DbfWork w(folder, LockWaitMs());
+    DbfWork w(folder, LockWaitMs(), linkCheck(s));
     DbfTable& st = w.write(kStaj);
     const int r = st.find(st.need("IDPN3"), idpn3);
     if (r >= 0) st.markDeleted(r);

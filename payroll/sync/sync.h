@@ -61,14 +61,14 @@ bool CardMatches(const PayrollPerson& card, const QString& fam, const QString& i
 double CreateCard(db::Session& s, const QString& folder, const QString& fam, const QString& im, const QString& ot,
                   const QDate& birthday, double idkart, bool commit);
 // Writes new names and birthday into card `nls`.
-void WriteNames(const QString& folder, double nls, const QString& fam, const QString& im, const QString& ot,
+void WriteNames(db::Session& s, const QString& folder, double nls, const QString& fam, const QString& im, const QString& ot,
                 const QDate& birthday);
 // Copies the employee's data to his card; "" or the message to show.
 QString UpdateCard(db::Session& s, const QString& folder, double idkart);
 // Writes the employee's contracts into the contract history; "" or the message.
 QString UpdateContracts(db::Session& s, const QString& folder, double idkart);
 // Takes a contract's history record away.
-void DeleteServiceRecord(const QString& folder, double idpn3);
+void DeleteServiceRecord(db::Session& s, const QString& folder, double idpn3);
 // Writes every division into filial.dbf.
 void UpdateDivisions(db::Session& s, const QString& folder);
 

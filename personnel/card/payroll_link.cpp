@@ -22,10 +22,10 @@ public:
     {
         return 0;
     }
-    void writeNames(double, const QString&, const QString&, const QString&, const QDate&) override {}
+    void writeNames(db::Session&, double, const QString&, const QString&, const QString&, const QDate&) override {}
     void updateCard(db::Session&, double) override {}
     void updateContracts(db::Session&, double) override {}
-    void deleteServiceRecord(double) override {}
+    void deleteServiceRecord(db::Session&, double) override {}
 };
 
 PayrollLink& none()
@@ -114,14 +114,14 @@ QString PayrollUpdateContracts(db::Session& s, double idkart)
     return failureOf([&] { l.updateContracts(s, idkart); });
 }
 
-QString PayrollDeleteContract(double nls)
+QString PayrollDeleteContract(db::Session& s, double nls)
 {
     PayrollLink& l = payrollLink();
     if (!l.serviceOpen()) return ContractDeleteText();
-    return failureOf([&] { l.deleteServiceRecord(nls); });
+    return failureOf([&] { l.deleteServiceRecord(s, nls); });
 }
 
-NamesFollowUp PayrollFollowNames(double nls, const PayrollCard& loaded, const PayrollCard& saved)
+NamesFollowUp PayrollFollowNames(db::Session& s, double nls, const PayrollCard& loaded, const PayrollCard& saved)
 {
     if (same(loaded, saved) || nls <= 0) return {};
     PayrollLink& l = payrollLink();
@@ -129,7 +129,7 @@ NamesFollowUp PayrollFollowNames(double nls, const PayrollCard& loaded, const Pa
     const std::optional<PayrollCard> card = l.findCard(nls);
     if (!card) return {};
     if (same(*card, loaded)) {
-        l.writeNames(nls, db::UpperTwin(saved.fam), db::UpperTwin(saved.im), db::UpperTwin(saved.ot), saved.birthday);
+        l.writeNames(s, nls, db::UpperTwin(saved.fam), db::UpperTwin(saved.im), db::UpperTwin(saved.ot), saved.birthday);
         return {NamesFollowUp::Changed, QStringLiteral("Изменены ФИО, д.рождения в основной базе ORVEK")};
     }
     return {NamesFollowUp::Mismatch, QStringLiteral("СИСТЕМНАЯ ОШИБКА СИНХРОНИЗАЦИИ ФИО + Д.рождения\rНесовпадение\r") +

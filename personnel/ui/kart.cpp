@@ -810,7 +810,7 @@ void kart::deleteRecord(List l)
     card::DeleteListRow(s_, l, id_, id);
     reloadList(l);
     if (l == List::Contracts) {
-        const QString warning = card::PayrollDeleteContract(nls);
+        const QString warning = card::PayrollDeleteContract(s_, nls);
         if (!warning.isEmpty()) platform::current().warning(warning);
     }
 }
@@ -911,7 +911,7 @@ void kart::ok()
     s_.PCommit();
     saved_ = true;
     const card::NamesFollowUp f =
-        card::PayrollFollowNames(nls_, loaded_, {nls_, k.fam, k.im, k.ot, k.birthday});
+        card::PayrollFollowNames(s_, nls_, loaded_, {nls_, k.fam, k.im, k.ot, k.birthday});
     switch (f.kind) {
     case card::NamesFollowUp::Nothing: break;
     case card::NamesFollowUp::Changed: platform::current().information(f.text); break;

@@ -128,6 +128,7 @@ private slots:
     void tornWriteIsPutRight_data();
     void tornWriteIsPutRight();
     void unreadableTableKeepsItsJournal();
+    void everyWriterAsksTheMainDatabase();
     void missingFolderWarns();
     void readOnlyLevelWritesNothing();
     void twoWritersNeverShareAKey();
@@ -685,6 +686,63 @@ void TestPayrollSync::unreadableTableKeepsItsJournal()
     QCOMPARE(bytesOf(f.file("kart.dbf")), broken);
 }
 
+void TestPayrollSync::everyWriterAsksTheMainDatabase()
+{
+    // a workstation dies after writing staj.dbf, before its commit; the next
+    // writers of that table (a deleted contract's record, names of a card)
+    // put its records back instead of taking them as committed
+    Fixture f({card(1, "ОРЛОВ", "ИЛЬЯ", "", kBirth)});
+    QVERIFY(f.ok);
+    const double a = f.employee(QStringLiteral("Орлов"), QStringLiteral("Илья"), {}, kBirth, 1);
+    const double d = f.s.GenId(QStringLiteral("dog"));
+    f.s.exec(QStringLiteral("insert into dog (id, idkart, idpod, dat, num, doljn, ttype, nls) "
+                            "values (?, ?, ?, ?, '1', 'Кассир', 0, 0)"),
+             {d, a, f.pod1, QDate(2020, 1, 1)});
+    f.s.PCommit();
+    const QString journal = f.file("staj.dbf") + QStringLiteral(".tsk-undo");
+    const int rowsBefore = int(readTable(f.file("staj.dbf")).rows.size());
+    ps::SetAfterFlush([] { return true; });
+    QVERIFY_THROWS_EXCEPTION(db::Error, ps::UpdateContracts(f.s, f.folder, a));
+    ps::SetAfterFlush(nullptr);
+    f.s.Rollback();
+    QCOMPARE(readTable(f.file("staj.dbf")).rows.size(), rowsBefore + 1);
+    QVERIFY(QFile::exists(journal));
+    // a writer that cannot ask the main database refuses and leaves the journal
+    {
+        ps::DbfWork blind(f.folder, 3000);
+        QVERIFY_THROWS_EXCEPTION(ps::DbfError, blind.write(QStringLiteral("staj.dbf")));
+    }
+    QVERIFY(QFile::exists(journal));
+    // some other history record goes (id 40 is in the fixture): the dead one's record goes first
+    ps::DeleteServiceRecord(f.s, f.folder, 40);
+    QVERIFY(!QFile::exists(journal));
+    Table st = readTable(f.file("staj.dbf"));
+    QCOMPARE(st.rows.size(), rowsBefore);
+    // the next contract sync writes the contract's one record
+    QCOMPARE(ps::UpdateContracts(f.s, f.folder, a), QString());
+    st = readTable(f.file("staj.dbf"));
+    int live = 0;
+    for (int r = 0; r < st.rows.size(); ++r)
+        if (!st.deleted[r] && st.num(r, "NLS") == 1 && st.at(r, "NDOG") == QStringLiteral("1")) ++live;
+    QCOMPARE(live, 1);
+
+    // the same for the card names after a dead card creation
+    const double b = f.employee(QStringLiteral("Новый"), {}, {}, {}, 0);
+    f.s.PCommit();
+    ps::SetAfterFlush([] { return true; });
+    QVERIFY_THROWS_EXCEPTION(db::Error, ps::CreateCard(f.s, f.folder, QStringLiteral("НОВЫЙ"), {}, {}, {}, b, true));
+    ps::SetAfterFlush(nullptr);
+    f.s.Rollback();
+    QCOMPARE(readTable(f.file("kart.dbf")).rows.size(), 2);
+    QVERIFY(QFile::exists(f.file("kart.dbf") + QStringLiteral(".tsk-undo")));
+    ps::WriteNames(f.s, f.folder, 1, QStringLiteral("ОРЛОВ"), QStringLiteral("ИЛЬЯ"), QStringLiteral("ПЕТРОВИЧ"), kBirth);
+    QVERIFY(!QFile::exists(f.file("kart.dbf") + QStringLiteral(".tsk-undo")));
+    const Table k = readTable(f.file("kart.dbf"));
+    QCOMPARE(k.rows.size(), 1);
+    QCOMPARE(k.at(0, "FAM"), QStringLiteral("ОРЛОВ"));
+    QCOMPARE(k.at(0, "OT"), QStringLiteral("ПЕТРОВИЧ"));
+}
+
 void TestPayrollSync::missingFolderWarns()
 {
     Fixture f;
@@ -840,7 +898,7 @@ void TestPayrollSync::linkFollowsTheFolder()
     QVERIFY(!l.findCard(5));
     QCOMPARE(l.findPerson(QStringLiteral("орлов"), QStringLiteral("Илья"), {}, kBirth)->nls, 4.0);
     // the card follows new names
-    l.writeNames(4, QStringLiteral("ОРЛОВА"), QStringLiteral("ИЛЬЯ"), {}, kBirth);
+    l.writeNames(f.s, 4, QStringLiteral("ОРЛОВА"), QStringLiteral("ИЛЬЯ"), {}, kBirth);
     QCOMPARE(readTable(f.file("kart.dbf")).at(0, "FAM"), QStringLiteral("ОРЛОВА"));
     // a new employee through the personnel module's own follow-up
     const double id = f.employee({}, {}, {}, {}, 0);

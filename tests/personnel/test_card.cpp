@@ -174,7 +174,7 @@ public:
         calls << QStringLiteral("create");
         return n;
     }
-    void writeNames(double nls, const QString& fam, const QString& im, const QString& ot, const QDate& b) override
+    void writeNames(db::Session&, double nls, const QString& fam, const QString& im, const QString& ot, const QDate& b) override
     {
         for (PayrollCard& c : cards)
             if (c.nls == nls) c = {nls, fam, im, ot, b};
@@ -182,7 +182,7 @@ public:
     }
     void updateCard(db::Session&, double) override { calls << QStringLiteral("card"); }
     void updateContracts(db::Session&, double) override { calls << QStringLiteral("contracts"); }
-    void deleteServiceRecord(double n) override { calls << QStringLiteral("delete %1").arg(n); }
+    void deleteServiceRecord(db::Session&, double n) override { calls << QStringLiteral("delete %1").arg(n); }
 };
 
 } // namespace
