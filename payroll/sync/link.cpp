@@ -93,6 +93,14 @@ void OrvekLink::deleteServiceRecord(db::Session& s, double idpn3)
     });
 }
 
+void OrvekLink::dropEmptyCard(db::Session& s, double nls)
+{
+    guardDbf([&] {
+        DropEmptyCard(s, f_.path, nls);
+        return 0;
+    });
+}
+
 bool OpenPayroll(const QString& folder)
 {
     const Folder f = OpenFolder(folder);

@@ -25,6 +25,7 @@ public:
     void updateCard(db::Session& s, double idkart) override;
     void updateContracts(db::Session& s, double idkart) override;
     void deleteServiceRecord(db::Session& s, double idpn3) override;
+    void dropEmptyCard(db::Session& s, double nls) override;
 
 private:
     Folder f_;

@@ -305,6 +305,24 @@ double CreateCard(db::Session& s, const QString& folder, const QString& fam, con
     return n;
 }
 
+void DropEmptyCard(db::Session& s, const QString& folder, double nls)
+{
+    requireWrite(s);
+    if (nls <= 0) return;
+    DbfWork w(folder, LockWaitMs(), linkCheck(s));
+    DbfTable& k = w.write(kKart);
+    DbfTable* k2 = w.exists(kKart2) ? &w.write(kKart2) : nullptr;
+    const int row = k.find(k.need("NLS"), nls);
+    if (row < 0) return;
+    for (const char* c : {"FAM", "IM", "OT"})
+        if (!k.text(row, k.need(c)).trimmed().isEmpty()) return;
+    k.markDeleted(row);
+    if (k2)
+        if (const int r2 = k2->find(k2->need("NLS"), nls); r2 >= 0) k2->markDeleted(r2);
+    w.flush();
+    w.done();
+}
+
 void WriteNames(db::Session& s, const QString& folder, double nls, const QString& fam, const QString& im,
                 const QString& ot, const QDate& birthday)
 {

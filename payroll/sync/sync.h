@@ -60,6 +60,9 @@ bool CardMatches(const PayrollPerson& card, const QString& fam, const QString& i
 // employee is set, committed when `commit`. The card's number.
 double CreateCard(db::Session& s, const QString& folder, const QString& fam, const QString& im, const QString& ot,
                   const QDate& birthday, double idkart, bool commit);
+// Marks card `nls` (and its kart2 row) deleted while it has no names; a
+// card named since, in the payroll program, stays.
+void DropEmptyCard(db::Session& s, const QString& folder, double nls);
 // Writes new names and birthday into card `nls`.
 void WriteNames(db::Session& s, const QString& folder, double nls, const QString& fam, const QString& im, const QString& ot,
                 const QDate& birthday);

@@ -26,6 +26,7 @@ public:
     void updateCard(db::Session&, double) override {}
     void updateContracts(db::Session&, double) override {}
     void deleteServiceRecord(db::Session&, double) override {}
+    void dropEmptyCard(db::Session&, double) override {}
 };
 
 PayrollLink& none()
@@ -96,6 +97,14 @@ QString PayrollCreateCard(db::Session& s, double idkart, bool commit)
     PayrollLink& l = payrollLink();
     if (!l.cardsOpen()) return CardsNotOpenText();
     return failureOf([&] { l.createCard(s, {}, {}, {}, {}, idkart, commit); });
+}
+
+QString PayrollDropNewCard(db::Session& s, double nls)
+{
+    if (nls <= 0) return {};
+    PayrollLink& l = payrollLink();
+    if (!l.cardsOpen()) return CardsNotOpenText();
+    return failureOf([&] { l.dropEmptyCard(s, nls); });
 }
 
 QString PayrollUpdateCard(db::Session& s, double idkart)

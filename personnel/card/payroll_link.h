@@ -42,6 +42,8 @@ public:
     virtual void updateCard(db::Session& s, double idkart) = 0;
     virtual void updateContracts(db::Session& s, double idkart) = 0;
     virtual void deleteServiceRecord(db::Session& s, double idpn3) = 0;
+    // Marks card `nls` deleted while it is still without names (a new employee given up).
+    virtual void dropEmptyCard(db::Session& s, double nls) = 0;
 };
 
 // The link in place (the one that does nothing, until another is set).
@@ -56,6 +58,8 @@ QString ContractDeleteText();   // "Ощибка синхронизации уд
 
 // A new employee gets a payroll card.
 QString PayrollCreateCard(db::Session& s, double idkart, bool commit);
+// A new employee given up ("Отмена"): his still-empty payroll card `nls` goes.
+QString PayrollDropNewCard(db::Session& s, double nls);
 // After the card closes: the card, then its contracts as service records.
 QString PayrollUpdateCard(db::Session& s, double idkart);
 QString PayrollUpdateContracts(db::Session& s, double idkart);

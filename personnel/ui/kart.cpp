@@ -412,6 +412,7 @@ void kart::showEvent(QShowEvent* e)
 {
     if (!e->spontaneous()) {
         saved_ = false;
+        newNls_ = 0;
         bool made = true;
         if (new_ && !ReadOnlyLevel()) {
             // the new employee's row lives in the card's unit: "Отмена" takes it back
@@ -422,6 +423,7 @@ void kart::showEvent(QShowEvent* e)
             if (made) {
                 const QString warning = card::PayrollCreateCard(s_, id_, false);
                 if (!warning.isEmpty()) platform::current().warning(warning);
+                else ui::Guarded([&] { newNls_ = db::Num(s_.scalar(QStringLiteral("select nls from kart where id = ?"), {id_})); });
             }
         }
         new_ = false;
@@ -910,6 +912,7 @@ void kart::ok()
     card::WriteKart(s_, k, card::Latest(contracts));
     s_.PCommit();
     saved_ = true;
+    newNls_ = 0;
     const card::NamesFollowUp f =
         card::PayrollFollowNames(s_, nls_, loaded_, {nls_, k.fam, k.im, k.ot, k.birthday});
     switch (f.kind) {
@@ -926,6 +929,13 @@ void kart::cancel()
 {
     if (!personnel::LeaveUnsaved(s_)) return;
     saved_ = false;
+    // the employee went back with the unit; his payroll card was written
+    // outside it and goes now, while nobody has filled it in
+    if (newNls_ > 0) {
+        const QString warning = card::PayrollDropNewCard(s_, newNls_);
+        newNls_ = 0;
+        if (!warning.isEmpty()) platform::current().warning(warning);
+    }
     QDialog::reject();
 }
 

@@ -11,6 +11,8 @@
 #include "payroll/sync/dbf_table.h"
 #include "payroll/sync/link.h"
 #include "payroll/sync/sync.h"
+#include "personnel/card/payroll_link.h"
+#include "personnel/employees/employees.h"
 #include "sync_fixture.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/scripted_platform.h"
@@ -129,6 +131,7 @@ private slots:
     void tornWriteIsPutRight();
     void unreadableTableKeepsItsJournal();
     void everyWriterAsksTheMainDatabase();
+    void cancelledNewEmployeeLeavesNoCard();
     void missingFolderWarns();
     void readOnlyLevelWritesNothing();
     void twoWritersNeverShareAKey();
@@ -741,6 +744,44 @@ void TestPayrollSync::everyWriterAsksTheMainDatabase()
     QCOMPARE(k.rows.size(), 1);
     QCOMPARE(k.at(0, "FAM"), QStringLiteral("ОРЛОВ"));
     QCOMPARE(k.at(0, "OT"), QStringLiteral("ПЕТРОВИЧ"));
+}
+
+void TestPayrollSync::cancelledNewEmployeeLeavesNoCard()
+{
+    // the card window's new employee: the row and the payroll card in the
+    // card's unit without commit, then "Отмена"
+    Fixture f({card(1, "ОРЛОВ", "ИЛЬЯ", "", kBirth)});
+    QVERIFY(f.ok);
+    QVERIFY(ps::OpenPayroll(f.folder));
+    double id = 0;
+    {
+        db::Unit u(f.s);
+        QVERIFY(db::RunAction([&] { id = personnel::AddEmployee(f.s); }).isEmpty());
+        QCOMPARE(personnel::card::PayrollCreateCard(f.s, id, false), QString());
+        QCOMPARE(f.num(QStringLiteral("select nls from kart where id = ?"), {id}), 2.0);
+        f.s.Rollback();
+    }
+    QCOMPARE(f.num(QStringLiteral("select count(*) from kart where id = ?"), {id}), 0.0);
+    QCOMPARE(personnel::card::PayrollDropNewCard(f.s, 2), QString());
+    Table k = readTable(f.file("kart.dbf"));
+    QCOMPARE(k.rows.size(), 2);
+    QVERIFY(!k.deleted[0]);
+    QVERIFY(k.deleted[1]);
+    const Table k2 = readTable(f.file("kart2.dbf"));
+    for (int r = 0; r < k2.rows.size(); ++r)
+        if (k2.num(r, "NLS") == 2) QVERIFY(k2.deleted[r]);
+    // the next new employee gets a number of his own
+    const double b = f.employee(QStringLiteral("Новый"), {}, {}, {}, 0);
+    f.s.PCommit();
+    QCOMPARE(ps::CreateCard(f.s, f.folder, QStringLiteral("НОВЫЙ"), {}, {}, {}, b, true), 3.0);
+    // a card named meanwhile in the payroll program stays, as does one never there
+    QCOMPARE(personnel::card::PayrollDropNewCard(f.s, 3), QString());
+    QCOMPARE(personnel::card::PayrollDropNewCard(f.s, 9), QString());
+    k = readTable(f.file("kart.dbf"));
+    QCOMPARE(k.rows.size(), 3);
+    QVERIFY(!k.deleted[0]);
+    QVERIFY(!k.deleted[2]);
+    ps::ClosePayroll();
 }
 
 void TestPayrollSync::missingFolderWarns()

@@ -183,6 +183,7 @@ public:
     void updateCard(db::Session&, double) override { calls << QStringLiteral("card"); }
     void updateContracts(db::Session&, double) override { calls << QStringLiteral("contracts"); }
     void deleteServiceRecord(db::Session&, double n) override { calls << QStringLiteral("delete %1").arg(n); }
+    void dropEmptyCard(db::Session&, double n) override { calls << QStringLiteral("drop %1").arg(n); }
 };
 
 } // namespace
@@ -217,6 +218,7 @@ private slots:
     void readOnlyLevelsSaveNothing();
     void contractsAtLevelsTwoAndThree();
     void payrollFollowUps();
+    void cancelledNewEmployeeTakesItsPayrollCard();
     void clearanceSheet();
     void otherPartsWindows();
     void contractWindowInsideTheCard();
@@ -1163,6 +1165,38 @@ void TestCard::contractsAtLevelsTwoAndThree()
         QCOMPARE(f.count(QStringLiteral("select count(*) from dog")), 1.0);
         press(&card, "ok");
     }
+}
+
+void TestCard::cancelledNewEmployeeTakesItsPayrollCard()
+{
+    // the new employee's payroll card is made on opening; "Отмена" takes it
+    // back with the employee
+    Fixture f;
+    QVERIFY(f.ok);
+    FakePayroll payroll;
+    SetPayrollLink(&payroll);
+    kart& card = employeeCard(f.s);
+    const double before = f.count(QStringLiteral("select count(*) from kart"));
+    card.setNew();
+    card.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    QCOMPARE(payroll.calls, QStringList{QStringLiteral("create")});
+    f.ui.expectQuestion(kLeave, true);
+    press(&card, "cancel");
+    QVERIFY(!card.isVisible());
+    QCOMPARE(payroll.calls, (QStringList{QStringLiteral("create"), QStringLiteral("drop 100")}));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from kart")), before);
+    // an existing employee's card left by "Отмена" takes nothing from the payroll program
+    payroll.calls.clear();
+    const double id = f.employee(QStringLiteral("Петров"), QStringLiteral("Пётр"), {}, QDate(1990, 1, 2));
+    card.setId(id);
+    card.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    f.ui.expectQuestion(kLeave, true);
+    press(&card, "cancel");
+    QVERIFY(!card.isVisible());
+    QCOMPARE(payroll.calls, QStringList());
+    QVERIFY(f.ui.scriptDone());
 }
 
 void TestCard::payrollFollowUps()
