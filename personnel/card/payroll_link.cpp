@@ -135,10 +135,14 @@ NamesFollowUp PayrollFollowNames(db::Session& s, double nls, const PayrollCard& 
     if (same(loaded, saved) || nls <= 0) return {};
     PayrollLink& l = payrollLink();
     if (!l.cardsOpen()) return {NamesFollowUp::NotOpen, CardsNotOpenText()};
-    const std::optional<PayrollCard> card = l.findCard(nls);
+    std::optional<PayrollCard> card;
+    if (const QString e = failureOf([&] { card = l.findCard(nls); }); !e.isEmpty()) return {NamesFollowUp::Failed, e};
     if (!card) return {};
     if (same(*card, loaded)) {
-        l.writeNames(s, nls, db::UpperTwin(saved.fam), db::UpperTwin(saved.im), db::UpperTwin(saved.ot), saved.birthday);
+        const QString e = failureOf([&] {
+            l.writeNames(s, nls, db::UpperTwin(saved.fam), db::UpperTwin(saved.im), db::UpperTwin(saved.ot), saved.birthday);
+        });
+        if (!e.isEmpty()) return {NamesFollowUp::Failed, e};
         return {NamesFollowUp::Changed, QStringLiteral("Изменены ФИО, д.рождения в основной базе ORVEK")};
     }
     return {NamesFollowUp::Mismatch, QStringLiteral("СИСТЕМНАЯ ОШИБКА СИНХРОНИЗАЦИИ ФИО + Д.рождения\rНесовпадение\r") +

@@ -67,9 +67,10 @@ QString PayrollUpdateContracts(db::Session& s, double idkart);
 QString PayrollDeleteContract(db::Session& s, double nls);
 
 // After "Ok !" saved new names or birth date of a linked card: the payroll
-// card follows when it still holds what the card held at opening.
+// card follows when it still holds what the card held at opening. A failure
+// of the payroll tables comes back as Failed with its message: the save stays.
 struct NamesFollowUp {
-    enum Kind { Nothing, NotOpen, Changed, Mismatch } kind = Nothing;
+    enum Kind { Nothing, NotOpen, Changed, Mismatch, Failed } kind = Nothing;
     QString text;
 };
 NamesFollowUp PayrollFollowNames(db::Session& s, double nls, const PayrollCard& loaded, const PayrollCard& saved);

@@ -920,6 +920,7 @@ void kart::ok()
     case card::NamesFollowUp::Changed: platform::current().information(f.text); break;
     // saved already: the card closes, so that its "Отмена" never claims to throw the save away
     case card::NamesFollowUp::NotOpen:
+    case card::NamesFollowUp::Failed:
     case card::NamesFollowUp::Mismatch: platform::current().warning(f.text); break;
     }
     QDialog::accept();

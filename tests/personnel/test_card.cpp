@@ -148,6 +148,7 @@ class FakePayroll : public PayrollLink {
 public:
     QList<PayrollCard> cards;
     bool open = true;
+    bool namesFail = false;
     QStringList calls;
     bool cardsOpen() const override { return open; }
     bool serviceOpen() const override { return open; }
@@ -176,9 +177,10 @@ public:
     }
     void writeNames(db::Session&, double nls, const QString& fam, const QString& im, const QString& ot, const QDate& b) override
     {
+        calls << QStringLiteral("names");
+        if (namesFail) throw db::Error(QStringLiteral("Таблица kart.dbf: занята другим рабочим местом"));
         for (PayrollCard& c : cards)
             if (c.nls == nls) c = {nls, fam, im, ot, b};
-        calls << QStringLiteral("names");
     }
     void updateCard(db::Session&, double) override { calls << QStringLiteral("card"); }
     void updateContracts(db::Session&, double) override { calls << QStringLiteral("contracts"); }
@@ -1238,6 +1240,19 @@ void TestCard::payrollFollowUps()
     QVERIFY(!card.isVisible());
     QVERIFY(f.ui.texts(QStringLiteral("warning")).last().startsWith(QStringLiteral("СИСТЕМНАЯ ОШИБКА СИНХРОНИЗАЦИИ ФИО + Д.рождения\rНесовпадение\rПетровский Пётр Ильич 02.01.1990\rПЕТРОВСКИЙ ПАВЕЛ")));
     QCOMPARE(f.text(QStringLiteral("select fam from kart where id = ?"), {id}), QStringLiteral("Петров"));
+    // the payroll table fails while the names follow: warned, saved, and the card closes
+    payroll.cards[0] = PayrollCard{7, QStringLiteral("ПЕТРОВ"), QStringLiteral("ПЁТР"), QStringLiteral("ИЛЬИЧ"), QDate(1990, 1, 2)};
+    payroll.namesFail = true;
+    openCard();
+    card.field("fam")->setText(QStringLiteral("Сидоров"));
+    press(&card, "ok");
+    QVERIFY(!card.isVisible());
+    QVERIFY(card.saved());
+    QCOMPARE(payroll.calls.last(), QStringLiteral("names"));
+    QCOMPARE(f.ui.texts(QStringLiteral("warning")).last(), QStringLiteral("Таблица kart.dbf: занята другим рабочим местом"));
+    QCOMPARE(f.text(QStringLiteral("select fam from kart where id = ?"), {id}), QStringLiteral("Сидоров"));
+    QVERIFY(!f.s.inTransaction());
+    payroll.namesFail = false;
     // the payroll tables closed: warned, saved, and the card closes
     payroll.open = false;
     openCard();
