@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QTextStream>
 
 #include <array>
@@ -155,16 +156,23 @@ LinkCheck linkCheck(db::Session& s)
 QString ReadFolderSetting(const QString& workDir)
 {
     QFile f(QDir(workDir).filePath(QStringLiteral("dbdir.txt")));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
-    QTextStream in(&f);
-    return in.readLine().trimmed();
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    // written by us as UTF-8; a file of the older program is Windows-1251
+    const QByteArray raw = f.readLine(4096);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString s = utf8.decode(raw);
+    if (utf8.hasError()) {
+        QStringDecoder cp("windows-1251");
+        if (cp.isValid()) s = cp.decode(raw);
+    }
+    return s.trimmed();
 }
 
 bool WriteFolderSetting(const QString& workDir, const QString& folder)
 {
     QSaveFile f(QDir(workDir).filePath(QStringLiteral("dbdir.txt")));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
-    f.write(folder.toLocal8Bit() + "\n");
+    f.write(folder.toUtf8() + "\n");
     return f.commit();
 }
 

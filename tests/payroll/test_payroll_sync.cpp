@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringEncoder>
 #include <QTest>
 
 #include <thread>
@@ -147,6 +148,20 @@ void TestPayrollSync::folderSetting()
     QCOMPARE(ps::ReadFolderSetting(f.wd.path()), QString());
     QVERIFY(ps::WriteFolderSetting(f.wd.path(), QStringLiteral("  ") + f.folder + QStringLiteral("  ")));
     QCOMPARE(ps::ReadFolderSetting(f.wd.path()), f.folder);
+    // a Cyrillic folder: written as UTF-8, and read back from a file of the older
+    // program in Windows-1251 as well
+    const QString cyrillic = QDir(f.wd.path()).filePath(QStringLiteral("Зарплата"));
+    const QString setting = QDir(f.wd.path()).filePath(QStringLiteral("dbdir.txt"));
+    QVERIFY(ps::WriteFolderSetting(f.wd.path(), cyrillic));
+    QCOMPARE(bytesOf(setting).trimmed(), cyrillic.toUtf8());
+    QCOMPARE(ps::ReadFolderSetting(f.wd.path()), cyrillic);
+    {
+        QFile old(setting);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QStringEncoder cp("windows-1251");
+        old.write(QByteArray(cp(cyrillic)) + "\r\n");
+    }
+    QCOMPARE(ps::ReadFolderSetting(f.wd.path()), cyrillic);
     QVERIFY(ps::FolderValid(f.folder));
     QVERIFY(!ps::FolderValid(f.wd.path()));
     QFile::remove(f.file("staj.dbf"));
