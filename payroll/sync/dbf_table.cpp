@@ -90,6 +90,13 @@ DbfTable::DbfTable(const QByteArray& bytes, const QString& label) : label_(label
                        (hookError.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(hookError)));
     // the payroll program's text is Windows-1251 unless the table says DOS Russian
     codec_ = dbf::CodecOf(H(handle_));
+    // a Qt without that converter would read every name as empty and write
+    // empty names back: the table is refused instead
+    if (!QStringDecoder(codec_.constData()).isValid() || !QStringEncoder(codec_.constData()).isValid()) {
+        DBFClose(H(handle_));
+        handle_ = nullptr;
+        throw DbfError(QStringLiteral("Таблица %1: кодировка %2 недоступна").arg(label_, QString::fromLatin1(codec_)));
+    }
     // the file's own end marker stays as it was found
     DBFSetWriteEndOfFileChar(H(handle_), data_.endsWith('\x1a') ? 1 : 0);
 }

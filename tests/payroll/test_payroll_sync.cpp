@@ -132,6 +132,8 @@ private slots:
     void tornWriteIsPutRight();
     void unreadableTableKeepsItsJournal();
     void everyWriterAsksTheMainDatabase();
+    void codePages_data();
+    void codePages();
     void cancelledNewEmployeeLeavesNoCard();
     void missingFolderWarns();
     void readOnlyLevelWritesNothing();
@@ -702,6 +704,41 @@ void TestPayrollSync::unreadableTableKeepsItsJournal()
     QVERIFY_THROWS_EXCEPTION(db::Error, ps::CreateCard(f.s, f.folder, QStringLiteral("НОВЫЙ"), {}, {}, {}, b, true));
     QVERIFY(QFile::exists(journal));
     QCOMPARE(bytesOf(f.file("kart.dbf")), broken);
+}
+
+void TestPayrollSync::codePages_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QByteArray>("codec");
+    QTest::newRow("Windows-1251") << QByteArray("LDID/201") << QByteArray("windows-1251");
+    QTest::newRow("DOS Russian") << QByteArray("LDID/38") << QByteArray("IBM866");
+}
+
+void TestPayrollSync::codePages()
+{
+    // a table's names read and written in its own code page, or the table
+    // refused: never read as empty text
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, codec);
+    WorkDir wd;
+    const QString path = QDir(wd.path()).filePath(QStringLiteral("t.dbf"));
+    const QString name = QStringLiteral("ЁЖИКОВА");
+    {
+        DBFHandle h = DBFCreateEx(QFile::encodeName(path).constData(), page.constData());
+        QVERIFY(h);
+        QVERIFY(DBFAddNativeFieldType(h, "FAM", 'C', 20, 0) >= 0);
+        QStringEncoder e(codec.constData());
+        QVERIFY(e.isValid());
+        QByteArray b = e(name);
+        QVERIFY(DBFWriteAttributeDirectly(h, 0, 0, b.data()));
+        DBFClose(h);
+    }
+    ps::DbfTable t(bytesOf(path), QStringLiteral("t.dbf"));
+    QCOMPARE(t.text(0, t.need("FAM")), name);
+    t.setText(0, t.need("FAM"), QStringLiteral("ЩУКИНА"));
+    QCOMPARE(t.text(0, t.need("FAM")), QStringLiteral("ЩУКИНА"));
+    QStringDecoder d(codec.constData());
+    QVERIFY(QString(d(t.bytes())).contains(QStringLiteral("ЩУКИНА")));
 }
 
 void TestPayrollSync::everyWriterAsksTheMainDatabase()
