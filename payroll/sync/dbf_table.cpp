@@ -421,8 +421,15 @@ void DbfWork::recover(Open& t)
 {
     QFile j(journalPath(t.path));
     if (!j.exists() || !j.open(QIODevice::ReadOnly)) return;
-    const QJsonObject journal = QJsonDocument::fromJson(j.read(qint64(64) << 20)).object();
+    // both copies of the table, as text: the whole file is read
+    QJsonParseError parsed;
+    const QJsonDocument doc = QJsonDocument::fromJson(j.readAll(), &parsed);
     j.close();
+    // a journal that cannot be read may still be the only copy: it stays, and the table is refused
+    if (parsed.error != QJsonParseError::NoError || !doc.isObject())
+        throw DbfError(QStringLiteral("Таблица %1: не читается копия прерванной операции %2")
+                           .arg(t.name, QDir::toNativeSeparators(j.fileName())));
+    const QJsonObject journal = doc.object();
     // a writer that cannot ask the main database leaves another's journal as it is
     if (!check_)
         throw DbfError(QStringLiteral("Таблица %1: не завершена операция другого рабочего места, "

@@ -704,6 +704,13 @@ void TestPayrollSync::unreadableTableKeepsItsJournal()
     QVERIFY_THROWS_EXCEPTION(db::Error, ps::CreateCard(f.s, f.folder, QStringLiteral("НОВЫЙ"), {}, {}, {}, b, true));
     QVERIFY(QFile::exists(journal));
     QCOMPARE(bytesOf(f.file("kart.dbf")), broken);
+    // nor is a journal that cannot be read taken as done with
+    const QByteArray cut = bytesOf(journal).left(30);
+    QVERIFY(j.open(QIODevice::WriteOnly));
+    j.write(cut);
+    j.close();
+    QVERIFY_THROWS_EXCEPTION(db::Error, ps::CreateCard(f.s, f.folder, QStringLiteral("НОВЫЙ"), {}, {}, {}, b, true));
+    QCOMPARE(bytesOf(journal), cut);
 }
 
 void TestPayrollSync::codePages_data()
