@@ -13,10 +13,12 @@
 #include "payroll/sync/sync.h"
 #include "personnel/card/payroll_link.h"
 #include "personnel/employees/employees.h"
+#include "payroll/timesheet/timesheet.h"
 #include "sync_fixture.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/scripted_platform.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -123,6 +125,7 @@ private slots:
     void divisions();
     void transferTwiceGivesSameRecords();
     void transferRefusals();
+    void refusedTransferHoldsTheMonth();
     void failureLeavesBothSidesAsBefore_data();
     void failureLeavesBothSidesAsBefore();
     void secondTableFailurePutsTheFirstBack();
@@ -462,6 +465,35 @@ void TestPayrollSync::transferRefusals()
     QCOMPARE(r.message, QStringLiteral("Не найден код начисления 999 в справочнике начислений программы ORVEK "
                                        "Заработная плата и Кадры"));
     QCOMPARE(snapshot(f.folder), before);
+}
+
+void TestPayrollSync::refusedTransferHoldsTheMonth()
+{
+    // a transfer refused (an accrual of an employee without a payroll card)
+    // leaves no write transaction behind: another workstation locks and
+    // writes the month's timesheet at once
+    Fixture f({card(2, "зайцева", "анна", "", QDate(1990, 7, 1))});
+    QVERIFY(f.ok);
+    const double b = f.employee(QStringLiteral("Зайцева"), QStringLiteral("Анна"), {}, QDate(1990, 7, 1), 2);
+    f.accrual(b, f.pod1, 3, 2024, {1, 2, 3, 4, 5, 6}, 1);
+    f.s.PCommit();
+    const ps::TransferResult r = ps::TransferAccruals(f.s, f.folder, 3, 2024);
+    QVERIFY(!r.ok);
+    QVERIFY(!r.message.isEmpty());
+    QVERIFY(!f.s.inTransaction());
+    db::Session other(QStringLiteral("other"));
+    QVERIFY(openTarget(other, f.wd.dbFile(), QStringLiteral("embedded")).ok);
+    QString err;
+    QElapsedTimer t;
+    t.start();
+    try {
+        payroll::LockOpenMonth(other, 3, 2024);
+        other.PCommit();
+    } catch (const db::Error& e) {
+        err = e.text;
+    }
+    QCOMPARE(err, QString());
+    QVERIFY(t.elapsed() < 2000);
 }
 
 void TestPayrollSync::failureLeavesBothSidesAsBefore_data()
