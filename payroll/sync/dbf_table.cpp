@@ -53,6 +53,13 @@ bool allowedLink(const DbLink& l)
     return false;
 }
 
+bool writeJournal(const QString& table, const QJsonObject& journal)
+{
+    QSaveFile j(journalPath(table));
+    return j.open(QIODevice::WriteOnly) && j.write(QJsonDocument(journal).toJson(QJsonDocument::Compact)) >= 0 &&
+           j.commit();
+}
+
 std::function<bool(const QString&)>& writeFailure()
 {
     static std::function<bool(const QString&)> f;
@@ -83,6 +90,13 @@ DbfTable::DbfTable(const QByteArray& bytes, const QString& label) : label_(label
                        (hookError.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(hookError)));
     // the payroll program's text is Windows-1251 unless the table says DOS Russian
     codec_ = dbf::CodecOf(H(handle_));
+    // a Qt without that converter would read every name as empty and write
+    // empty names back: the table is refused instead
+    if (!QStringDecoder(codec_.constData()).isValid() || !QStringEncoder(codec_.constData()).isValid()) {
+        DBFClose(H(handle_));
+        handle_ = nullptr;
+        throw DbfError(QStringLiteral("Таблица %1: кодировка %2 недоступна").arg(label_, QString::fromLatin1(codec_)));
+    }
     // the file's own end marker stays as it was found
     DBFSetWriteEndOfFileChar(H(handle_), data_.endsWith('\x1a') ? 1 : 0);
 }
@@ -358,13 +372,14 @@ void DbfWork::flush()
     for (const auto& t : tables_) {
         if (!t->forWrite || !t->table->changed()) continue;
         const QByteArray b = t->table->bytes();
-        // the journal first: a death from here on is undone by the next writer
-        QSaveFile j(journalPath(t->path));
-        const QJsonObject journal{{QStringLiteral("original"), QString::fromLatin1(t->original.toBase64())},
-                                  {QStringLiteral("written"), QString::fromLatin1(digest(b))},
-                                  {QStringLiteral("links"), links}};
-        if (!j.open(QIODevice::WriteOnly) || j.write(QJsonDocument(journal).toJson(QJsonDocument::Compact)) < 0 ||
-            !j.commit()) {
+        // the journal first, marked "writing": a death from here on is undone
+        // by the next writer, even when the table holds only part of the new bytes
+        QJsonObject journal{{QStringLiteral("original"), QString::fromLatin1(t->original.toBase64())},
+                            {QStringLiteral("new"), QString::fromLatin1(b.toBase64())},
+                            {QStringLiteral("written"), QString::fromLatin1(digest(b))},
+                            {QStringLiteral("links"), links},
+                            {QStringLiteral("state"), QStringLiteral("writing")}};
+        if (!writeJournal(t->path, journal)) {
             const QString what = QStringLiteral("Ошибка записи в папку %1").arg(QDir::toNativeSeparators(folder_));
             undo();
             throw DbfError(what);
@@ -372,7 +387,13 @@ void DbfWork::flush()
         t->journaled = true;
         t->written = true;
         const bool refused = writeFailure() && writeFailure()(t->name);
-        if (refused || !t->lock.writeAll(b)) {
+        bool whole = !refused && t->lock.writeAll(b);
+        if (whole) {
+            // the table is on disk (writeAll syncs it): only now is the journal's new copy the table's
+            journal[QStringLiteral("state")] = QStringLiteral("complete");
+            whole = writeJournal(t->path, journal);
+        }
+        if (!whole) {
             const QString what = QStringLiteral("Ошибка записи в таблицу %1 (%2)").arg(t->name, QDir::toNativeSeparators(t->path));
             undo();
             throw DbfError(what);
@@ -400,8 +421,19 @@ void DbfWork::recover(Open& t)
 {
     QFile j(journalPath(t.path));
     if (!j.exists() || !j.open(QIODevice::ReadOnly)) return;
-    const QJsonObject journal = QJsonDocument::fromJson(j.read(qint64(64) << 20)).object();
+    // both copies of the table, as text: the whole file is read
+    QJsonParseError parsed;
+    const QJsonDocument doc = QJsonDocument::fromJson(j.readAll(), &parsed);
     j.close();
+    // a journal that cannot be read may still be the only copy: it stays, and the table is refused
+    if (parsed.error != QJsonParseError::NoError || !doc.isObject())
+        throw DbfError(QStringLiteral("Таблица %1: не читается копия прерванной операции %2")
+                           .arg(t.name, QDir::toNativeSeparators(j.fileName())));
+    const QJsonObject journal = doc.object();
+    // a writer that cannot ask the main database leaves another's journal as it is
+    if (!check_)
+        throw DbfError(QStringLiteral("Таблица %1: не завершена операция другого рабочего места, "
+                                      "её нельзя проверить по основной базе").arg(t.name));
     QList<DbLink> links;
     bool known = true;
     for (const QJsonValue& v : journal.value(QStringLiteral("links")).toArray()) {
@@ -412,15 +444,30 @@ void DbfWork::recover(Open& t)
         links << l;
     }
     // nothing of it in the main database, or committed there: the table stays
-    const bool committed = !known || links.isEmpty() || !check_ || check_(links);
+    const bool committed = !known || links.isEmpty() || check_(links);
     const QByteArray original = QByteArray::fromBase64(journal.value(QStringLiteral("original")).toString().toLatin1());
-    // the payroll program may have written the table since: then it is left alone
-    const bool untouched = digest(t.original) == journal.value(QStringLiteral("written")).toString().toLatin1();
-    if (!committed && untouched && !original.isEmpty()) {
-        if (!t.lock.writeAll(original))
+    const QByteArray fresh = QByteArray::fromBase64(journal.value(QStringLiteral("new")).toString().toLatin1());
+    const QByteArray written = journal.value(QStringLiteral("written")).toString().toLatin1();
+    // journals of before the mark were written only around a whole table write
+    const bool complete = journal.value(QStringLiteral("state")).toString() != QLatin1String("writing");
+    const bool untouched = digest(t.original) == written;
+    const bool asFound = !original.isEmpty() && t.original == original;
+    // matching neither copy: the dead writer's table write was cut short when
+    // the journal says so or the file is no table any more; otherwise the
+    // payroll program has written the table since, and it is left alone
+    const bool torn = !untouched && !asFound && (!complete || !dbf::CheckHeader(t.original).isEmpty());
+    QByteArray put;
+    if (!committed && (untouched || torn)) put = original;
+    else if (committed && torn && !fresh.isEmpty() && digest(fresh) == written) put = fresh;
+    if (!put.isEmpty() && put != t.original) {
+        if (!t.lock.writeAll(put))
             throw DbfError(QStringLiteral("Таблица %1: не удалось вернуть записи прерванной операции").arg(t.name));
-        t.original = original;
+        t.original = put;
     }
+    // the journal may be the only sound copy left: it goes only with a readable table
+    if (const QString e = dbf::CheckHeader(t.original); !e.isEmpty())
+        throw DbfError(QStringLiteral("Таблица %1: %2; копия прерванной операции оставлена в %3")
+                           .arg(t.name, e, QDir::toNativeSeparators(j.fileName())));
     QFile::remove(j.fileName());
 }
 

@@ -105,12 +105,17 @@ using LinkCheck = std::function<bool(const QList<DbLink>& links)>;
 // The tables of one operation, locked from their opening to the end of the work.
 //
 // A table is written with a journal beside it (<file>.tsk-undo: the bytes it
-// had, a digest of the bytes written, and the operation's links). done()
+// had, the bytes written and their digest, the operation's links, and
+// "writing" until the table write is on disk, "complete" after). done()
 // removes it once the main database committed. A workstation that dies
 // between writing the tables and its commit leaves the journal behind; the
 // next writer of that table finds it, asks the main database whether the
 // links were committed, and if not puts the old bytes back (unless the
-// payroll program has written the table since).
+// payroll program has written the table since). A table cut short in its
+// write (the journal still "writing", or no table any more) gets the old
+// bytes when the links are not committed and the new ones when they are;
+// the journal stays while the table is unreadable. A writer without a link
+// check refuses a table that has another's journal.
 class DbfWork {
 public:
     // `waitMs`: how long to wait for a table that another workstation holds.

@@ -65,10 +65,10 @@ double OrvekLink::createCard(db::Session& s, const QString& fam, const QString& 
     return guardDbf([&] { return CreateCard(s, f_.path, fam, im, ot, birthday, idkart, commit); });
 }
 
-void OrvekLink::writeNames(double nls, const QString& fam, const QString& im, const QString& ot, const QDate& birthday)
+void OrvekLink::writeNames(db::Session& s, double nls, const QString& fam, const QString& im, const QString& ot, const QDate& birthday)
 {
     guardDbf([&] {
-        WriteNames(f_.path, nls, fam, im, ot, birthday);
+        WriteNames(s, f_.path, nls, fam, im, ot, birthday);
         return 0;
     });
 }
@@ -85,10 +85,18 @@ void OrvekLink::updateContracts(db::Session& s, double idkart)
     if (!m.isEmpty()) throw db::Error(m);
 }
 
-void OrvekLink::deleteServiceRecord(double idpn3)
+void OrvekLink::deleteServiceRecord(db::Session& s, double idpn3)
 {
     guardDbf([&] {
-        DeleteServiceRecord(f_.path, idpn3);
+        DeleteServiceRecord(s, f_.path, idpn3);
+        return 0;
+    });
+}
+
+void OrvekLink::dropEmptyCard(db::Session& s, double nls)
+{
+    guardDbf([&] {
+        DropEmptyCard(s, f_.path, nls);
         return 0;
     });
 }

@@ -20,11 +20,12 @@ public:
                                                            const QDate& birthday) override;
     double createCard(db::Session& s, const QString& fam, const QString& im, const QString& ot, const QDate& birthday,
                       double idkart, bool commit) override;
-    void writeNames(double nls, const QString& fam, const QString& im, const QString& ot,
+    void writeNames(db::Session& s, double nls, const QString& fam, const QString& im, const QString& ot,
                     const QDate& birthday) override;
     void updateCard(db::Session& s, double idkart) override;
     void updateContracts(db::Session& s, double idkart) override;
-    void deleteServiceRecord(double idpn3) override;
+    void deleteServiceRecord(db::Session& s, double idpn3) override;
+    void dropEmptyCard(db::Session& s, double nls) override;
 
 private:
     Folder f_;

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QTextStream>
 
 #include <array>
@@ -155,16 +156,23 @@ LinkCheck linkCheck(db::Session& s)
 QString ReadFolderSetting(const QString& workDir)
 {
     QFile f(QDir(workDir).filePath(QStringLiteral("dbdir.txt")));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
-    QTextStream in(&f);
-    return in.readLine().trimmed();
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    // written by us as UTF-8; a file of the older program is Windows-1251
+    const QByteArray raw = f.readLine(4096);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString s = utf8.decode(raw);
+    if (utf8.hasError()) {
+        QStringDecoder cp("windows-1251");
+        if (cp.isValid()) s = cp.decode(raw);
+    }
+    return s.trimmed();
 }
 
 bool WriteFolderSetting(const QString& workDir, const QString& folder)
 {
     QSaveFile f(QDir(workDir).filePath(QStringLiteral("dbdir.txt")));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
-    f.write(folder.toLocal8Bit() + "\n");
+    f.write(folder.toUtf8() + "\n");
     return f.commit();
 }
 
@@ -305,10 +313,28 @@ double CreateCard(db::Session& s, const QString& folder, const QString& fam, con
     return n;
 }
 
-void WriteNames(const QString& folder, double nls, const QString& fam, const QString& im, const QString& ot,
-                const QDate& birthday)
+void DropEmptyCard(db::Session& s, const QString& folder, double nls)
 {
-    DbfWork w(folder, LockWaitMs());
+    requireWrite(s);
+    if (nls <= 0) return;
+    DbfWork w(folder, LockWaitMs(), linkCheck(s));
+    DbfTable& k = w.write(kKart);
+    DbfTable* k2 = w.exists(kKart2) ? &w.write(kKart2) : nullptr;
+    const int row = k.find(k.need("NLS"), nls);
+    if (row < 0) return;
+    for (const char* c : {"FAM", "IM", "OT"})
+        if (!k.text(row, k.need(c)).trimmed().isEmpty()) return;
+    k.markDeleted(row);
+    if (k2)
+        if (const int r2 = k2->find(k2->need("NLS"), nls); r2 >= 0) k2->markDeleted(r2);
+    w.flush();
+    w.done();
+}
+
+void WriteNames(db::Session& s, const QString& folder, double nls, const QString& fam, const QString& im,
+                const QString& ot, const QDate& birthday)
+{
+    DbfWork w(folder, LockWaitMs(), linkCheck(s));
     DbfTable& k = w.write(kKart);
     const int row = k.find(k.need("NLS"), nls);
     if (row < 0) return;
@@ -449,10 +475,10 @@ QString UpdateContracts(db::Session& s, const QString& folder, double idkart)
     return {};
 }
 
-void DeleteServiceRecord(const QString& folder, double idpn3)
+void DeleteServiceRecord(db::Session& s, const QString& folder, double idpn3)
 {
     if (idpn3 == 0) return;
-    DbfWork w(folder, LockWaitMs());
+    DbfWork w(folder, LockWaitMs(), linkCheck(s));
     DbfTable& st = w.write(kStaj);
     const int r = st.find(st.need("IDPN3"), idpn3);
     if (r >= 0) st.markDeleted(r);

@@ -60,15 +60,18 @@ bool CardMatches(const PayrollPerson& card, const QString& fam, const QString& i
 // employee is set, committed when `commit`. The card's number.
 double CreateCard(db::Session& s, const QString& folder, const QString& fam, const QString& im, const QString& ot,
                   const QDate& birthday, double idkart, bool commit);
+// Marks card `nls` (and its kart2 row) deleted while it has no names; a
+// card named since, in the payroll program, stays.
+void DropEmptyCard(db::Session& s, const QString& folder, double nls);
 // Writes new names and birthday into card `nls`.
-void WriteNames(const QString& folder, double nls, const QString& fam, const QString& im, const QString& ot,
+void WriteNames(db::Session& s, const QString& folder, double nls, const QString& fam, const QString& im, const QString& ot,
                 const QDate& birthday);
 // Copies the employee's data to his card; "" or the message to show.
 QString UpdateCard(db::Session& s, const QString& folder, double idkart);
 // Writes the employee's contracts into the contract history; "" or the message.
 QString UpdateContracts(db::Session& s, const QString& folder, double idkart);
 // Takes a contract's history record away.
-void DeleteServiceRecord(const QString& folder, double idpn3);
+void DeleteServiceRecord(db::Session& s, const QString& folder, double idpn3);
 // Writes every division into filial.dbf.
 void UpdateDivisions(db::Session& s, const QString& folder);
 

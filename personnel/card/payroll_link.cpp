@@ -22,10 +22,11 @@ public:
     {
         return 0;
     }
-    void writeNames(double, const QString&, const QString&, const QString&, const QDate&) override {}
+    void writeNames(db::Session&, double, const QString&, const QString&, const QString&, const QDate&) override {}
     void updateCard(db::Session&, double) override {}
     void updateContracts(db::Session&, double) override {}
-    void deleteServiceRecord(double) override {}
+    void deleteServiceRecord(db::Session&, double) override {}
+    void dropEmptyCard(db::Session&, double) override {}
 };
 
 PayrollLink& none()
@@ -98,6 +99,14 @@ QString PayrollCreateCard(db::Session& s, double idkart, bool commit)
     return failureOf([&] { l.createCard(s, {}, {}, {}, {}, idkart, commit); });
 }
 
+QString PayrollDropNewCard(db::Session& s, double nls)
+{
+    if (nls <= 0) return {};
+    PayrollLink& l = payrollLink();
+    if (!l.cardsOpen()) return CardsNotOpenText();
+    return failureOf([&] { l.dropEmptyCard(s, nls); });
+}
+
 QString PayrollUpdateCard(db::Session& s, double idkart)
 {
     PayrollLink& l = payrollLink();
@@ -114,22 +123,26 @@ QString PayrollUpdateContracts(db::Session& s, double idkart)
     return failureOf([&] { l.updateContracts(s, idkart); });
 }
 
-QString PayrollDeleteContract(double nls)
+QString PayrollDeleteContract(db::Session& s, double nls)
 {
     PayrollLink& l = payrollLink();
     if (!l.serviceOpen()) return ContractDeleteText();
-    return failureOf([&] { l.deleteServiceRecord(nls); });
+    return failureOf([&] { l.deleteServiceRecord(s, nls); });
 }
 
-NamesFollowUp PayrollFollowNames(double nls, const PayrollCard& loaded, const PayrollCard& saved)
+NamesFollowUp PayrollFollowNames(db::Session& s, double nls, const PayrollCard& loaded, const PayrollCard& saved)
 {
     if (same(loaded, saved) || nls <= 0) return {};
     PayrollLink& l = payrollLink();
     if (!l.cardsOpen()) return {NamesFollowUp::NotOpen, CardsNotOpenText()};
-    const std::optional<PayrollCard> card = l.findCard(nls);
+    std::optional<PayrollCard> card;
+    if (const QString e = failureOf([&] { card = l.findCard(nls); }); !e.isEmpty()) return {NamesFollowUp::Failed, e};
     if (!card) return {};
     if (same(*card, loaded)) {
-        l.writeNames(nls, db::UpperTwin(saved.fam), db::UpperTwin(saved.im), db::UpperTwin(saved.ot), saved.birthday);
+        const QString e = failureOf([&] {
+            l.writeNames(s, nls, db::UpperTwin(saved.fam), db::UpperTwin(saved.im), db::UpperTwin(saved.ot), saved.birthday);
+        });
+        if (!e.isEmpty()) return {NamesFollowUp::Failed, e};
         return {NamesFollowUp::Changed, QStringLiteral("Изменены ФИО, д.рождения в основной базе ORVEK")};
     }
     return {NamesFollowUp::Mismatch, QStringLiteral("СИСТЕМНАЯ ОШИБКА СИНХРОНИЗАЦИИ ФИО + Д.рождения\rНесовпадение\r") +

@@ -35,11 +35,15 @@ public:
     // A new payroll card; stores its number in nls of the employee (committed when asked). Its number.
     virtual double createCard(db::Session& s, const QString& fam, const QString& im, const QString& ot,
                               const QDate& birthday, double idkart, bool commit) = 0;
-    virtual void writeNames(double nls, const QString& fam, const QString& im, const QString& ot,
+    // The writers take the caller's session: it tells whether another
+    // workstation's unfinished write beside a table was committed.
+    virtual void writeNames(db::Session& s, double nls, const QString& fam, const QString& im, const QString& ot,
                             const QDate& birthday) = 0;
     virtual void updateCard(db::Session& s, double idkart) = 0;
     virtual void updateContracts(db::Session& s, double idkart) = 0;
-    virtual void deleteServiceRecord(double idpn3) = 0;
+    virtual void deleteServiceRecord(db::Session& s, double idpn3) = 0;
+    // Marks card `nls` deleted while it is still without names (a new employee given up).
+    virtual void dropEmptyCard(db::Session& s, double nls) = 0;
 };
 
 // The link in place (the one that does nothing, until another is set).
@@ -54,18 +58,21 @@ QString ContractDeleteText();   // "Ощибка синхронизации уд
 
 // A new employee gets a payroll card.
 QString PayrollCreateCard(db::Session& s, double idkart, bool commit);
+// A new employee given up ("Отмена"): his still-empty payroll card `nls` goes.
+QString PayrollDropNewCard(db::Session& s, double nls);
 // After the card closes: the card, then its contracts as service records.
 QString PayrollUpdateCard(db::Session& s, double idkart);
 QString PayrollUpdateContracts(db::Session& s, double idkart);
 // A deleted contract takes its service record (`nls` of the contract) with it.
-QString PayrollDeleteContract(double nls);
+QString PayrollDeleteContract(db::Session& s, double nls);
 
 // After "Ok !" saved new names or birth date of a linked card: the payroll
-// card follows when it still holds what the card held at opening.
+// card follows when it still holds what the card held at opening. A failure
+// of the payroll tables comes back as Failed with its message: the save stays.
 struct NamesFollowUp {
-    enum Kind { Nothing, NotOpen, Changed, Mismatch } kind = Nothing;
+    enum Kind { Nothing, NotOpen, Changed, Mismatch, Failed } kind = Nothing;
     QString text;
 };
-NamesFollowUp PayrollFollowNames(double nls, const PayrollCard& loaded, const PayrollCard& saved);
+NamesFollowUp PayrollFollowNames(db::Session& s, double nls, const PayrollCard& loaded, const PayrollCard& saved);
 
 } // namespace personnel::card

@@ -412,6 +412,7 @@ void kart::showEvent(QShowEvent* e)
 {
     if (!e->spontaneous()) {
         saved_ = false;
+        newNls_ = 0;
         bool made = true;
         if (new_ && !ReadOnlyLevel()) {
             // the new employee's row lives in the card's unit: "Отмена" takes it back
@@ -422,6 +423,7 @@ void kart::showEvent(QShowEvent* e)
             if (made) {
                 const QString warning = card::PayrollCreateCard(s_, id_, false);
                 if (!warning.isEmpty()) platform::current().warning(warning);
+                else ui::Guarded([&] { newNls_ = db::Num(s_.scalar(QStringLiteral("select nls from kart where id = ?"), {id_})); });
             }
         }
         new_ = false;
@@ -810,7 +812,7 @@ void kart::deleteRecord(List l)
     card::DeleteListRow(s_, l, id_, id);
     reloadList(l);
     if (l == List::Contracts) {
-        const QString warning = card::PayrollDeleteContract(nls);
+        const QString warning = card::PayrollDeleteContract(s_, nls);
         if (!warning.isEmpty()) platform::current().warning(warning);
     }
 }
@@ -910,13 +912,15 @@ void kart::ok()
     card::WriteKart(s_, k, card::Latest(contracts));
     s_.PCommit();
     saved_ = true;
+    newNls_ = 0;
     const card::NamesFollowUp f =
-        card::PayrollFollowNames(nls_, loaded_, {nls_, k.fam, k.im, k.ot, k.birthday});
+        card::PayrollFollowNames(s_, nls_, loaded_, {nls_, k.fam, k.im, k.ot, k.birthday});
     switch (f.kind) {
     case card::NamesFollowUp::Nothing: break;
     case card::NamesFollowUp::Changed: platform::current().information(f.text); break;
     // saved already: the card closes, so that its "Отмена" never claims to throw the save away
     case card::NamesFollowUp::NotOpen:
+    case card::NamesFollowUp::Failed:
     case card::NamesFollowUp::Mismatch: platform::current().warning(f.text); break;
     }
     QDialog::accept();
@@ -926,6 +930,13 @@ void kart::cancel()
 {
     if (!personnel::LeaveUnsaved(s_)) return;
     saved_ = false;
+    // the employee went back with the unit; his payroll card was written
+    // outside it and goes now, while nobody has filled it in
+    if (newNls_ > 0) {
+        const QString warning = card::PayrollDropNewCard(s_, newNls_);
+        newNls_ = 0;
+        if (!warning.isEmpty()) platform::current().warning(warning);
+    }
     QDialog::reject();
 }
 

@@ -174,6 +174,8 @@ private:
     bool saved_ = false;
     QDate stajOn_ = QDate::currentDate();
     double nls_ = 0;
+    // the payroll card made for a new employee, taken back by "Отмена"
+    double newNls_ = 0;
     card::PayrollCard loaded_;
     card::KartData shown_;
 

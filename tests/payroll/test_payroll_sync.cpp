@@ -11,11 +11,18 @@
 #include "payroll/sync/dbf_table.h"
 #include "payroll/sync/link.h"
 #include "payroll/sync/sync.h"
+#include "personnel/card/payroll_link.h"
+#include "personnel/employees/employees.h"
+#include "payroll/timesheet/timesheet.h"
 #include "sync_fixture.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/scripted_platform.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringEncoder>
 #include <QTest>
 
 #include <thread>
@@ -118,11 +125,19 @@ private slots:
     void divisions();
     void transferTwiceGivesSameRecords();
     void transferRefusals();
+    void refusedTransferHoldsTheMonth();
     void failureLeavesBothSidesAsBefore_data();
     void failureLeavesBothSidesAsBefore();
     void secondTableFailurePutsTheFirstBack();
     void workstationDiedBeforeItsCommit();
     void workstationDiedAfterItsCommit();
+    void tornWriteIsPutRight_data();
+    void tornWriteIsPutRight();
+    void unreadableTableKeepsItsJournal();
+    void everyWriterAsksTheMainDatabase();
+    void codePages_data();
+    void codePages();
+    void cancelledNewEmployeeLeavesNoCard();
     void missingFolderWarns();
     void readOnlyLevelWritesNothing();
     void twoWritersNeverShareAKey();
@@ -138,6 +153,20 @@ void TestPayrollSync::folderSetting()
     QCOMPARE(ps::ReadFolderSetting(f.wd.path()), QString());
     QVERIFY(ps::WriteFolderSetting(f.wd.path(), QStringLiteral("  ") + f.folder + QStringLiteral("  ")));
     QCOMPARE(ps::ReadFolderSetting(f.wd.path()), f.folder);
+    // a Cyrillic folder: written as UTF-8, and read back from a file of the older
+    // program in Windows-1251 as well
+    const QString cyrillic = QDir(f.wd.path()).filePath(QStringLiteral("Зарплата"));
+    const QString setting = QDir(f.wd.path()).filePath(QStringLiteral("dbdir.txt"));
+    QVERIFY(ps::WriteFolderSetting(f.wd.path(), cyrillic));
+    QCOMPARE(bytesOf(setting).trimmed(), cyrillic.toUtf8());
+    QCOMPARE(ps::ReadFolderSetting(f.wd.path()), cyrillic);
+    {
+        QFile old(setting);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QStringEncoder cp("windows-1251");
+        old.write(QByteArray(cp(cyrillic)) + "\r\n");
+    }
+    QCOMPARE(ps::ReadFolderSetting(f.wd.path()), cyrillic);
     QVERIFY(ps::FolderValid(f.folder));
     QVERIFY(!ps::FolderValid(f.wd.path()));
     QFile::remove(f.file("staj.dbf"));
@@ -438,6 +467,35 @@ void TestPayrollSync::transferRefusals()
     QCOMPARE(snapshot(f.folder), before);
 }
 
+void TestPayrollSync::refusedTransferHoldsTheMonth()
+{
+    // a transfer refused (an accrual of an employee without a payroll card)
+    // leaves no write transaction behind: another workstation locks and
+    // writes the month's timesheet at once
+    Fixture f({card(2, "зайцева", "анна", "", QDate(1990, 7, 1))});
+    QVERIFY(f.ok);
+    const double b = f.employee(QStringLiteral("Зайцева"), QStringLiteral("Анна"), {}, QDate(1990, 7, 1), 2);
+    f.accrual(b, f.pod1, 3, 2024, {1, 2, 3, 4, 5, 6}, 1);
+    f.s.PCommit();
+    const ps::TransferResult r = ps::TransferAccruals(f.s, f.folder, 3, 2024);
+    QVERIFY(!r.ok);
+    QVERIFY(!r.message.isEmpty());
+    QVERIFY(!f.s.inTransaction());
+    db::Session other(QStringLiteral("other"));
+    QVERIFY(openTarget(other, f.wd.dbFile(), QStringLiteral("embedded")).ok);
+    QString err;
+    QElapsedTimer t;
+    t.start();
+    try {
+        payroll::LockOpenMonth(other, 3, 2024);
+        other.PCommit();
+    } catch (const db::Error& e) {
+        err = e.text;
+    }
+    QCOMPARE(err, QString());
+    QVERIFY(t.elapsed() < 2000);
+}
+
 void TestPayrollSync::failureLeavesBothSidesAsBefore_data()
 {
     QTest::addColumn<QString>("how");
@@ -581,6 +639,240 @@ void TestPayrollSync::workstationDiedAfterItsCommit()
     led = readTable(f.file("obrt1new.dbf"));
     QCOMPARE(led.rows.size(), 13); // the earlier six stay, six new ones are linked
     Q_UNUSED(now);
+}
+
+void TestPayrollSync::tornWriteIsPutRight_data()
+{
+    QTest::addColumn<bool>("committed");
+    QTest::addColumn<bool>("unfinished"); // the journal still says "writing"
+    QTest::newRow("not committed, header of the new bytes on the old rest") << false << false;
+    QTest::newRow("committed, header of the new bytes on the old rest") << true << false;
+    QTest::newRow("not committed, write unfinished, a readable mix") << false << true;
+    QTest::newRow("committed, write unfinished, a readable mix") << true << true;
+}
+
+void TestPayrollSync::tornWriteIsPutRight()
+{
+    // a workstation dies in the middle of writing kart.dbf: the next writer
+    // puts back the old bytes (or the new ones when its links were committed)
+    // and only then lets the journal go
+    QFETCH(bool, committed);
+    QFETCH(bool, unfinished);
+    Fixture f({card(1, "ОРЛОВ", "ИЛЬЯ", "", kBirth)});
+    QVERIFY(f.ok);
+    const double b = f.employee(QStringLiteral("Новый"), {}, {}, {}, 0);
+    f.s.PCommit();
+    const QString journal = f.file("kart.dbf") + QStringLiteral(".tsk-undo");
+    const QByteArray before = bytesOf(f.file("kart.dbf"));
+    ps::SetAfterFlush([] { return true; });
+    QVERIFY_THROWS_EXCEPTION(db::Error, ps::CreateCard(f.s, f.folder, QStringLiteral("НОВЫЙ"), {}, {}, {}, b, true));
+    ps::SetAfterFlush(nullptr);
+    f.s.Rollback();
+    // the dead workstation's link, as its commit would have stored it
+    if (committed) f.s.exec(QStringLiteral("update kart set nls = 2 where id = ?"), {b});
+    f.s.PCommit();
+    const QByteArray written = bytesOf(f.file("kart.dbf"));
+    QVERIFY(written != before);
+    QVERIFY(QFile::exists(journal));
+    QByteArray torn;
+    if (unfinished) {
+        // the old bytes with one name half overwritten: a table, matching neither copy
+        torn = before;
+        const int at = int(torn.indexOf("\xce\xd0")); // "ОР" in Windows-1251
+        QVERIFY(at > 0);
+        torn[at] = 'X';
+        QFile j(journal);
+        QVERIFY(j.open(QIODevice::ReadOnly));
+        QJsonObject o = QJsonDocument::fromJson(j.readAll()).object();
+        j.close();
+        QCOMPARE(o.value(QStringLiteral("state")).toString(), QStringLiteral("complete"));
+        o[QStringLiteral("state")] = QStringLiteral("writing");
+        QVERIFY(j.open(QIODevice::WriteOnly));
+        j.write(QJsonDocument(o).toJson());
+    } else {
+        torn = written.left(32) + before.mid(32); // one record more than the file holds
+    }
+    {
+        QFile t(f.file("kart.dbf"));
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        t.write(torn);
+    }
+    const double n = ps::CreateCard(f.s, f.folder, QStringLiteral("НОВЫЙ"), {}, {}, {}, b, true);
+    QVERIFY(!QFile::exists(journal));
+    const Table k = readTable(f.file("kart.dbf"));
+    QCOMPARE(k.rows.size(), committed ? 3 : 2);
+    QCOMPARE(n, committed ? 3.0 : 2.0);
+    QCOMPARE(k.at(0, "FAM"), QStringLiteral("ОРЛОВ"));
+}
+
+void TestPayrollSync::unreadableTableKeepsItsJournal()
+{
+    // nothing to put back from: the journal, the only copy, stays beside the
+    // broken table and the writer refuses
+    Fixture f({card(1, "ОРЛОВ", "ИЛЬЯ", "", kBirth)});
+    QVERIFY(f.ok);
+    const double b = f.employee(QStringLiteral("Новый"), {}, {}, {}, 0);
+    f.s.PCommit();
+    const QString journal = f.file("kart.dbf") + QStringLiteral(".tsk-undo");
+    ps::SetAfterFlush([] { return true; });
+    QVERIFY_THROWS_EXCEPTION(db::Error, ps::CreateCard(f.s, f.folder, QStringLiteral("НОВЫЙ"), {}, {}, {}, b, true));
+    ps::SetAfterFlush(nullptr);
+    f.s.Rollback();
+    QFile j(journal);
+    QVERIFY(j.open(QIODevice::ReadOnly));
+    QJsonObject o = QJsonDocument::fromJson(j.readAll()).object();
+    j.close();
+    o.remove(QStringLiteral("original"));
+    o.remove(QStringLiteral("new"));
+    QVERIFY(j.open(QIODevice::WriteOnly));
+    j.write(QJsonDocument(o).toJson());
+    j.close();
+    const QByteArray broken = bytesOf(f.file("kart.dbf")).left(40);
+    {
+        QFile t(f.file("kart.dbf"));
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        t.write(broken);
+    }
+    QVERIFY_THROWS_EXCEPTION(db::Error, ps::CreateCard(f.s, f.folder, QStringLiteral("НОВЫЙ"), {}, {}, {}, b, true));
+    QVERIFY(QFile::exists(journal));
+    QCOMPARE(bytesOf(f.file("kart.dbf")), broken);
+    // nor is a journal that cannot be read taken as done with
+    const QByteArray cut = bytesOf(journal).left(30);
+    QVERIFY(j.open(QIODevice::WriteOnly));
+    j.write(cut);
+    j.close();
+    QVERIFY_THROWS_EXCEPTION(db::Error, ps::CreateCard(f.s, f.folder, QStringLiteral("НОВЫЙ"), {}, {}, {}, b, true));
+    QCOMPARE(bytesOf(journal), cut);
+}
+
+void TestPayrollSync::codePages_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QByteArray>("codec");
+    QTest::newRow("Windows-1251") << QByteArray("LDID/201") << QByteArray("windows-1251");
+    QTest::newRow("DOS Russian") << QByteArray("LDID/38") << QByteArray("IBM866");
+}
+
+void TestPayrollSync::codePages()
+{
+    // a table's names read and written in its own code page, or the table
+    // refused: never read as empty text
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, codec);
+    WorkDir wd;
+    const QString path = QDir(wd.path()).filePath(QStringLiteral("t.dbf"));
+    const QString name = QStringLiteral("ЁЖИКОВА");
+    {
+        DBFHandle h = DBFCreateEx(QFile::encodeName(path).constData(), page.constData());
+        QVERIFY(h);
+        QVERIFY(DBFAddNativeFieldType(h, "FAM", 'C', 20, 0) >= 0);
+        QStringEncoder e(codec.constData());
+        QVERIFY(e.isValid());
+        QByteArray b = e(name);
+        QVERIFY(DBFWriteAttributeDirectly(h, 0, 0, b.data()));
+        DBFClose(h);
+    }
+    ps::DbfTable t(bytesOf(path), QStringLiteral("t.dbf"));
+    QCOMPARE(t.text(0, t.need("FAM")), name);
+    t.setText(0, t.need("FAM"), QStringLiteral("ЩУКИНА"));
+    QCOMPARE(t.text(0, t.need("FAM")), QStringLiteral("ЩУКИНА"));
+    QStringDecoder d(codec.constData());
+    QVERIFY(QString(d(t.bytes())).contains(QStringLiteral("ЩУКИНА")));
+}
+
+void TestPayrollSync::everyWriterAsksTheMainDatabase()
+{
+    // a workstation dies after writing staj.dbf, before its commit; the next
+    // writers of that table (a deleted contract's record, names of a card)
+    // put its records back instead of taking them as committed
+    Fixture f({card(1, "ОРЛОВ", "ИЛЬЯ", "", kBirth)});
+    QVERIFY(f.ok);
+    const double a = f.employee(QStringLiteral("Орлов"), QStringLiteral("Илья"), {}, kBirth, 1);
+    const double d = f.s.GenId(QStringLiteral("dog"));
+    f.s.exec(QStringLiteral("insert into dog (id, idkart, idpod, dat, num, doljn, ttype, nls) "
+                            "values (?, ?, ?, ?, '1', 'Кассир', 0, 0)"),
+             {d, a, f.pod1, QDate(2020, 1, 1)});
+    f.s.PCommit();
+    const QString journal = f.file("staj.dbf") + QStringLiteral(".tsk-undo");
+    const int rowsBefore = int(readTable(f.file("staj.dbf")).rows.size());
+    ps::SetAfterFlush([] { return true; });
+    QVERIFY_THROWS_EXCEPTION(db::Error, ps::UpdateContracts(f.s, f.folder, a));
+    ps::SetAfterFlush(nullptr);
+    f.s.Rollback();
+    QCOMPARE(readTable(f.file("staj.dbf")).rows.size(), rowsBefore + 1);
+    QVERIFY(QFile::exists(journal));
+    // a writer that cannot ask the main database refuses and leaves the journal
+    {
+        ps::DbfWork blind(f.folder, 3000);
+        QVERIFY_THROWS_EXCEPTION(ps::DbfError, blind.write(QStringLiteral("staj.dbf")));
+    }
+    QVERIFY(QFile::exists(journal));
+    // some other history record goes (id 40 is in the fixture): the dead one's record goes first
+    ps::DeleteServiceRecord(f.s, f.folder, 40);
+    QVERIFY(!QFile::exists(journal));
+    Table st = readTable(f.file("staj.dbf"));
+    QCOMPARE(st.rows.size(), rowsBefore);
+    // the next contract sync writes the contract's one record
+    QCOMPARE(ps::UpdateContracts(f.s, f.folder, a), QString());
+    st = readTable(f.file("staj.dbf"));
+    int live = 0;
+    for (int r = 0; r < st.rows.size(); ++r)
+        if (!st.deleted[r] && st.num(r, "NLS") == 1 && st.at(r, "NDOG") == QStringLiteral("1")) ++live;
+    QCOMPARE(live, 1);
+
+    // the same for the card names after a dead card creation
+    const double b = f.employee(QStringLiteral("Новый"), {}, {}, {}, 0);
+    f.s.PCommit();
+    ps::SetAfterFlush([] { return true; });
+    QVERIFY_THROWS_EXCEPTION(db::Error, ps::CreateCard(f.s, f.folder, QStringLiteral("НОВЫЙ"), {}, {}, {}, b, true));
+    ps::SetAfterFlush(nullptr);
+    f.s.Rollback();
+    QCOMPARE(readTable(f.file("kart.dbf")).rows.size(), 2);
+    QVERIFY(QFile::exists(f.file("kart.dbf") + QStringLiteral(".tsk-undo")));
+    ps::WriteNames(f.s, f.folder, 1, QStringLiteral("ОРЛОВ"), QStringLiteral("ИЛЬЯ"), QStringLiteral("ПЕТРОВИЧ"), kBirth);
+    QVERIFY(!QFile::exists(f.file("kart.dbf") + QStringLiteral(".tsk-undo")));
+    const Table k = readTable(f.file("kart.dbf"));
+    QCOMPARE(k.rows.size(), 1);
+    QCOMPARE(k.at(0, "FAM"), QStringLiteral("ОРЛОВ"));
+    QCOMPARE(k.at(0, "OT"), QStringLiteral("ПЕТРОВИЧ"));
+}
+
+void TestPayrollSync::cancelledNewEmployeeLeavesNoCard()
+{
+    // the card window's new employee: the row and the payroll card in the
+    // card's unit without commit, then "Отмена"
+    Fixture f({card(1, "ОРЛОВ", "ИЛЬЯ", "", kBirth)});
+    QVERIFY(f.ok);
+    QVERIFY(ps::OpenPayroll(f.folder));
+    double id = 0;
+    {
+        db::Unit u(f.s);
+        QVERIFY(db::RunAction([&] { id = personnel::AddEmployee(f.s); }).isEmpty());
+        QCOMPARE(personnel::card::PayrollCreateCard(f.s, id, false), QString());
+        QCOMPARE(f.num(QStringLiteral("select nls from kart where id = ?"), {id}), 2.0);
+        f.s.Rollback();
+    }
+    QCOMPARE(f.num(QStringLiteral("select count(*) from kart where id = ?"), {id}), 0.0);
+    QCOMPARE(personnel::card::PayrollDropNewCard(f.s, 2), QString());
+    Table k = readTable(f.file("kart.dbf"));
+    QCOMPARE(k.rows.size(), 2);
+    QVERIFY(!k.deleted[0]);
+    QVERIFY(k.deleted[1]);
+    const Table k2 = readTable(f.file("kart2.dbf"));
+    for (int r = 0; r < k2.rows.size(); ++r)
+        if (k2.num(r, "NLS") == 2) QVERIFY(k2.deleted[r]);
+    // the next new employee gets a number of his own
+    const double b = f.employee(QStringLiteral("Новый"), {}, {}, {}, 0);
+    f.s.PCommit();
+    QCOMPARE(ps::CreateCard(f.s, f.folder, QStringLiteral("НОВЫЙ"), {}, {}, {}, b, true), 3.0);
+    // a card named meanwhile in the payroll program stays, as does one never there
+    QCOMPARE(personnel::card::PayrollDropNewCard(f.s, 3), QString());
+    QCOMPARE(personnel::card::PayrollDropNewCard(f.s, 9), QString());
+    k = readTable(f.file("kart.dbf"));
+    QCOMPARE(k.rows.size(), 3);
+    QVERIFY(!k.deleted[0]);
+    QVERIFY(!k.deleted[2]);
+    ps::ClosePayroll();
 }
 
 void TestPayrollSync::missingFolderWarns()
@@ -738,7 +1030,7 @@ void TestPayrollSync::linkFollowsTheFolder()
     QVERIFY(!l.findCard(5));
     QCOMPARE(l.findPerson(QStringLiteral("орлов"), QStringLiteral("Илья"), {}, kBirth)->nls, 4.0);
     // the card follows new names
-    l.writeNames(4, QStringLiteral("ОРЛОВА"), QStringLiteral("ИЛЬЯ"), {}, kBirth);
+    l.writeNames(f.s, 4, QStringLiteral("ОРЛОВА"), QStringLiteral("ИЛЬЯ"), {}, kBirth);
     QCOMPARE(readTable(f.file("kart.dbf")).at(0, "FAM"), QStringLiteral("ОРЛОВА"));
     // a new employee through the personnel module's own follow-up
     const double id = f.employee({}, {}, {}, {}, 0);

@@ -148,6 +148,7 @@ class FakePayroll : public PayrollLink {
 public:
     QList<PayrollCard> cards;
     bool open = true;
+    bool namesFail = false;
     QStringList calls;
     bool cardsOpen() const override { return open; }
     bool serviceOpen() const override { return open; }
@@ -174,15 +175,17 @@ public:
         calls << QStringLiteral("create");
         return n;
     }
-    void writeNames(double nls, const QString& fam, const QString& im, const QString& ot, const QDate& b) override
+    void writeNames(db::Session&, double nls, const QString& fam, const QString& im, const QString& ot, const QDate& b) override
     {
+        calls << QStringLiteral("names");
+        if (namesFail) throw db::Error(QStringLiteral("Таблица kart.dbf: занята другим рабочим местом"));
         for (PayrollCard& c : cards)
             if (c.nls == nls) c = {nls, fam, im, ot, b};
-        calls << QStringLiteral("names");
     }
     void updateCard(db::Session&, double) override { calls << QStringLiteral("card"); }
     void updateContracts(db::Session&, double) override { calls << QStringLiteral("contracts"); }
-    void deleteServiceRecord(double n) override { calls << QStringLiteral("delete %1").arg(n); }
+    void deleteServiceRecord(db::Session&, double n) override { calls << QStringLiteral("delete %1").arg(n); }
+    void dropEmptyCard(db::Session&, double n) override { calls << QStringLiteral("drop %1").arg(n); }
 };
 
 } // namespace
@@ -217,6 +220,7 @@ private slots:
     void readOnlyLevelsSaveNothing();
     void contractsAtLevelsTwoAndThree();
     void payrollFollowUps();
+    void cancelledNewEmployeeTakesItsPayrollCard();
     void clearanceSheet();
     void otherPartsWindows();
     void contractWindowInsideTheCard();
@@ -1165,6 +1169,38 @@ void TestCard::contractsAtLevelsTwoAndThree()
     }
 }
 
+void TestCard::cancelledNewEmployeeTakesItsPayrollCard()
+{
+    // the new employee's payroll card is made on opening; "Отмена" takes it
+    // back with the employee
+    Fixture f;
+    QVERIFY(f.ok);
+    FakePayroll payroll;
+    SetPayrollLink(&payroll);
+    kart& card = employeeCard(f.s);
+    const double before = f.count(QStringLiteral("select count(*) from kart"));
+    card.setNew();
+    card.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    QCOMPARE(payroll.calls, QStringList{QStringLiteral("create")});
+    f.ui.expectQuestion(kLeave, true);
+    press(&card, "cancel");
+    QVERIFY(!card.isVisible());
+    QCOMPARE(payroll.calls, (QStringList{QStringLiteral("create"), QStringLiteral("drop 100")}));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from kart")), before);
+    // an existing employee's card left by "Отмена" takes nothing from the payroll program
+    payroll.calls.clear();
+    const double id = f.employee(QStringLiteral("Петров"), QStringLiteral("Пётр"), {}, QDate(1990, 1, 2));
+    card.setId(id);
+    card.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    f.ui.expectQuestion(kLeave, true);
+    press(&card, "cancel");
+    QVERIFY(!card.isVisible());
+    QCOMPARE(payroll.calls, QStringList());
+    QVERIFY(f.ui.scriptDone());
+}
+
 void TestCard::payrollFollowUps()
 {
     Fixture f;
@@ -1204,6 +1240,19 @@ void TestCard::payrollFollowUps()
     QVERIFY(!card.isVisible());
     QVERIFY(f.ui.texts(QStringLiteral("warning")).last().startsWith(QStringLiteral("СИСТЕМНАЯ ОШИБКА СИНХРОНИЗАЦИИ ФИО + Д.рождения\rНесовпадение\rПетровский Пётр Ильич 02.01.1990\rПЕТРОВСКИЙ ПАВЕЛ")));
     QCOMPARE(f.text(QStringLiteral("select fam from kart where id = ?"), {id}), QStringLiteral("Петров"));
+    // the payroll table fails while the names follow: warned, saved, and the card closes
+    payroll.cards[0] = PayrollCard{7, QStringLiteral("ПЕТРОВ"), QStringLiteral("ПЁТР"), QStringLiteral("ИЛЬИЧ"), QDate(1990, 1, 2)};
+    payroll.namesFail = true;
+    openCard();
+    card.field("fam")->setText(QStringLiteral("Сидоров"));
+    press(&card, "ok");
+    QVERIFY(!card.isVisible());
+    QVERIFY(card.saved());
+    QCOMPARE(payroll.calls.last(), QStringLiteral("names"));
+    QCOMPARE(f.ui.texts(QStringLiteral("warning")).last(), QStringLiteral("Таблица kart.dbf: занята другим рабочим местом"));
+    QCOMPARE(f.text(QStringLiteral("select fam from kart where id = ?"), {id}), QStringLiteral("Сидоров"));
+    QVERIFY(!f.s.inTransaction());
+    payroll.namesFail = false;
     // the payroll tables closed: warned, saved, and the card closes
     payroll.open = false;
     openCard();
