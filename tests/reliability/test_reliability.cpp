@@ -379,6 +379,19 @@ bool startWorker(QProcess& p, const QString& mode, const QString& config, const 
     return p.waitForStarted(10000);
 }
 
+// What the worker writes until a line holds `mark` (or a minute passes).
+QByteArray outputUntil(QProcess& p, const char* mark)
+{
+    QByteArray out;
+    QElapsedTimer t;
+    t.start();
+    while (!out.contains(mark) && t.elapsed() < 60000) {
+        p.waitForReadyRead(200);
+        out += p.readAllStandardOutput();
+    }
+    return out;
+}
+
 } // namespace
 
 namespace {
@@ -1284,13 +1297,7 @@ void TestReliability::timesheetAtOnce()
     {
         QProcess killed;
         QVERIFY(startWorker(killed, QStringLiteral("tabel-hold"), cf, wd.dbFile()));
-        QByteArray out;
-        QElapsedTimer t;
-        t.start();
-        while (!out.contains("filled") && t.elapsed() < 60000) {
-            killed.waitForReadyRead(200);
-            out += killed.readAllStandardOutput();
-        }
+        const QByteArray out = outputUntil(killed, "filled");
         QVERIFY2(out.contains("\"inserted\":800"), out.constData());
         killed.kill();
         killed.waitForFinished(10000);
@@ -1508,13 +1515,7 @@ void TestReliability::accrualsAtOnce()
         const int before = count(digest);
         QProcess killed;
         QVERIFY(startWorker(killed, QStringLiteral("nach-hold"), cf.fileName(), wd.dbFile()));
-        QByteArray out;
-        QElapsedTimer t;
-        t.start();
-        while (!out.contains("carried") && t.elapsed() < 60000) {
-            killed.waitForReadyRead(200);
-            out += killed.readAllStandardOutput();
-        }
+        const QByteArray out = outputUntil(killed, "carried");
         QVERIFY2(out.contains("\"updated\":12"), out.constData());
         killed.kill();
         killed.waitForFinished(10000);
@@ -1618,13 +1619,7 @@ void TestReliability::payrollTablesAtOnce()
     {
         QProcess killed;
         QVERIFY(startWorker(killed, QStringLiteral("orvek"), cf.fileName(), wd.dbFile(), {QStringLiteral("--hold=1")}));
-        QByteArray out;
-        QElapsedTimer t;
-        t.start();
-        while (!out.contains("flushed") && t.elapsed() < 60000) {
-            killed.waitForReadyRead(200);
-            out += killed.readAllStandardOutput();
-        }
+        const QByteArray out = outputUntil(killed, "flushed");
         QVERIFY2(out.contains("flushed"), out.constData());
         killed.kill();
         killed.waitForFinished(10000);
