@@ -37,11 +37,7 @@ NachTab::NachTab(db::Session& s, TabelTab* timesheet, QWidget* parent) : QWidget
     useProgramPickers(s_);
 
     auto field = [this](const char* name, const QString& hint, bool readOnly) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setToolTip(hint);
-        e->setReadOnly(readOnly);
-        return e;
+        return MakeFilterField(this, name, hint, readOnly);
     };
     tt_ = field("tt", QStringLiteral("Фильтр по Торговым точкам/Рлдразделениям"), true);
     pod_ = field("pod", QStringLiteral("Фильтр по Подразделению"), true);
@@ -66,16 +62,8 @@ NachTab::NachTab(db::Session& s, TabelTab* timesheet, QWidget* parent) : QWidget
     stajOn_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     stajOn_->setCalendarPopup(true);
 
-    QPushButton* ttBtn = ui::MakeButton(this, QStringLiteral("chooseTt"), QStringLiteral("Торговая точка"),
-                                        QStringLiteral("Фильтр по Торговым точкам/Рлдразделениям"));
-    QPushButton* ttClear = ui::MakeButton(this, QStringLiteral("clearTt"), QStringLiteral("X"),
-                                          QStringLiteral("Сбросить фильтр по Торговой точке"));
-    ttClear->setAccessibleName(QStringLiteral("Сбросить фильтр по Торговой точке"));
-    QPushButton* podBtn = ui::MakeButton(this, QStringLiteral("choosePod"), QStringLiteral("Подразделение"),
-                                         QStringLiteral("Фильтр по Подразделению"));
-    QPushButton* podClear = ui::MakeButton(this, QStringLiteral("clearPod"), QStringLiteral("X"),
-                                           QStringLiteral("Сбросить фильтр по Подразделению"));
-    podClear->setAccessibleName(QStringLiteral("Сбросить фильтр по Подразделению"));
+    const PlaceButtons place = MakePlaceButtons(this);
+    QPushButton *ttBtn = place.tt, *ttClear = place.ttClear, *podBtn = place.pod, *podClear = place.podClear;
     QPushButton* apply = ui::MakeButton(this, QStringLiteral("apply"), QStringLiteral("Применить"), QStringLiteral("Обновить"));
     add_ = ui::MakeButton(this, QStringLiteral("add"), QStringLiteral("Добавить запись"));
     edit_ = ui::MakeButton(this, QStringLiteral("edit"), QStringLiteral("Редактировать запись"));
@@ -126,14 +114,7 @@ NachTab::NachTab(db::Session& s, TabelTab* timesheet, QWidget* parent) : QWidget
     f1->addWidget(month_);
     f1->addWidget(ui::BuddyLabel(this, QStringLiteral("Год"), year_));
     f1->addWidget(year_);
-    f1->addWidget(ui::BuddyLabel(this, QStringLiteral("Торговая точка"), tt_));
-    f1->addWidget(tt_, 1);
-    f1->addWidget(ttBtn);
-    f1->addWidget(ttClear);
-    f1->addWidget(ui::BuddyLabel(this, QStringLiteral("Подразделение"), pod_));
-    f1->addWidget(pod_, 1);
-    f1->addWidget(podBtn);
-    f1->addWidget(podClear);
+    AddPlaceRow(f1, this, tt_, pod_, place);
     auto* f2 = new QHBoxLayout;
     f2->addWidget(ui::BuddyLabel(this, QStringLiteral("Наименование Подразделения"), podName_));
     f2->addWidget(podName_, 1);

@@ -39,11 +39,7 @@ TabelTab::TabelTab(db::Session& s, QComboBox* month, QComboBox* year, QWidget* p
     useProgramPickers(s_);
 
     auto field = [this](const char* name, const QString& hint, bool readOnly) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setToolTip(hint);
-        e->setReadOnly(readOnly);
-        return e;
+        return MakeFilterField(this, name, hint, readOnly);
     };
     tt_ = field("tt", QStringLiteral("Фильтр по Торговым точкам/Рлдразделениям"), true);
     pod_ = field("pod", QStringLiteral("Фильтр по Подразделению"), true);
@@ -60,16 +56,8 @@ TabelTab::TabelTab(db::Session& s, QComboBox* month, QComboBox* year, QWidget* p
     sort_ = combo("sort", {QStringLiteral("Подразделение/ФИО"), QStringLiteral("ФИО")}, QStringLiteral("Сортировка Табеля"));
     output_ = combo("output", {QStringLiteral("за месяц"), QStringLiteral("за первую половину")});
 
-    QPushButton* ttBtn = ui::MakeButton(this, QStringLiteral("chooseTt"), QStringLiteral("Торговая точка"),
-                                        QStringLiteral("Фильтр по Торговым точкам/Рлдразделениям"));
-    QPushButton* ttClear = ui::MakeButton(this, QStringLiteral("clearTt"), QStringLiteral("X"),
-                                          QStringLiteral("Сбросить фильтр по Торговой точке"));
-    ttClear->setAccessibleName(QStringLiteral("Сбросить фильтр по Торговой точке"));
-    QPushButton* podBtn = ui::MakeButton(this, QStringLiteral("choosePod"), QStringLiteral("Подразделение"),
-                                         QStringLiteral("Фильтр по Подразделению"));
-    QPushButton* podClear = ui::MakeButton(this, QStringLiteral("clearPod"), QStringLiteral("X"),
-                                           QStringLiteral("Сбросить фильтр по Подразделению"));
-    podClear->setAccessibleName(QStringLiteral("Сбросить фильтр по Подразделению"));
+    const PlaceButtons place = MakePlaceButtons(this);
+    QPushButton *ttBtn = place.tt, *ttClear = place.ttClear, *podBtn = place.pod, *podClear = place.podClear;
     QPushButton* search = ui::MakeButton(this, QStringLiteral("search"), QStringLiteral("Найти"), QStringLiteral("Фильтр по ФИО"));
     QPushButton* search2 = ui::MakeButton(this, QStringLiteral("search2"), QStringLiteral("Найти по Подразделению"),
                                           QStringLiteral("Фильтр по наименованию Подразделения"));
@@ -118,14 +106,7 @@ TabelTab::TabelTab(db::Session& s, QComboBox* month, QComboBox* year, QWidget* p
     guard(period_, &TabelTab::togglePeriod);
 
     auto* filters = new QHBoxLayout;
-    filters->addWidget(ui::BuddyLabel(this, QStringLiteral("Торговая точка"), tt_));
-    filters->addWidget(tt_, 1);
-    filters->addWidget(ttBtn);
-    filters->addWidget(ttClear);
-    filters->addWidget(ui::BuddyLabel(this, QStringLiteral("Подразделение"), pod_));
-    filters->addWidget(pod_, 1);
-    filters->addWidget(podBtn);
-    filters->addWidget(podClear);
+    AddPlaceRow(filters, this, tt_, pod_, place);
     auto* filters2 = new QHBoxLayout;
     filters2->addWidget(ui::BuddyLabel(this, QStringLiteral("ФИО"), fio_));
     filters2->addWidget(fio_, 1);

@@ -41,11 +41,7 @@ VvodDaySdeln::VvodDaySdeln(db::Session& s, QWidget* parent) : QDialog(parent), s
     };
 
     auto field = [this](const char* name, const QString& hint, bool readOnly) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setToolTip(hint);
-        e->setReadOnly(readOnly);
-        return e;
+        return MakeFilterField(this, name, hint, readOnly);
     };
     tt_ = field("tt", QStringLiteral("Фильтр по Торговым точкам/Рлдразделениям"), true);
     pod_ = field("pod", QStringLiteral("Фильтр по Подразделению"), true);
@@ -64,16 +60,8 @@ VvodDaySdeln::VvodDaySdeln(db::Session& s, QWidget* parent) : QDialog(parent), s
     carry_->setObjectName(QStringLiteral("carry"));
     carry_->setToolTip(QStringLiteral("Перенос в карточку начислений итого сдельно количество"));
 
-    QPushButton* ttBtn = ui::MakeButton(this, QStringLiteral("chooseTt"), QStringLiteral("Торговая точка"),
-                                        QStringLiteral("Фильтр по Торговым точкам/Рлдразделениям"));
-    QPushButton* ttClear = ui::MakeButton(this, QStringLiteral("clearTt"), QStringLiteral("X"),
-                                          QStringLiteral("Сбросить фильтр по Торговой точке"));
-    ttClear->setAccessibleName(QStringLiteral("Сбросить фильтр по Торговой точке"));
-    QPushButton* podBtn = ui::MakeButton(this, QStringLiteral("choosePod"), QStringLiteral("Подразделение"),
-                                         QStringLiteral("Фильтр по Подразделению"));
-    QPushButton* podClear = ui::MakeButton(this, QStringLiteral("clearPod"), QStringLiteral("X"),
-                                           QStringLiteral("Сбросить фильтр по Подразделению"));
-    podClear->setAccessibleName(QStringLiteral("Сбросить фильтр по Подразделению"));
+    const PlaceButtons place = MakePlaceButtons(this);
+    QPushButton *ttBtn = place.tt, *ttClear = place.ttClear, *podBtn = place.pod, *podClear = place.podClear;
     QPushButton* search = ui::MakeButton(this, QStringLiteral("search"), QStringLiteral("Найти"), QStringLiteral("Фильтр по ФИО"));
     add_ = ui::MakeButton(this, QStringLiteral("add"), QStringLiteral("Добавить запись"));
     delete_ = ui::MakeButton(this, QStringLiteral("delete"), QStringLiteral("Удалить запись"));
@@ -104,14 +92,7 @@ VvodDaySdeln::VvodDaySdeln(db::Session& s, QWidget* parent) : QDialog(parent), s
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* f1 = new QHBoxLayout;
-    f1->addWidget(ui::BuddyLabel(this, QStringLiteral("Торговая точка"), tt_));
-    f1->addWidget(tt_, 1);
-    f1->addWidget(ttBtn);
-    f1->addWidget(ttClear);
-    f1->addWidget(ui::BuddyLabel(this, QStringLiteral("Подразделение"), pod_));
-    f1->addWidget(pod_, 1);
-    f1->addWidget(podBtn);
-    f1->addWidget(podClear);
+    AddPlaceRow(f1, this, tt_, pod_, place);
     auto* f2 = new QHBoxLayout;
     f2->addWidget(ui::BuddyLabel(this, QStringLiteral("ФИО"), fio_));
     f2->addWidget(fio_, 1);

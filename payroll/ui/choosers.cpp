@@ -1,10 +1,14 @@
 #include "choosers.h"
 
 #include "core/platform/platform.h"
+#include "core/ui/controls.h"
 #include "personnel/ui/VybKart.h"
-
-#include <QLineEdit>
 #include "personnel/ui/vyborPod.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace payroll {
 
@@ -58,6 +62,43 @@ bool Choosers::pickDivisionInto(double idtt, double& idpod, QLineEdit* pod, QLin
     idpod = p->id;
     pod->setText(p->path);
     return true;
+}
+
+QLineEdit* MakeFilterField(QWidget* parent, const char* name, const QString& hint, bool readOnly)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setToolTip(hint);
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+PlaceButtons MakePlaceButtons(QWidget* parent)
+{
+    PlaceButtons b;
+    b.tt = ui::MakeButton(parent, QStringLiteral("chooseTt"), QStringLiteral("Торговая точка"),
+                          QStringLiteral("Фильтр по Торговым точкам/Рлдразделениям"));
+    b.ttClear = ui::MakeButton(parent, QStringLiteral("clearTt"), QStringLiteral("X"),
+                               QStringLiteral("Сбросить фильтр по Торговой точке"));
+    b.ttClear->setAccessibleName(QStringLiteral("Сбросить фильтр по Торговой точке"));
+    b.pod = ui::MakeButton(parent, QStringLiteral("choosePod"), QStringLiteral("Подразделение"),
+                           QStringLiteral("Фильтр по Подразделению"));
+    b.podClear = ui::MakeButton(parent, QStringLiteral("clearPod"), QStringLiteral("X"),
+                                QStringLiteral("Сбросить фильтр по Подразделению"));
+    b.podClear->setAccessibleName(QStringLiteral("Сбросить фильтр по Подразделению"));
+    return b;
+}
+
+void AddPlaceRow(QHBoxLayout* row, QWidget* parent, QLineEdit* tt, QLineEdit* pod, const PlaceButtons& b)
+{
+    row->addWidget(ui::BuddyLabel(parent, QStringLiteral("Торговая точка"), tt));
+    row->addWidget(tt, 1);
+    row->addWidget(b.tt);
+    row->addWidget(b.ttClear);
+    row->addWidget(ui::BuddyLabel(parent, QStringLiteral("Подразделение"), pod));
+    row->addWidget(pod, 1);
+    row->addWidget(b.pod);
+    row->addWidget(b.podClear);
 }
 
 } // namespace payroll

@@ -7,7 +7,10 @@
 #include <functional>
 #include <optional>
 
+class QHBoxLayout;
 class QLineEdit;
+class QPushButton;
+class QWidget;
 namespace db { class Session; }
 
 namespace payroll {
@@ -33,5 +36,15 @@ struct Choosers {
     bool pickTradePointInto(double& idtt, QLineEdit* tt, double& idpod, QLineEdit* pod);
     bool pickDivisionInto(double idtt, double& idpod, QLineEdit* pod, QLineEdit* podName);
 };
+
+// The filter controls the timesheet, accruals and daily orders windows share:
+// a text field, and the trade point and division buttons with their resets.
+QLineEdit* MakeFilterField(QWidget* parent, const char* name, const QString& hint, bool readOnly);
+struct PlaceButtons {
+    QPushButton *tt, *ttClear, *pod, *podClear;
+};
+PlaceButtons MakePlaceButtons(QWidget* parent);
+// "Торговая точка" and "Подразделение", each field with its two buttons.
+void AddPlaceRow(QHBoxLayout* row, QWidget* parent, QLineEdit* tt, QLineEdit* pod, const PlaceButtons& b);
 
 } // namespace payroll
